@@ -1,0 +1,107 @@
+#pragma once
+// The bout: two corners, their competitors, every mark, and the score derived from the marks.
+// Not thread-safe by itself: every access goes through the shared table's lock.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+
+namespace combate {
+
+inline const std::string ROJO = "rojo";
+inline const std::string AZUL = "azul";
+inline const std::array<std::string, 2> RINCONES = {ROJO, AZUL};
+
+inline constexpr int FALTAS_PARA_AMONESTACION = 3;
+inline constexpr int FALTAS_MINIMAS = 3;
+inline constexpr int FALTAS_MAXIMAS = 5;
+
+// Points the opponent receives per warning; set on the GUI thread, read on the service's threads.
+inline std::atomic<int> PUNTOS_DE_AMONESTACION{1};
+
+std::string nombre_de(const std::string& clave);
+bool es_falta_de(const std::string& clave);
+int puntos_de(const std::string& clave);
+std::optional<std::string> el_otro(const std::string& rincon);
+bool es_rincon(const std::string& rincon);
+
+struct Competidor {
+  std::string rincon;
+  std::string nombre;
+  std::string club;
+
+  // An empty name becomes "Rojo" for the red corner and "Azul" for any other.
+  static Competidor nuevo(const std::string& rincon, const std::string& nombre = "", const std::string& club = "");
+  Json a_dict() const;
+};
+
+struct Golpe {
+  long long id = 0;
+  std::string rincon;
+  std::string zona;
+  std::string juez;
+  int puntos = 0;
+  bool falta = false;
+  double cuando = 0.0;
+  bool anulado = false;
+  int asalto = 1;
+
+  // What it adds to its corner now: 0 when void or a foul.
+  int cuenta() const { return (anulado || falta) ? 0 : puntos; }
+  Json a_dict(const std::string& juez_nombrado) const;
+};
+
+// How the caller names a mark's judge in records (never a device token).
+using NombreDelJuez = std::function<std::string(const std::string& juez)>;
+
+class Combate {
+ public:
+  explicit Combate(std::optional<Competidor> rojo = std::nullopt, std::optional<Competidor> azul = std::nullopt,
+                   long long asaltos = 1, long long faltas_para_amonestacion = FALTAS_PARA_AMONESTACION);
+
+  std::optional<Competidor> competidor(const std::string& rincon) const;
+  std::optional<Competidor> nombrar(const std::string& rincon, const std::string& nombre,
+                                    const std::string& club = "");
+
+  std::optional<Golpe> registrar(const std::string& rincon, const std::string& clave_de_zona,
+                                 const std::string& juez = "", std::optional<double> cuando = std::nullopt);
+  std::optional<Golpe> anular(long long id_de_golpe);
+  std::optional<Golpe> deshacer(std::optional<std::string> juez = std::nullopt);
+
+  int puntos(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
+  int faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
+  int amonestaciones(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
+  int puntos_por_faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
+  Json marcador(std::optional<int> asalto = std::nullopt) const;
+  std::optional<std::string> ganador(std::optional<int> asalto = std::nullopt) const;
+  int diferencia(std::optional<int> asalto = std::nullopt) const;
+
+  int siguiente_asalto();
+  std::vector<Golpe> historial(std::optional<std::string> juez = std::nullopt,
+                               std::optional<std::string> rincon = std::nullopt) const;
+  Combate& reiniciar(bool nombres = true);
+
+  Json a_dict(const NombreDelJuez& nombre_del_juez) const;
+
+  int asalto() const { return asalto_; }
+  int asaltos() const { return asaltos_; }
+  int faltas_para_amonestacion() const { return faltas_para_amonestacion_; }
+  const std::vector<Golpe>& golpes() const { return golpes_; }
+  // Whole numbers raised to at least 1; the current round is never touched.
+  int poner_asaltos(long long cuantos);
+  int poner_faltas(long long cuantas);
+
+ private:
+  std::array<Competidor, 2> competidores_;
+  int asaltos_ = 1;
+  int asalto_ = 1;
+  int faltas_para_amonestacion_ = FALTAS_PARA_AMONESTACION;
+  std::vector<Golpe> golpes_;
+  long long siguiente_id_ = 1;
+};
+
+}  // namespace combate

@@ -1,0 +1,31 @@
+#pragma once
+// One JSON type for the whole system: member order matters in every file and answer.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+namespace json {
+
+// A whole number written without fraction or exponent (what a settings file calls a whole number).
+std::optional<long long> entero_escrito(const Json& valor);
+
+// A number taken as a whole number, a fraction cut toward zero; values beyond 64 bits are clamped.
+std::optional<long long> entero_truncado(const Json& valor);
+
+// Truthiness of a stored flag: false, 0, "", [] and {} (and null) are false; everything else true.
+bool verdadero(const Json& valor);
+
+// Member `clave` of an object as a text, or `si_no` when absent, null or of another type.
+std::string texto(const Json& objeto, const char* clave, const std::string& si_no = "");
+
+// Compact JSON for the wire; text that is not valid UTF-8 is replaced, never thrown on.
+std::string compacto(const Json& valor);
+
+// Two-space indented JSON with non-ASCII written as it is: the form of every data file.
+std::string legible(const Json& valor);
+
+}  // namespace json

@@ -1,0 +1,46 @@
+#pragma once
+// The countdown of one round. The time left is computed on every read from a monotonic source,
+// never decremented, so it does not drift.
+#include <functional>
+#include <optional>
+
+#include "core/json.h"
+
+namespace reloj {
+
+inline constexpr int SEGUNDOS_POR_ASALTO = 120;
+inline constexpr int AVISO_FINAL = 10;
+
+// Seconds, fractional, from a monotonic clock. Tests pass one they move by hand.
+using FuenteDeTiempo = std::function<double()>;
+
+class Cronometro {
+ public:
+  explicit Cronometro(long long segundos = SEGUNDOS_POR_ASALTO, FuenteDeTiempo reloj = {});
+
+  Cronometro& arrancar();
+  Cronometro& parar();
+  Cronometro& alternar();
+  Cronometro& reiniciar(std::optional<long long> segundos = std::nullopt);
+  Cronometro& poner(double segundos_restantes);
+
+  bool corriendo() const { return inicio_.has_value(); }
+  int duracion() const { return duracion_; }
+  double gastado() const;
+  double queda() const;
+  bool se_acabo() const;
+  bool por_acabar() const;
+  bool bajo_el_minuto() const;
+  int segundos_enteros() const;
+  std::string texto() const;
+  // {corriendo, queda, gastado, duracion, texto, se_acabo, por_acabar, bajo_el_minuto}
+  Json estado() const;
+
+ private:
+  FuenteDeTiempo reloj_;
+  int duracion_;
+  std::optional<double> inicio_;
+  double usado_antes_ = 0.0;
+};
+
+}  // namespace reloj

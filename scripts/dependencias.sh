@@ -1,0 +1,29 @@
+# Installs the Debian packages the project needs that are missing (sourced by run.sh and test.sh).
+PAQUETES_PARA_CONSTRUIR=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev libfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+PAQUETES_PARA_PROBAR=(
+  xvfb xauth clang libclang-rt-14-dev chromium zbar-tools nodejs npm
+)
+
+instalar_paquetes() {
+  local faltan=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+  done
+  [ ${#faltan[@]} -eq 0 ] && return 0
+  echo "Instalando: ${faltan[*]}"
+  local como=()
+  [ "$(id -u)" -ne 0 ] && como=(sudo)
+  "${como[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends "${faltan[@]}"
+}
+
+configurar_y_construir() {  # carpeta, opciones de cmake...
+  local carpeta="$1"; shift
+  cmake -S . -B "$carpeta" "$@" >/dev/null
+  cmake --build "$carpeta" -j "$(nproc)"
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through ctest.
+#   ./test.sh             every test
+#   ./test.sh --sanitize  non-UI tests under ASan+UBSan, concurrency tests under TSan
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/dependencias.sh
+instalar_paquetes "${PAQUETES_PARA_CONSTRUIR[@]}" "${PAQUETES_PARA_PROBAR[@]}"
+if [ -f tests/web/package.json ]; then
+  (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })
+fi
+export QT_QPA_PLATFORM=offscreen
+if [ "${1:-}" = "--sanitize" ]; then
+  configurar_y_construir build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_UI=OFF -DVELKARO_SANITIZAR=address
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -L sin_ui
+  configurar_y_construir build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_UI=OFF -DVELKARO_SANITIZAR=thread
+  TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L concurrencia
+  exit 0
+fi
+configurar_y_construir build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build --output-on-failure -j "$(nproc)"
