@@ -1,7 +1,7 @@
 # Installs the Debian packages the project needs that are missing (sourced by run.sh and test.sh).
 PAQUETES_PARA_CONSTRUIR=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
