@@ -1,0 +1,209 @@
+#include "core/combate.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "core/faltas.h"
+#include "core/tiempo.h"
+#include "core/zonas.h"
+
+namespace combate {
+namespace {
+
+int al_menos_uno(long long n) { return static_cast<int>(std::clamp<long long>(n, 1, INT_MAX)); }
+
+// Sums are kept in 64 bits and shown saturated, so absurd zone values cannot wrap a score around.
+int saturado(long long n) { return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX)); }
+
+std::size_t indice_de(const std::string& rincon) { return rincon == ROJO ? 0 : 1; }
+
+bool del_asalto(const Golpe& g, std::optional<int> asalto) { return !asalto || g.asalto == *asalto; }
+
+}  // namespace
+
+std::string nombre_de(const std::string& clave) {
+  if (const auto z = zonas::zona(clave)) return z->nombre;
+  if (const auto f = faltas::falta(clave)) return f->nombre;
+  return clave.empty() ? "—" : clave;
+}
+
+bool es_falta_de(const std::string& clave) { return zonas::es_falta(clave) || faltas::es_falta(clave); }
+
+int puntos_de(const std::string& clave) { return faltas::es_falta(clave) ? 0 : zonas::puntos_de(clave); }
+
+std::optional<std::string> el_otro(const std::string& rincon) {
+  if (rincon == ROJO) return AZUL;
+  if (rincon == AZUL) return ROJO;
+  return std::nullopt;
+}
+
+bool es_rincon(const std::string& rincon) { return rincon == ROJO || rincon == AZUL; }
+
+Competidor Competidor::nuevo(const std::string& rincon, const std::string& nombre, const std::string& club) {
+  return {rincon, nombre.empty() ? (rincon == ROJO ? "Rojo" : "Azul") : nombre, club};
+}
+
+Json Competidor::a_dict() const { return Json{{"rincon", rincon}, {"nombre", nombre}, {"club", club}}; }
+
+Json Golpe::a_dict(const std::string& juez_nombrado) const {
+  return Json{{"id", id},         {"rincon", rincon},   {"zona", zona},     {"juez", juez_nombrado}, {"puntos", puntos},
+              {"falta", falta},   {"cuando", cuando},   {"anulado", anulado}, {"asalto", asalto}};
+}
+
+Combate::Combate(std::optional<Competidor> rojo, std::optional<Competidor> azul, long long asaltos,
+                 long long faltas_para_amonestacion)
+    : asaltos_(al_menos_uno(asaltos)), faltas_para_amonestacion_(al_menos_uno(faltas_para_amonestacion)) {
+  // Each competitor stands in the corner it was given for, whatever its own record says.
+  const auto en_su_rincon = [](const std::optional<Competidor>& c, const std::string& rincon) {
+    return c ? Competidor::nuevo(rincon, c->nombre, c->club) : Competidor::nuevo(rincon);
+  };
+  competidores_ = {en_su_rincon(rojo, ROJO), en_su_rincon(azul, AZUL)};
+}
+
+std::optional<Competidor> Combate::competidor(const std::string& rincon) const {
+  if (!es_rincon(rincon)) return std::nullopt;
+  return competidores_[indice_de(rincon)];
+}
+
+std::optional<Competidor> Combate::nombrar(const std::string& rincon, const std::string& nombre,
+                                           const std::string& club) {
+  if (!es_rincon(rincon)) return std::nullopt;
+  Competidor& c = competidores_[indice_de(rincon)];
+  if (!nombre.empty()) c.nombre = nombre;
+  c.club = club;
+  return c;
+}
+
+std::optional<Golpe> Combate::registrar(const std::string& rincon, const std::string& clave_de_zona,
+                                        const std::string& juez, std::optional<double> cuando) {
+  if (!es_rincon(rincon)) return std::nullopt;
+  Golpe g;
+  // One read of the zone, so its flag and points come from the same moment of the table.
+  if (const auto z = zonas::zona(clave_de_zona)) {
+    g.falta = z->prohibida();
+    g.puntos = g.falta ? 0 : z->puntos;
+  } else {
+    g.falta = faltas::es_falta(clave_de_zona);
+  }
+  g.id = siguiente_id_++;
+  g.rincon = rincon;
+  g.zona = clave_de_zona;
+  g.juez = juez;
+  g.cuando = cuando ? *cuando : tiempo::ahora();
+  g.asalto = asalto_;
+  golpes_.push_back(g);
+  return g;
+}
+
+std::optional<Golpe> Combate::anular(long long id_de_golpe) {
+  for (Golpe& g : golpes_) {
+    if (g.id != id_de_golpe) continue;
+    g.anulado = true;
+    return g;
+  }
+  return std::nullopt;
+}
+
+std::optional<Golpe> Combate::deshacer(std::optional<std::string> juez) {
+  for (auto it = golpes_.rbegin(); it != golpes_.rend(); ++it) {
+    if (it->anulado || (juez && it->juez != *juez)) continue;
+    it->anulado = true;
+    return *it;
+  }
+  return std::nullopt;
+}
+
+int Combate::puntos(const std::string& rincon, std::optional<int> asalto) const {
+  long long propios = 0;
+  for (const Golpe& g : golpes_)
+    if (g.rincon == rincon && del_asalto(g, asalto)) propios += g.cuenta();
+  return saturado(propios + puntos_por_faltas(rincon, asalto));
+}
+
+int Combate::faltas(const std::string& rincon, std::optional<int> asalto) const {
+  return static_cast<int>(std::count_if(golpes_.begin(), golpes_.end(), [&](const Golpe& g) {
+    return g.rincon == rincon && g.falta && !g.anulado && del_asalto(g, asalto);
+  }));
+}
+
+int Combate::amonestaciones(const std::string& rincon, std::optional<int> asalto) const {
+  return faltas(rincon, asalto) / faltas_para_amonestacion_;
+}
+
+int Combate::puntos_por_faltas(const std::string& rincon, std::optional<int> asalto) const {
+  const auto otro = el_otro(rincon);
+  if (!otro) return 0;
+  // Points never go below 0, whatever was stored as the points per warning.
+  const long long por_cada = std::max(0, PUNTOS_DE_AMONESTACION.load());
+  return saturado(amonestaciones(*otro, asalto) * por_cada);
+}
+
+Json Combate::marcador(std::optional<int> asalto) const {
+  Json resumen = Json::object();
+  for (const std::string& rincon : RINCONES) {
+    const Competidor& c = competidores_[indice_de(rincon)];
+    resumen[rincon] = Json{{"nombre", c.nombre},
+                           {"club", c.club},
+                           {"puntos", puntos(rincon, asalto)},
+                           {"faltas", faltas(rincon, asalto)},
+                           {"amonestaciones", amonestaciones(rincon, asalto)}};
+  }
+  return resumen;
+}
+
+std::optional<std::string> Combate::ganador(std::optional<int> asalto) const {
+  const int rojo = puntos(ROJO, asalto);
+  const int azul = puntos(AZUL, asalto);
+  if (rojo == azul) return std::nullopt;
+  return rojo > azul ? ROJO : AZUL;
+}
+
+int Combate::diferencia(std::optional<int> asalto) const {
+  return saturado(std::llabs(static_cast<long long>(puntos(ROJO, asalto)) - puntos(AZUL, asalto)));
+}
+
+int Combate::siguiente_asalto() {
+  if (asalto_ < asaltos_) ++asalto_;
+  return asalto_;
+}
+
+std::vector<Golpe> Combate::historial(std::optional<std::string> juez, std::optional<std::string> rincon) const {
+  std::vector<Golpe> elegidos;
+  for (const Golpe& g : golpes_)
+    if ((!juez || g.juez == *juez) && (!rincon || g.rincon == *rincon)) elegidos.push_back(g);
+  return elegidos;
+}
+
+Combate& Combate::reiniciar(bool nombres) {
+  golpes_.clear();
+  asalto_ = 1;
+  siguiente_id_ = 1;
+  if (nombres) competidores_ = {Competidor::nuevo(ROJO), Competidor::nuevo(AZUL)};
+  return *this;
+}
+
+Json Combate::a_dict(const NombreDelJuez& nombre_del_juez) const {
+  Json competidores = Json::object();
+  for (const std::string& rincon : RINCONES) competidores[rincon] = competidores_[indice_de(rincon)].a_dict();
+  Json lista = Json::array();
+  // Without a naming nothing is named: a device token must never reach a record.
+  for (const Golpe& g : golpes_) lista.push_back(g.a_dict(nombre_del_juez ? nombre_del_juez(g.juez) : ""));
+  return Json{{"asalto", asalto_},
+              {"asaltos", asaltos_},
+              {"faltas_para_amonestacion", faltas_para_amonestacion_},
+              {"competidores", competidores},
+              {"golpes", lista}};
+}
+
+int Combate::poner_asaltos(long long cuantos) {
+  asaltos_ = al_menos_uno(cuantos);
+  return asaltos_;
+}
+
+int Combate::poner_faltas(long long cuantas) {
+  faltas_para_amonestacion_ = al_menos_uno(cuantas);
+  return faltas_para_amonestacion_;
+}
+
+}  // namespace combate

@@ -1,0 +1,97 @@
+#include "core/reloj.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/tiempo.h"
+
+namespace reloj {
+namespace {
+
+int al_menos_un_segundo(long long segundos) { return static_cast<int>(std::clamp<long long>(segundos, 1, INT_MAX)); }
+
+double a_centesimas(double segundos) { return std::round(segundos * 100.0) / 100.0; }
+
+}  // namespace
+
+Cronometro::Cronometro(long long segundos, FuenteDeTiempo reloj)
+    : reloj_(reloj ? std::move(reloj) : FuenteDeTiempo(tiempo::monotono)), duracion_(al_menos_un_segundo(segundos)) {}
+
+Cronometro& Cronometro::arrancar() {
+  if (!inicio_) inicio_ = reloj_();
+  return *this;
+}
+
+Cronometro& Cronometro::parar() {
+  if (inicio_) {
+    usado_antes_ += reloj_() - *inicio_;
+    inicio_.reset();
+  }
+  return *this;
+}
+
+Cronometro& Cronometro::alternar() { return corriendo() ? parar() : arrancar(); }
+
+Cronometro& Cronometro::reiniciar(std::optional<long long> segundos) {
+  if (segundos) duracion_ = al_menos_un_segundo(*segundos);
+  inicio_.reset();
+  usado_antes_ = 0.0;
+  return *this;
+}
+
+Cronometro& Cronometro::poner(double segundos_restantes) {
+  // A value that is no number says nothing about the time left: the clock stays as it is.
+  if (std::isnan(segundos_restantes)) return *this;
+  usado_antes_ = duracion_ - std::clamp(segundos_restantes, 0.0, static_cast<double>(duracion_));
+  if (inicio_) inicio_ = reloj_();
+  return *this;
+}
+
+double Cronometro::gastado() const {
+  double usado = usado_antes_;
+  if (inicio_) usado += reloj_() - *inicio_;
+  return std::clamp(usado, 0.0, static_cast<double>(duracion_));
+}
+
+double Cronometro::queda() const { return std::max(0.0, duracion_ - gastado()); }
+
+bool Cronometro::se_acabo() const { return queda() <= 0.0; }
+
+bool Cronometro::por_acabar() const {
+  const double q = queda();
+  return q > 0.0 && q <= AVISO_FINAL;
+}
+
+bool Cronometro::bajo_el_minuto() const { return segundos_enteros() < 60; }
+
+int Cronometro::segundos_enteros() const {
+  // The 1e-9 keeps a whole number plus floating-point noise from showing one second too many.
+  return std::max(0, static_cast<int>(std::ceil(queda() - 1e-9)));
+}
+
+std::string Cronometro::texto() const {
+  const int s = segundos_enteros();
+  if (s < 60) return std::to_string(s);
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%d:%02d", s / 60, s % 60);
+  return texto;
+}
+
+Json Cronometro::estado() const {
+  // One reading of the time source, so every member describes the same instant.
+  Cronometro copia = *this;
+  copia.reloj_ = [ahora = reloj_()] { return ahora; };
+  return Json{{"corriendo", copia.corriendo()},
+              {"queda", a_centesimas(copia.queda())},
+              {"gastado", a_centesimas(copia.gastado())},
+              {"duracion", copia.duracion()},
+              {"texto", copia.texto()},
+              {"se_acabo", copia.se_acabo()},
+              {"por_acabar", copia.por_acabar()},
+              {"bajo_el_minuto", copia.bajo_el_minuto()}};
+}
+
+}  // namespace reloj
