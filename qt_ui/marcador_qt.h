@@ -1,0 +1,84 @@
+#pragma once
+// The audience scoreboard: one widget painted in one pass from the table's state snapshot. Every length is a
+// fraction of the widget's height (the corner panels' widths of its width), so the picture fills any screen.
+#include <array>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include "core/json.h"
+#include "qt_ui/estilos_qt.h"
+
+class QPainter;
+class QTimer;
+
+namespace marcador {
+
+inline constexpr double ESCALA_EN_LA_VENTANA = 1.5;  // central texts of the copy in the operator's window
+inline constexpr int MS_ENTRE_VISTAZOS = 100;         // polling period
+inline constexpr double SEGUNDOS_DE_DESTELLO = 0.45;  // a corner panel stays lit after its score rose
+inline constexpr double SEGUNDOS_DEL_ULTIMO = 5.0;    // the bottom line tells the last mark
+
+// Where the snapshot comes from, e.g. [&mesa] { return mesa.estado(); }. Called on the GUI thread.
+using Fuente = std::function<Json()>;
+
+// Time sources: monotonic seconds for the flash, wall-clock seconds for the last mark's age.
+struct Relojes {
+  std::function<double()> monotono;
+  std::function<double()> ahora;
+  static Relojes del_sistema();
+};
+
+// What one picture shows besides the snapshot.
+struct Vista {
+  QString titulo;
+  double escala_central = 1.0;
+  std::array<bool, 2> encendido{};  // red, blue: panel lit by a recent rise
+  bool reciente = false;            // the last mark is under five seconds old
+};
+
+// Paints the whole scoreboard into a box of that size at (0, 0).
+void pintar(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista);
+
+class Marcador : public QWidget {
+  Q_OBJECT
+
+ public:
+  Marcador(Fuente fuente, QString titulo, QWidget* parent = nullptr, bool oscuro = true, double escala_central = 1.0,
+           Relojes relojes = Relojes::del_sistema());
+
+  // One tick: a fresh snapshot, flashes for rising scores, and a repaint only when something shown moved.
+  // Returns whether a repaint was asked for.
+  bool revisar();
+
+  const Json& estado() const { return estado_; }
+  double escala_central() const { return escala_central_; }
+  bool destellando() const;
+  bool reciente() const;
+
+ protected:
+  void paintEvent(QPaintEvent* evento) override;
+
+ private:
+  using Huella = std::tuple<long long, std::string, bool>;
+
+  bool encendido(std::size_t rincon) const;
+  Vista vista() const;
+
+  Fuente fuente_;
+  QString titulo_;
+  estilos::Paleta p_;
+  double escala_central_;
+  Relojes relojes_;
+  Json estado_;
+  std::array<long long, 2> puntos_{};
+  std::array<double, 2> destello_{};
+  std::optional<Huella> huella_;
+  QTimer* reloj_;
+};
+
+}  // namespace marcador
