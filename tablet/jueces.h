@@ -1,0 +1,83 @@
+#pragma once
+// The judge tablets registered on this computer (tablets.json) and the two credentials of the
+// tablet protocol: the short one-time registration code and the permanent device token.
+// Safe to use from every thread; entries are handed out as copies.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/combate.h"
+#include "core/json.h"
+#include "core/reloj.h"
+
+namespace jueces {
+
+// Least time between two saves caused by lookups, in monotonic seconds.
+inline constexpr double SEGUNDOS_ENTRE_APUNTES = 60.0;
+inline constexpr int VERSION_PROTOCOLO = 1;
+// The 32 characters of a registration code: no I, O, 0 or 1 to mistake for each other.
+inline constexpr const char* ALFABETO_DE_CLAVES = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+inline constexpr std::size_t LARGO_DE_CLAVE = 6;
+inline constexpr std::size_t LARGO_DE_TOKEN = 43;
+
+// Six characters of ALFABETO_DE_CLAVES from the secure random source.
+std::string clave_de_sesion();
+// 32 secure random bytes in URL-safe base64 without padding (43 characters).
+std::string token_de_dispositivo();
+// The local date and time as "%Y-%m-%d %H:%M:%S".
+std::string ahora();
+// Equality of two texts in a time that does not depend on how many characters agree.
+bool iguales(const std::string& a, const std::string& b);
+// The corner an entry scores for: its `rincon` text, or "rojo" when it has none.
+std::string rincon_de(const Json& entrada);
+
+class Jueces {
+ public:
+  // `monotono` is the clock of the save throttling; the system's monotonic clock when empty.
+  explicit Jueces(std::vector<Json> lista = {}, std::optional<std::filesystem::path> ruta = std::nullopt,
+                  reloj::FuenteDeTiempo monotono = {});
+  Jueces(const Jueces&) = delete;
+  Jueces& operator=(const Jueces&) = delete;
+
+  // The registry stored at `ruta` (TABLETS_PATH when absent); never fails.
+  static std::unique_ptr<Jueces> cargar(std::optional<std::filesystem::path> ruta = std::nullopt,
+                                        reloj::FuenteDeTiempo monotono = {});
+
+  // Writes the file (owner-only); throws std::system_error.
+  void guardar() const;
+
+  // Registers a tablet, throwing out the corner's previous one. Does not save.
+  Json anadir(const std::string& nombre, const std::string& token, const std::string& rincon = combate::ROJO);
+  // Notes the time it was seen; saves at most once a minute for this reason.
+  std::optional<Json> por_token(const std::string& token);
+  // Moves a tablet to a corner, swapping with the corner's tablet; saves. Absent for a non-corner or unknown token.
+  std::optional<Json> asignar(const std::string& token, const std::string& rincon);
+  // Removes that tablet; saves only when one was removed.
+  bool olvidar(const std::string& token);
+  std::vector<Json> por_rincon(const std::string& rincon) const;
+
+  std::size_t cuantas() const;
+  // A copy of the list taken at the moment of asking, in registry order.
+  std::vector<Json> lista() const;
+  const std::filesystem::path& ruta() const { return ruta_; }
+
+  // The name a mark's judge is shown and saved under: "mesa" for an empty judge, the registered
+  // `nombre` (or "juez" when empty) for a token of the registry, "juez" for a token no longer here.
+  std::string nombre_del_juez(const std::string& juez) const;
+  // The same naming over a copy of the registry taken now, for naming many marks at once.
+  combate::NombreDelJuez nombrador() const;
+
+ private:
+  std::vector<Json> lista_;
+  std::filesystem::path ruta_;
+  reloj::FuenteDeTiempo monotono_;
+  std::optional<double> ultimo_apunte_;  // absent: nothing saved by a lookup yet
+  mutable std::mutex cerrojo_;
+  mutable std::mutex cerrojo_de_escritura_;
+};
+
+}  // namespace jueces

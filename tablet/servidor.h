@@ -1,0 +1,100 @@
+#pragma once
+// The HTTP service through which the judges' tablets and phones take part: the judge page,
+// registration by one-time code, marks, undo and the state snapshot. Each request runs on a
+// thread of its own; no thread of the service keeps the program alive.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json.h"
+#include "tablet/jueces.h"
+#include "tablet/mesa.h"
+
+namespace servidor {
+
+inline constexpr int PUERTO = 45480;
+using mesa::RESPUESTA;
+using mesa::VERSION_PROTOCOLO;
+inline constexpr std::size_t MAX_BYTES_PETICION = 32768;
+inline constexpr std::size_t GOLPES_RECORDADOS = 100;
+// A client gets this long to send its whole request, and to take the whole answer.
+inline constexpr int SEGUNDOS_POR_PETICION = 5;
+
+// COMBATE_SIN_RED equalled "1" when the program started: listen on 127.0.0.1 only.
+extern const bool SIN_RED;
+// "0.0.0.0", or "127.0.0.1" under SIN_RED.
+std::string host_por_omision();
+
+// This computer's IPv4 address on the local network; "127.0.0.1" when it cannot be found.
+std::string ip_de_la_red();
+// "http://%s:%d/?c=%s", the address the QR code carries.
+std::string direccion_de_alta(const std::string& clave, const std::string& ip = ip_de_la_red(),
+                              int puerto = PUERTO);
+
+// Request headers as they arrived; names are matched without regard to case.
+using Cabeceras = std::vector<std::pair<std::string, std::string>>;
+
+struct Respuesta {
+  unsigned estado = 200;
+  Cabeceras cabeceras;  // Content-Type, Content-Length and, for the page, Cache-Control
+  std::string cuerpo;
+};
+
+class Servidor {
+ public:
+  // An empty registry on TABLETS_PATH when `jueces` is null. Under SIN_RED the host is always 127.0.0.1.
+  explicit Servidor(std::shared_ptr<mesa::Mesa> mesa, std::shared_ptr<jueces::Jueces> jueces = nullptr,
+                    int puerto = PUERTO, const std::string& host = host_por_omision());
+  ~Servidor();
+  Servidor(const Servidor&) = delete;
+  Servidor& operator=(const Servidor&) = delete;
+
+  bool encendido() const;
+  // Binds (host, puerto) and serves; throws std::system_error when the port cannot be bound.
+  void encender();
+  // Closes the registration window and stops the accept loop, waiting for it.
+  void apagar();
+  // The configured port; once on, the port actually bound.
+  int puerto() const;
+  const std::string& host() const;
+  // "ip:puerto" for the status bar.
+  std::string direccion() const;
+
+  // The judge page, cached while the zone seal stays the one it was built with.
+  std::string pagina();
+  void olvidar_pagina();
+
+  // Opens (or reopens) the registration window: (code, registration address). A non-corner counts as red.
+  std::pair<std::string, std::string> abrir_alta(const std::string& rincon = combate::ROJO,
+                                                 const std::string& nombre = "");
+  void cerrar_alta();
+  bool alta_abierta() const;
+  std::string rincon_del_alta() const;
+  // The tablet registered last (with its token), taken and cleared in one step.
+  std::optional<Json> tomar_recien_vinculada();
+
+  // The steps behind the protocol's requests: (status, answer object).
+  std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
+  std::optional<Json> tablet_por_token(const std::string& token);
+  std::pair<unsigned, Json> golpe(const Json& tablet, const Json& datos);
+  std::pair<unsigned, Json> quitar(const Json& tablet);
+
+  // The whole protocol as a plain function: what the sockets, the tests and the fuzzer call.
+  // `cuerpo` is what was read of the body (nothing when Content-Length was not acceptable).
+  Respuesta responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
+                      std::string_view cuerpo);
+
+  mesa::Mesa& mesa() const;
+  jueces::Jueces& jueces() const;
+
+  struct Estado;
+
+ private:
+  std::shared_ptr<Estado> estado_;
+};
+
+}  // namespace servidor
