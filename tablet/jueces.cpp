@@ -1,0 +1,232 @@
+#include "tablet/jueces.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+#include <sodium.h>
+
+#include "core/archivo_json.h"
+#include "core/tiempo.h"
+#include "records/rutas.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace jueces {
+namespace {
+
+void preparar_sodium() {
+  static std::once_flag una_vez;
+  std::call_once(una_vez, [] {
+    if (sodium_init() < 0) throw std::runtime_error("no se pudo iniciar la fuente de azar segura");
+  });
+}
+
+// The registry holds device credentials: its temporary file is created readable by the owner
+// only, and the atomic writer keeps the mode of the file it finds. On Windows the program
+// folder's default access (its user only) serves.
+void crear_privado(const std::filesystem::path& ruta) {
+#ifndef _WIN32
+  const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), ruta.string());
+  if (::fchmod(fd, 0600) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw std::system_error(error, std::generic_category(), ruta.string());
+  }
+  ::close(fd);
+#else
+  (void)ruta;
+#endif
+}
+
+std::string token_de(const Json& entrada) { return json::texto(entrada, "token"); }
+
+bool tiene_token(const Json& entrada, const std::string& token) {
+  const std::string propio = token_de(entrada);
+  return !propio.empty() && iguales(propio, token);
+}
+
+std::string nombrar_en(const std::vector<Json>& lista, const std::string& juez) {
+  if (juez.empty()) return "mesa";
+  for (const auto& entrada : lista) {
+    if (!tiene_token(entrada, juez)) continue;
+    const std::string nombre = json::texto(entrada, "nombre");
+    return nombre.empty() ? "juez" : nombre;
+  }
+  return "juez";
+}
+
+// One tablet per corner: the last of a corner wins, kept where that corner first appeared.
+std::vector<Json> uno_por_rincon(const Json& tablets) {
+  std::vector<std::string> orden;
+  std::map<std::string, Json> ganadora;
+  for (const auto& entrada : tablets) {
+    if (!entrada.is_object() || token_de(entrada).empty()) continue;
+    const std::string rincon = rincon_de(entrada);
+    if (!ganadora.count(rincon)) orden.push_back(rincon);
+    ganadora[rincon] = entrada;
+  }
+  std::vector<Json> lista;
+  for (const auto& rincon : orden) lista.push_back(ganadora[rincon]);
+  return lista;
+}
+
+}  // namespace
+
+std::string clave_de_sesion() {
+  preparar_sodium();
+  static constexpr std::string_view alfabeto = ALFABETO_DE_CLAVES;
+  static_assert(alfabeto.size() == 32);
+  std::string clave;
+  for (std::size_t i = 0; i < LARGO_DE_CLAVE; ++i)
+    clave += alfabeto[randombytes_uniform(static_cast<std::uint32_t>(alfabeto.size()))];
+  return clave;
+}
+
+std::string token_de_dispositivo() {
+  preparar_sodium();
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  constexpr int variante = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+  char texto[sodium_base64_ENCODED_LEN(sizeof bytes, variante)];
+  sodium_bin2base64(texto, sizeof texto, bytes, sizeof bytes, variante);
+  sodium_memzero(bytes, sizeof bytes);
+  return texto;
+}
+
+std::string ahora() { return tiempo::local(tiempo::ahora(), "%Y-%m-%d %H:%M:%S"); }
+
+bool iguales(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  preparar_sodium();
+  return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string rincon_de(const Json& entrada) { return json::texto(entrada, "rincon", combate::ROJO); }
+
+Jueces::Jueces(std::vector<Json> lista, std::optional<std::filesystem::path> ruta, reloj::FuenteDeTiempo monotono)
+    : lista_(std::move(lista)),
+      ruta_(ruta ? *ruta : rutas::TABLETS_PATH()),
+      monotono_(monotono ? std::move(monotono) : reloj::FuenteDeTiempo(tiempo::monotono)) {}
+
+std::unique_ptr<Jueces> Jueces::cargar(std::optional<std::filesystem::path> ruta, reloj::FuenteDeTiempo monotono) {
+  const std::filesystem::path donde = ruta ? *ruta : rutas::TABLETS_PATH();
+  std::vector<Json> lista;
+  const auto datos = archivo_json::leer(donde);
+  if (datos && datos->is_object()) {
+    const auto tablets = datos->find("tablets");
+    if (tablets != datos->end() && tablets->is_array()) lista = uno_por_rincon(*tablets);
+  }
+  return std::make_unique<Jueces>(std::move(lista), donde, std::move(monotono));
+}
+
+void Jueces::guardar() const {
+  // The copy is taken inside the writing lock, so a later save never writes an older list.
+  std::lock_guard<std::mutex> escritura(cerrojo_de_escritura_);
+  const Json datos = {{"version", VERSION_PROTOCOLO}, {"tablets", lista()}};
+  if (ruta_.has_parent_path()) rutas::asegurar(ruta_.parent_path());
+  std::filesystem::path temporal = ruta_;
+  temporal += ".tmp";
+  crear_privado(temporal);
+  archivo_json::escribir(ruta_, datos);
+}
+
+Json Jueces::anadir(const std::string& nombre, const std::string& token, const std::string& rincon) {
+  Json entrada = {{"nombre", nombre}, {"token", token}, {"rincon", rincon}, {"vinculada", ahora()}, {"ultima", nullptr}};
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  std::erase_if(lista_, [&](const Json& otra) { return rincon_de(otra) == rincon; });
+  lista_.push_back(entrada);
+  return entrada;
+}
+
+std::optional<Json> Jueces::por_token(const std::string& token) {
+  if (token.empty()) return std::nullopt;
+  std::optional<Json> hallada;
+  bool apuntar = false;
+  {
+    std::lock_guard<std::mutex> guarda(cerrojo_);
+    const auto it = std::find_if(lista_.begin(), lista_.end(), [&](const Json& e) { return tiene_token(e, token); });
+    if (it == lista_.end()) return std::nullopt;
+    (*it)["ultima"] = ahora();
+    hallada = *it;
+    const double ya = monotono_();
+    if (!ultimo_apunte_ || ya - *ultimo_apunte_ >= SEGUNDOS_ENTRE_APUNTES) {
+      ultimo_apunte_ = ya;
+      apuntar = true;
+    }
+  }
+  if (apuntar) {
+    try {
+      guardar();
+    } catch (const std::exception&) {
+      // The time of last sight is a courtesy; a full disk must not refuse the judge's mark.
+    }
+  }
+  return hallada;
+}
+
+std::optional<Json> Jueces::asignar(const std::string& token, const std::string& rincon) {
+  if (!combate::es_rincon(rincon)) return std::nullopt;
+  Json movida;
+  {
+    std::lock_guard<std::mutex> guarda(cerrojo_);
+    const auto it = std::find_if(lista_.begin(), lista_.end(), [&](const Json& e) { return tiene_token(e, token); });
+    if (it == lista_.end()) return std::nullopt;
+    const std::string antes = rincon_de(*it);
+    if (antes != rincon) {
+      for (auto& otra : lista_)
+        if (&otra != &*it && rincon_de(otra) == rincon) otra["rincon"] = antes;
+      (*it)["rincon"] = rincon;
+    }
+    movida = *it;
+  }
+  guardar();
+  return movida;
+}
+
+bool Jueces::olvidar(const std::string& token) {
+  std::size_t quitadas = 0;
+  {
+    std::lock_guard<std::mutex> guarda(cerrojo_);
+    quitadas = std::erase_if(lista_, [&](const Json& e) { return tiene_token(e, token); });
+  }
+  if (quitadas > 0) guardar();
+  return quitadas > 0;
+}
+
+std::vector<Json> Jueces::por_rincon(const std::string& rincon) const {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  std::vector<Json> del_rincon;
+  for (const auto& entrada : lista_)
+    if (rincon_de(entrada) == rincon) del_rincon.push_back(entrada);
+  return del_rincon;
+}
+
+std::size_t Jueces::cuantas() const {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  return lista_.size();
+}
+
+std::vector<Json> Jueces::lista() const {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  return lista_;
+}
+
+std::string Jueces::nombre_del_juez(const std::string& juez) const {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  return nombrar_en(lista_, juez);
+}
+
+combate::NombreDelJuez Jueces::nombrador() const {
+  return [copia = lista()](const std::string& juez) { return nombrar_en(copia, juez); };
+}
+
+}  // namespace jueces

@@ -1,0 +1,165 @@
+#include "tablet/mesa.h"
+
+#include <algorithm>
+
+#include "core/zonas.h"
+
+namespace mesa {
+
+using Cerrojo = std::lock_guard<std::recursive_mutex>;
+
+Mesa::Mesa(combate::Combate el_combate, reloj::Cronometro cronometro, std::string nombre)
+    : combate_(std::move(el_combate)), cronometro_(std::move(cronometro)), nombre_(std::move(nombre)) {}
+
+long long Mesa::cambios() const {
+  Cerrojo guarda(cerrojo_);
+  return cambios_;
+}
+
+bool Mesa::se_puede_marcar() const {
+  Cerrojo guarda(cerrojo_);
+  return cronometro_.corriendo();
+}
+
+std::optional<combate::Golpe> Mesa::registrar(const std::string& rincon, const std::string& clave_de_zona,
+                                              const std::string& juez) {
+  Cerrojo guarda(cerrojo_);
+  auto golpe = combate_.registrar(rincon, clave_de_zona, juez);
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
+std::optional<combate::Golpe> Mesa::deshacer(std::optional<std::string> juez) {
+  Cerrojo guarda(cerrojo_);
+  auto golpe = combate_.deshacer(std::move(juez));
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
+std::optional<combate::Golpe> Mesa::anular(long long id_de_golpe) {
+  Cerrojo guarda(cerrojo_);
+  auto golpe = combate_.anular(id_de_golpe);
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
+std::optional<combate::Competidor> Mesa::nombrar(const std::string& rincon, const std::string& nombre,
+                                                 const std::string& club) {
+  Cerrojo guarda(cerrojo_);
+  ++cambios_;
+  return combate_.nombrar(rincon, nombre, club);
+}
+
+void Mesa::arrancar() {
+  Cerrojo guarda(cerrojo_);
+  cronometro_.arrancar();
+  ++cambios_;
+}
+
+void Mesa::parar() {
+  Cerrojo guarda(cerrojo_);
+  cronometro_.parar();
+  ++cambios_;
+}
+
+bool Mesa::alternar() {
+  Cerrojo guarda(cerrojo_);
+  cronometro_.alternar();
+  ++cambios_;
+  return cronometro_.corriendo();
+}
+
+void Mesa::poner_reloj(double segundos_restantes) {
+  Cerrojo guarda(cerrojo_);
+  cronometro_.poner(segundos_restantes);
+  ++cambios_;
+}
+
+std::optional<int> Mesa::siguiente_asalto(std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  const int antes = combate_.asalto();
+  const int ahora = combate_.siguiente_asalto();
+  cronometro_.reiniciar(segundos);
+  ++cambios_;
+  if (ahora == antes) return std::nullopt;
+  return ahora;
+}
+
+int Mesa::poner_faltas(long long cuantas) {
+  Cerrojo guarda(cerrojo_);
+  ++cambios_;
+  return combate_.poner_faltas(cuantas);
+}
+
+int Mesa::poner_asaltos(long long cuantos) {
+  Cerrojo guarda(cerrojo_);
+  ++cambios_;
+  return combate_.poner_asaltos(cuantos);
+}
+
+void Mesa::reiniciar_reloj(std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  cronometro_.reiniciar(segundos);
+  ++cambios_;
+}
+
+bool Mesa::poner_duracion(long long segundos) {
+  Cerrojo guarda(cerrojo_);
+  if (cronometro_.corriendo() || cronometro_.gastado() > 0.0) return false;
+  cronometro_.reiniciar(segundos);
+  ++cambios_;
+  return true;
+}
+
+void Mesa::reiniciar(bool nombres, std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  combate_.reiniciar(nombres);
+  cronometro_.reiniciar(segundos);
+  ++cambios_;
+}
+
+std::optional<combate::Golpe> Mesa::ultimo_de(std::optional<std::string> juez) const {
+  Cerrojo guarda(cerrojo_);
+  const auto& golpes = combate_.golpes();
+  const auto it = std::find_if(golpes.rbegin(), golpes.rend(), [&](const combate::Golpe& g) {
+    return !g.anulado && (!juez || g.juez == *juez);
+  });
+  if (it == golpes.rend()) return std::nullopt;
+  return *it;
+}
+
+Json Mesa::del_golpe(const combate::Golpe& golpe) {
+  return Json{{"id", golpe.id},         {"rincon", golpe.rincon}, {"zona", golpe.zona},
+              {"nombre", combate::nombre_de(golpe.zona)}, {"puntos", golpe.puntos},
+              {"falta", golpe.falta},   {"cuando", golpe.cuando}};
+}
+
+Json Mesa::estado(const std::string& juez) const {
+  Cerrojo guarda(cerrojo_);
+  const auto ganador = combate_.ganador();
+  const auto& golpes = combate_.golpes();
+  const auto vivos = std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; });
+  Json estado = {{"tipo", RESPUESTA},
+                 {"version", VERSION_PROTOCOLO},
+                 {"marcador", combate_.marcador()},
+                 {"asalto", combate_.asalto()},
+                 {"asaltos", combate_.asaltos()},
+                 {"faltas_para_amonestacion", combate_.faltas_para_amonestacion()},
+                 {"reloj", cronometro_.estado()},
+                 {"cambios", cambios_},
+                 {"se_puede_marcar", cronometro_.corriendo()},
+                 {"zonas", zonas::sello()},
+                 {"ganador", ganador ? Json(*ganador) : Json(nullptr)},
+                 {"golpes", vivos}};
+  if (const auto ultimo = ultimo_de()) estado["ultimo"] = del_golpe(*ultimo);
+  if (!juez.empty())
+    if (const auto mio = ultimo_de(juez)) estado["mi_ultimo"] = del_golpe(*mio);
+  return estado;
+}
+
+void Mesa::movido() {
+  Cerrojo guarda(cerrojo_);
+  ++cambios_;
+}
+
+}  // namespace mesa
