@@ -1,0 +1,84 @@
+#pragma once
+// File helpers shared by the tests of every reader and writer of data files.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace prueba {
+
+// A fresh folder of its own for one test, removed with everything in it afterwards.
+class CarpetaTemporal {
+ public:
+  CarpetaTemporal() {
+    static std::atomic<unsigned> cuenta{0};
+    std::random_device azar;
+    ruta_ = std::filesystem::temp_directory_path() /
+            ("velkaro_prueba_" + std::to_string(azar()) + "_" + std::to_string(cuenta++));
+    std::filesystem::create_directories(ruta_);
+  }
+  ~CarpetaTemporal() {
+    std::error_code ignorado;
+    std::filesystem::remove_all(ruta_, ignorado);
+  }
+  CarpetaTemporal(const CarpetaTemporal&) = delete;
+  CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
+
+  const std::filesystem::path& ruta() const { return ruta_; }
+  std::filesystem::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
+
+ private:
+  std::filesystem::path ruta_;
+};
+
+inline std::string bytes_de(const std::filesystem::path& ruta) {
+  std::ifstream entrada(ruta, std::ios::binary);
+  EXPECT_TRUE(entrada.good()) << ruta;
+  return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+}
+
+inline void poner_bytes(const std::filesystem::path& ruta, const std::string& bytes) {
+  std::ofstream salida(ruta, std::ios::binary | std::ios::trunc);
+  salida << bytes;
+  ASSERT_TRUE(salida.good()) << ruta;
+}
+
+// Ways to make a write fail for real, also when the tests run as root.
+enum class Estorbo {
+  padre_es_un_archivo,       // the folder of the target is a regular file
+  temporal_es_una_carpeta,   // the ".tmp" name is taken by a folder with something in it
+};
+
+inline const char* nombre_de(Estorbo e) {
+  return e == Estorbo::padre_es_un_archivo ? "padre_es_un_archivo" : "temporal_es_una_carpeta";
+}
+
+// Lays the obstacle in `carpeta` with an earlier file of `anterior` where the target can have one;
+// returns the target path.
+inline std::filesystem::path preparar_estorbo(const CarpetaTemporal& carpeta, Estorbo estorbo,
+                                              const std::string& nombre, const std::string& anterior) {
+  if (estorbo == Estorbo::padre_es_un_archivo) {
+    poner_bytes(carpeta / "no_es_carpeta", anterior);
+    return carpeta / "no_es_carpeta" / nombre;
+  }
+  const auto destino = carpeta / nombre;
+  poner_bytes(destino, anterior);
+  const auto temporal = carpeta / (nombre + ".tmp");
+  std::filesystem::create_directories(temporal);
+  poner_bytes(temporal / "ocupado", "x");
+  return destino;
+}
+
+// The file that must stay byte for byte as it was after the failed write.
+inline std::filesystem::path lo_que_no_debe_cambiar(const CarpetaTemporal& carpeta, Estorbo estorbo,
+                                                    const std::string& nombre) {
+  return estorbo == Estorbo::padre_es_un_archivo ? carpeta / "no_es_carpeta" : carpeta / nombre;
+}
+
+inline const Estorbo ESTORBOS[] = {Estorbo::padre_es_un_archivo, Estorbo::temporal_es_una_carpeta};
+
+}  // namespace prueba

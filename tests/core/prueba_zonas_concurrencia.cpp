@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/zonas.h"
+
+namespace {
+
+// One writer flips a zone between two states while readers watch: no reader may ever catch the zone half
+// changed (forbidden with points), nor a seal of a table that never existed.
+TEST(ZonasEntreHilos, LosLectoresNuncaVenUnaZonaAMedioCambiar) {
+  zonas::restaurar();
+  zonas::cambiar("pecho", 5, true);
+  const auto sello_legal = zonas::sello();
+  zonas::cambiar("pecho", std::nullopt, false);
+  const auto sello_prohibida = zonas::sello();
+  ASSERT_NE(sello_legal, sello_prohibida);
+
+  std::atomic<bool> fin{false};
+  std::atomic<long> lecturas{0};
+  std::atomic<long> mezcladas{0};
+  std::atomic<long> sellos_ajenos{0};
+  std::vector<std::thread> lectores;
+  for (int i = 0; i < 4; ++i) {
+    lectores.emplace_back([&] {
+      while (!fin.load()) {
+        const auto z = zonas::zona("pecho");
+        if (!z || (z->prohibida() && z->puntos != 0) || (!z->prohibida() && z->puntos != 5)) ++mezcladas;
+        const int puntos = zonas::puntos_de("pecho");
+        if (puntos != 0 && puntos != 5) ++mezcladas;
+        const auto s = zonas::sello();
+        if (s != sello_legal && s != sello_prohibida) ++sellos_ajenos;
+        ++lecturas;
+      }
+    });
+  }
+  for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+    zonas::cambiar("pecho", 5, true);
+    // Flag first, points after: without the lock a reader could catch the zone forbidden with 5 points.
+    zonas::cambiar("pecho", std::nullopt, false);
+  }
+  fin = true;
+  for (auto& hilo : lectores) hilo.join();
+
+  EXPECT_GT(lecturas.load(), 0);
+  EXPECT_EQ(mezcladas.load(), 0);
+  EXPECT_EQ(sellos_ajenos.load(), 0);
+  zonas::restaurar();
+}
+
+}  // namespace
