@@ -2,10 +2,40 @@
 // The judge page: one self-contained HTML document built from the embedded template,
 // stylesheet and script, the body drawing and the zone table.
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/version.h"
+#include "core/json.h"
+#include "core/zonas.h"
+#include "tablet/munieco.h"
 
 namespace pagina {
 
+// The texts of tablet/pagina/, built into the program.
+extern const std::string_view PLANTILLA;
+extern const std::string_view ESTILOS;
+extern const std::string_view CODIGO;
+
 // The whole page; `nombre` fills the document title and the entry heading.
-std::string html(const std::string& nombre);
+std::string html(const std::string& nombre = version::NOMBRE);
+
+// The drawing of one view as inline SVG: inert parts, then the view's zones that have a shape.
+std::string silueta(const std::string& vista);
+// Buttons for the view's zones that have no shape; empty when every zone has one.
+std::string sueltas(const std::string& vista);
+// The same two over a given copy of the zone table (the whole table; each keeps only `vista`).
+std::string silueta(const std::string& vista, const std::vector<zonas::Zona>& tabla);
+std::string sueltas(const std::string& vista, const std::vector<zonas::Zona>& tabla);
+
+// One button per non-body foul, in foul-table order.
+std::string hoja_de_faltas();
+
+// Every markable key → {"nombre", "puntos", "falta"}: zones in table order, then the fouls.
+Json tabla_de_zonas();
+Json tabla_de_zonas(const std::vector<zonas::Zona>& tabla);
+
+// One shape as an SVG element.
+std::string _svg(const munieco::Forma& forma);
 
 }  // namespace pagina
