@@ -76,8 +76,9 @@ class Marcador : public QWidget {
   Relojes relojes_;
   Json estado_;
   std::array<long long, 2> puntos_{};
-  std::array<double, 2> destello_{};
+  std::array<std::optional<double>, 2> destello_{};  // monotonic time of each corner's last rise
   std::optional<Huella> huella_;
+  bool vivo_antes_ = false;
   QTimer* reloj_;
 };
 

@@ -1,0 +1,97 @@
+#include "qt_ui/dialogos_qt.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace messagebox {
+
+namespace {
+
+Contestador& contestador() {
+  static Contestador quien;
+  return quien;
+}
+
+// Runs the box (or hands it to the stand-in) and gives the button that ended it, or nullptr.
+QAbstractButton* correr(QMessageBox& caja) {
+  if (contestador()) return contestador()(caja);
+  caja.exec();
+  return caja.clickedButton();
+}
+
+void avisar(QMessageBox::Icon icono, const QString& titulo, const QString& mensaje, QWidget* parent) {
+  QMessageBox caja(icono, titulo, mensaje, QMessageBox::Ok, parent);
+  correr(caja);
+}
+
+}  // namespace
+
+void showinfo(const QString& titulo, const QString& mensaje, QWidget* parent) {
+  avisar(QMessageBox::Information, titulo, mensaje, parent);
+}
+
+void showerror(const QString& titulo, const QString& mensaje, QWidget* parent) {
+  avisar(QMessageBox::Critical, titulo, mensaje, parent);
+}
+
+void showwarning(const QString& titulo, const QString& mensaje, QWidget* parent) {
+  avisar(QMessageBox::Warning, titulo, mensaje, parent);
+}
+
+bool askyesno(const QString& titulo, const QString& mensaje, QWidget* parent, bool si_por_omision) {
+  QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::Yes | QMessageBox::No, parent);
+  caja.setDefaultButton(si_por_omision ? QMessageBox::Yes : QMessageBox::No);
+  caja.setEscapeButton(QMessageBox::No);
+  QAbstractButton* pulsado = correr(caja);
+  return pulsado != nullptr && pulsado == caja.button(QMessageBox::Yes);
+}
+
+bool preguntar(const QString& titulo, const QString& mensaje, const QString& si, const QString& no, QWidget* parent) {
+  QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::NoButton, parent);
+  QPushButton* boton_si = caja.addButton(si, QMessageBox::AcceptRole);
+  QPushButton* boton_no = caja.addButton(no, QMessageBox::RejectRole);
+  caja.setDefaultButton(boton_si);
+  caja.setEscapeButton(boton_no);
+  return correr(caja) == boton_si;
+}
+
+std::optional<QString> elegir(const QString& titulo, const QString& mensaje, const std::vector<Opcion>& opciones,
+                              QWidget* parent) {
+  QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::NoButton, parent);
+  std::vector<std::pair<QAbstractButton*, QString>> claves;
+  std::optional<QString> al_escapar;
+  bool hay_defecto = false;
+  for (const Opcion& opcion : opciones) {
+    QMessageBox::ButtonRole papel = QMessageBox::ActionRole;
+    if (opcion.papel == QLatin1String("aceptar")) papel = QMessageBox::AcceptRole;
+    if (opcion.papel == QLatin1String("destruir")) papel = QMessageBox::DestructiveRole;
+    if (opcion.papel == QLatin1String("escape")) papel = QMessageBox::RejectRole;
+    QPushButton* boton = caja.addButton(opcion.texto, papel);
+    claves.emplace_back(boton, opcion.clave);
+    if (papel == QMessageBox::AcceptRole && !hay_defecto) {
+      caja.setDefaultButton(boton);
+      hay_defecto = true;
+    }
+    if (papel == QMessageBox::RejectRole && !al_escapar) {
+      caja.setEscapeButton(boton);
+      al_escapar = opcion.clave;
+    }
+  }
+  QAbstractButton* pulsado = correr(caja);
+  for (const auto& [boton, clave] : claves) {
+    if (boton == pulsado) return clave;
+  }
+  return al_escapar;
+}
+
+void poner_contestador(Contestador nuevo) { contestador() = std::move(nuevo); }
+
+QAbstractButton* boton(QMessageBox& caja, const QString& texto) {
+  for (QAbstractButton* b : caja.buttons()) {
+    if (b->text() == texto) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace messagebox

@@ -1,0 +1,276 @@
+#include "qt_ui/marcador_qt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+
+#include "core/combate.h"
+#include "core/tiempo.h"
+
+namespace marcador {
+
+namespace {
+
+const QColor BLANCO{0xff, 0xff, 0xff};
+
+// Readers of the snapshot that never throw: a member missing or of another type gives the default.
+const Json& miembro(const Json& objeto, const char* clave) {
+  static const Json nada;
+  if (!objeto.is_object()) return nada;
+  const auto hallado = objeto.find(clave);
+  return hallado == objeto.end() ? nada : *hallado;
+}
+
+long long entero(const Json& objeto, const char* clave, long long si_no = 0) {
+  return json::entero_truncado(miembro(objeto, clave)).value_or(si_no);
+}
+
+bool bandera(const Json& objeto, const char* clave) {
+  const Json& valor = miembro(objeto, clave);
+  return valor.is_boolean() && valor.get<bool>();
+}
+
+QString texto(const Json& objeto, const char* clave) {
+  return QString::fromStdString(json::texto(objeto, clave));
+}
+
+QColor color_del_rincon(const QString& rincon) {
+  return rincon == QLatin1String("rojo") ? estilos::ROJO : estilos::AZUL;
+}
+
+// The competitor's name in capitals, or the corner key in capitals when the name is empty.
+QString persona(const Json& estado, const QString& rincon) {
+  const QString nombre = texto(miembro(miembro(estado, "marcador"), rincon.toUtf8().constData()), "nombre");
+  return (nombre.isEmpty() ? rincon : nombre).toUpper();
+}
+
+// One paint pass: the painter, the sizes and the snapshot every region reads.
+class Cuadro {
+ public:
+  Cuadro(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista)
+      : q_(pintor), estado_(estado), p_(p), v_(vista), base_(pintor.font()), W_(tamano.width()),
+        H_(tamano.height()) {}
+
+  void pintar() {
+    q_.setRenderHint(QPainter::Antialiasing);
+    q_.setRenderHint(QPainter::TextAntialiasing);
+    q_.fillRect(QRectF(0, 0, W_, H_), p_.pista);
+    const double m = 0.025 * H_, arriba = 0.11 * H_, abajo = 0.86 * H_, P = 0.355 * W_;
+    titulo(QRectF(0, m, W_, arriba - 1.5 * m));
+    const Json& marcador = miembro(estado_, "marcador");
+    panel(QRectF(m, arriba, P, abajo - arriba), estilos::ROJO, miembro(marcador, "rojo"), QStringLiteral("rojo"),
+          v_.encendido[0]);
+    panel(QRectF(W_ - m - P, arriba, P, abajo - arriba), estilos::AZUL, miembro(marcador, "azul"),
+          QStringLiteral("azul"), v_.encendido[1]);
+    centro(QRectF(2 * m + P, arriba, W_ - 2 * (2 * m + P), abajo - arriba));
+    linea_de_abajo(QRectF(0, abajo, W_, H_ - abajo - m));
+  }
+
+ private:
+  QFont letra(double alto, bool negrita = true) const {
+    QFont f = base_;
+    f.setPixelSize(std::max(8, static_cast<int>(alto)));
+    f.setBold(negrita);
+    return f;
+  }
+
+  QString recortado(const QString& texto, double ancho) const {
+    const QFontMetricsF medidas(q_.font());
+    if (medidas.horizontalAdvance(texto) <= ancho) return texto;
+    return medidas.elidedText(texto, Qt::ElideRight, static_cast<int>(ancho));
+  }
+
+  void escribir(const QRectF& caja, const QString& texto, const QFont& f, const QColor& c,
+                Qt::Alignment donde = Qt::AlignCenter) {
+    q_.setFont(f);
+    q_.setPen(c);
+    q_.drawText(caja, static_cast<int>(donde) | Qt::TextDontClip, texto);
+  }
+
+  void titulo(const QRectF& caja) {
+    escribir(caja, v_.titulo, letra(0.62 * caja.height() * v_.escala_central, false), p_.tenue);
+  }
+
+  void panel(const QRectF& B, const QColor& C, const Json& rincon, const QString& clave, bool encendido) {
+    q_.setPen(Qt::NoPen);
+    q_.setBrush(C.darker(encendido ? 150 : 360));
+    q_.drawRoundedRect(B, 0.04 * B.width(), 0.04 * B.width());
+
+    const double b = 0.17 * B.height();
+    const QRectF banda(B.left(), B.top(), B.width(), b);
+    q_.setBrush(C);
+    q_.drawRoundedRect(banda, 0.25 * b, 0.25 * b);
+    q_.fillRect(QRectF(B.left(), B.top() + b / 2, B.width(), b / 2), C);  // only the top corners stay round
+
+    QString nombre = texto(rincon, "nombre");
+    if (nombre.isEmpty()) nombre = clave.toUpper();
+    const QString club = texto(rincon, "club");
+    if (!club.isEmpty()) nombre = QStringLiteral("%1 · %2").arg(nombre, club);
+    q_.setFont(letra(0.52 * b));
+    escribir(banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(), BLANCO);
+
+    const QRectF puntos(B.left(), B.top() + b, B.width(), 0.63 * B.height());
+    escribir(puntos, QString::number(entero(rincon, "puntos")), letra(0.96 * puntos.height()),
+             encendido ? BLANCO : p_.texto);
+
+    faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
+  }
+
+  void faltas(const QRectF& F, const Json& rincon) {
+    const long long n = entero(estado_, "faltas_para_amonestacion", combate::FALTAS_PARA_AMONESTACION);
+    if (n <= 0) return;
+    const long long cometidas = std::max(0LL, entero(rincon, "faltas"));
+    long long llenos = cometidas % n;
+    if (cometidas > 0 && llenos == 0) llenos = n;  // full at the very foul that gave a warning
+
+    const double s = std::min(0.42 * F.height(), F.width() / (2.4 * static_cast<double>(n)));
+    const double T = s * static_cast<double>(2 * n - 1);
+    const double x0 = F.center().x() - T / 2, y0 = F.center().y() - s / 2;
+    const double trazo = std::max(1.0, 0.08 * s);
+    for (long long i = 0; i < n; ++i) {
+      const QRectF punto(x0 + 2.0 * static_cast<double>(i) * s, y0, s, s);
+      if (i < llenos) {
+        q_.setPen(Qt::NoPen);
+        q_.setBrush(estilos::PARAR);
+        q_.drawEllipse(punto);
+      } else {
+        q_.setPen(QPen(p_.tenue, trazo));
+        q_.setBrush(Qt::NoBrush);
+        q_.drawEllipse(punto.adjusted(trazo / 2, trazo / 2, -trazo / 2, -trazo / 2));
+      }
+    }
+    if (const long long avisos = entero(rincon, "amonestaciones"); avisos > 0) {
+      escribir(QRectF(F.left(), F.top(), F.width() / 2 - T / 2 - 0.3 * s, F.height()),
+               QStringLiteral("%1×").arg(avisos), letra(0.9 * s), estilos::PARAR, Qt::AlignRight | Qt::AlignVCenter);
+    }
+  }
+
+  void centro(const QRectF& Z) {
+    const Json& reloj = miembro(estado_, "reloj");
+    const bool corre = bandera(reloj, "corriendo");
+    const QColor color = bandera(reloj, "por_acabar") ? estilos::AMARILLO : corre ? p_.texto : p_.tenue;
+    const QString hora = texto(reloj, "texto");
+    const auto k = hora.size();
+    const double h = Z.height() * (k <= 1 ? 0.66 : k <= 2 ? 0.52 : 0.3) * v_.escala_central;
+    const QRectF caja_reloj(Z.left(), Z.top() + Z.height() * (k <= 2 ? 0.06 : 0.16), Z.width(), 1.15 * h);
+    escribir(caja_reloj, hora, letra(h), color);
+
+    const long long asaltos = entero(estado_, "asaltos", 1);
+    QString asalto;
+    if (asaltos > 1) {
+      asalto = QStringLiteral("ASALTO %1 DE %2").arg(entero(estado_, "asalto", 1)).arg(asaltos);
+    } else if (!corre) {
+      asalto = QStringLiteral("EN PAUSA");
+    }
+    escribir(QRectF(Z.left(), caja_reloj.bottom(), Z.width(), 0.12 * Z.height()), asalto,
+             letra(0.075 * Z.height() * v_.escala_central, false), p_.tenue);
+
+    const Json& marcador = miembro(estado_, "marcador");
+    const long long rojo = entero(miembro(marcador, "rojo"), "puntos");
+    const long long azul = entero(miembro(marcador, "azul"), "puntos");
+    if (rojo != azul) {
+      escribir(QRectF(Z.left(), Z.top() + 0.66 * Z.height(), Z.width(), 0.2 * Z.height()),
+               QStringLiteral("+%1").arg(std::llabs(rojo - azul)), letra(0.11 * Z.height() * v_.escala_central),
+               rojo > azul ? estilos::ROJO : estilos::AZUL);
+    }
+  }
+
+  void linea_de_abajo(const QRectF& L) {
+    if (bandera(miembro(estado_, "reloj"), "se_acabo")) {
+      const Json& ganador = miembro(estado_, "ganador");
+      if (ganador.is_string()) {
+        const QString rincon = QString::fromStdString(ganador.get<std::string>());
+        escribir(L, QStringLiteral("GANA %1").arg(persona(estado_, rincon)), letra(0.85 * L.height()),
+                 color_del_rincon(rincon));
+      } else {
+        escribir(L, QStringLiteral("EMPATE"), letra(0.85 * L.height()), p_.texto);
+      }
+      return;
+    }
+    const Json& ultimo = miembro(estado_, "ultimo");
+    if (!v_.reciente || !ultimo.is_object()) return;
+    const QString rincon = texto(ultimo, "rincon");
+    const QString quien = persona(estado_, rincon);
+    const QString donde = texto(ultimo, "nombre").toUpper();
+    if (bandera(ultimo, "falta")) {
+      escribir(L, QStringLiteral("FALTA DE %1 · %2").arg(quien, donde), letra(0.62 * L.height()), estilos::PARAR);
+    } else {
+      escribir(L, QStringLiteral("%1 +%2 · %3").arg(quien).arg(entero(ultimo, "puntos")).arg(donde),
+               letra(0.62 * L.height()), color_del_rincon(rincon));
+    }
+  }
+
+  QPainter& q_;
+  const Json& estado_;
+  const estilos::Paleta& p_;
+  const Vista& v_;
+  const QFont base_;
+  const double W_, H_;
+};
+
+}  // namespace
+
+Relojes Relojes::del_sistema() { return {&tiempo::monotono, &tiempo::ahora}; }
+
+void pintar(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista) {
+  Cuadro(pintor, tamano, estado, p, vista).pintar();
+}
+
+Marcador::Marcador(Fuente fuente, QString titulo, QWidget* parent, bool oscuro, double escala_central,
+                   Relojes relojes)
+    : QWidget(parent), fuente_(std::move(fuente)), titulo_(std::move(titulo)), p_(estilos::paleta(oscuro)),
+      escala_central_(escala_central), relojes_(std::move(relojes)), reloj_(new QTimer(this)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted, so nothing is erased first
+  setMinimumSize(320, 200);
+  estado_ = fuente_();
+  // A bout that already has points does not flash when the scoreboard opens.
+  const Json& marcador = miembro(estado_, "marcador");
+  for (std::size_t i = 0; i < combate::RINCONES.size(); ++i) {
+    puntos_[i] = entero(miembro(marcador, combate::RINCONES[i].c_str()), "puntos");
+  }
+  connect(reloj_, &QTimer::timeout, this, &Marcador::revisar);
+  reloj_->start(MS_ENTRE_VISTAZOS);
+}
+
+bool Marcador::revisar() {
+  estado_ = fuente_();
+  const Json& marcador = miembro(estado_, "marcador");
+  for (std::size_t i = 0; i < combate::RINCONES.size(); ++i) {
+    const long long ahora = entero(miembro(marcador, combate::RINCONES[i].c_str()), "puntos");
+    if (ahora > puntos_[i]) destello_[i] = relojes_.monotono();
+    puntos_[i] = ahora;
+  }
+  const Json& reloj = miembro(estado_, "reloj");
+  Huella huella{entero(estado_, "cambios", -1), json::texto(reloj, "texto"), bandera(reloj, "corriendo")};
+  const bool vivo = destellando() || reciente();
+  // One more paint after a flash or the last mark's line has ended, so neither stays on a still picture.
+  const bool pintar_ahora = huella != huella_ || vivo || vivo_antes_;
+  vivo_antes_ = vivo;
+  if (!pintar_ahora) return false;
+  huella_ = std::move(huella);
+  update();
+  return true;
+}
+
+bool Marcador::encendido(std::size_t rincon) const {
+  return destello_[rincon] && relojes_.monotono() - *destello_[rincon] < SEGUNDOS_DE_DESTELLO;
+}
+
+bool Marcador::destellando() const { return encendido(0) || encendido(1); }
+
+bool Marcador::reciente() const {
+  const Json& cuando = miembro(miembro(estado_, "ultimo"), "cuando");
+  return cuando.is_number() && relojes_.ahora() - cuando.get<double>() < SEGUNDOS_DEL_ULTIMO;
+}
+
+Vista Marcador::vista() const { return {titulo_, escala_central_, {encendido(0), encendido(1)}, reciente()}; }
+
+void Marcador::paintEvent(QPaintEvent*) {
+  QPainter pintor(this);
+  pintar(pintor, size(), estado_, p_, vista());
+}
+
+}  // namespace marcador
