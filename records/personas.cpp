@@ -1,0 +1,151 @@
+#include "records/personas.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "core/archivo_json.h"
+#include "records/unicode.h"
+
+namespace personas {
+
+Persona::Persona(const std::string& nombre, const std::string& club, const std::string& categoria)
+    : nombre(unicode::recortado(nombre)), club(unicode::recortado(club)), categoria(unicode::recortado(categoria)) {}
+
+std::pair<std::string, std::string> Persona::clave() const {
+  return {unicode::minusculas(nombre), unicode::minusculas(club)};
+}
+
+std::string Persona::como_se_lee() const {
+  std::string texto = nombre;
+  for (const std::string* parte : {&club, &categoria})
+    if (!parte->empty()) texto += " \u00B7 " + *parte;
+  return texto;
+}
+
+Json Persona::a_dict() const { return Json{{"nombre", nombre}, {"club", club}, {"categoria", categoria}}; }
+
+std::optional<Persona> Persona::de_dict(const Json& datos) {
+  if (!datos.is_object()) return std::nullopt;
+  Persona persona(json::texto(datos, "nombre"), json::texto(datos, "club"), json::texto(datos, "categoria"));
+  if (persona.nombre.empty()) return std::nullopt;
+  return persona;
+}
+
+Registro::Registro(const std::vector<Persona>& lista, std::filesystem::path ruta) : ruta_(std::move(ruta)) {
+  lista_.reserve(lista.size());
+  for (const Persona& persona : lista) lista_.push_back(std::make_shared<Persona>(persona));
+}
+
+namespace {
+
+// The people of a file: under `gente`, under `competidores` when `gente` is missing or empty, or a
+// bare array. Any other shape holds nobody.
+const Json* gente_de(const Json& datos) {
+  if (datos.is_array()) return &datos;
+  if (!datos.is_object()) return nullptr;
+  const auto gente = datos.find("gente");
+  if (gente != datos.end() && gente->is_array() && !gente->empty()) return &*gente;
+  if (gente != datos.end() && !gente->is_null() && !(gente->is_array() && gente->empty())) return nullptr;
+  const auto competidores = datos.find("competidores");
+  if (competidores != datos.end() && competidores->is_array()) return &*competidores;
+  return nullptr;
+}
+
+}  // namespace
+
+Registro Registro::cargar(const std::filesystem::path& ruta) {
+  std::vector<Persona> lista;
+  if (const auto datos = archivo_json::leer(ruta)) {
+    if (const Json* gente = gente_de(*datos)) {
+      for (const Json& elemento : *gente)
+        if (auto persona = Persona::de_dict(elemento)) lista.push_back(std::move(*persona));
+    }
+  }
+  return Registro(lista, ruta);
+}
+
+std::filesystem::path Registro::guardar() const {
+  Json gente = Json::array();
+  for (const auto& persona : lista_) gente.push_back(persona->a_dict());
+  archivo_json::escribir(ruta_, Json{{"gente", std::move(gente)}});
+  return ruta_;
+}
+
+std::vector<std::shared_ptr<Persona>>::iterator Registro::encontrar(const Alguien& quien) {
+  return std::find_if(lista_.begin(), lista_.end(), [&](const auto& persona) { return persona == quien; });
+}
+
+Alguien Registro::con_clave(const std::pair<std::string, std::string>& clave, const Alguien& salvo) const {
+  for (const auto& persona : lista_)
+    if (persona != salvo && persona->clave() == clave) return persona;
+  return nullptr;
+}
+
+Alguien Registro::agregar(const std::string& nombre, const std::string& club, const std::string& categoria) {
+  auto nueva = std::make_shared<Persona>(nombre, club, categoria);
+  if (nueva->nombre.empty() || con_clave(nueva->clave())) return nullptr;
+  lista_.push_back(nueva);
+  ordenar();
+  return nueva;
+}
+
+Alguien Registro::cambiar(const Alguien& quien, const std::string& nombre, const std::string& club,
+                          const std::string& categoria) {
+  const auto donde = encontrar(quien);
+  if (donde == lista_.end()) return nullptr;
+  Persona nueva(nombre, club, categoria);
+  // An empty new name keeps the old one, so the duplicate check must use the name that will stay.
+  if (nueva.nombre.empty()) nueva.nombre = (*donde)->nombre;
+  if (con_clave(nueva.clave(), quien)) return nullptr;
+  **donde = std::move(nueva);
+  ordenar();
+  return quien;
+}
+
+bool Registro::quitar(const Alguien& quien) {
+  const auto donde = encontrar(quien);
+  if (donde == lista_.end()) return false;
+  lista_.erase(donde);
+  return true;
+}
+
+Alguien Registro::buscar(const std::string& nombre, const std::string& club) const {
+  return con_clave(Persona(nombre, club).clave());
+}
+
+Alguien Registro::por_nombre(const std::string& nombre) const {
+  const std::string buscado = unicode::minusculas(unicode::recortado(nombre));
+  for (const auto& persona : lista_)
+    if (unicode::minusculas(persona->nombre) == buscado) return persona;
+  return nullptr;
+}
+
+void Registro::ordenar() {
+  // std::string compares bytes as unsigned, which for UTF-8 is code point order.
+  using Fila = std::tuple<std::string, std::string, std::shared_ptr<Persona>>;
+  std::vector<Fila> filas;
+  filas.reserve(lista_.size());
+  for (auto& persona : lista_)
+    filas.emplace_back(unicode::minusculas(persona->categoria), unicode::minusculas(persona->nombre), persona);
+  std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+  });
+  for (std::size_t i = 0; i < filas.size(); ++i) lista_[i] = std::move(std::get<2>(filas[i]));
+}
+
+std::vector<std::string> Registro::nombres() const {
+  std::vector<std::string> todos;
+  todos.reserve(lista_.size());
+  for (const auto& persona : lista_) todos.push_back(persona->nombre);
+  return todos;
+}
+
+std::vector<std::string> Registro::categorias() const {
+  std::vector<std::string> vistas;
+  for (const auto& persona : lista_)
+    if (!persona->categoria.empty() && std::find(vistas.begin(), vistas.end(), persona->categoria) == vistas.end())
+      vistas.push_back(persona->categoria);
+  return vistas;
+}
+
+}  // namespace personas
