@@ -1,0 +1,233 @@
+#include "core/reloj.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A clock moved by hand: the tests decide what "now" is.
+struct RelojDeMano {
+  double ahora = 1000.0;
+  reloj::FuenteDeTiempo fuente() {
+    return [this] { return ahora; };
+  }
+};
+
+TEST(Cronometro, NuevoEstaParadoYLleno) {
+  RelojDeMano mano;
+  const reloj::Cronometro c(120, mano.fuente());
+  EXPECT_EQ(c.texto(), "2:00");
+  EXPECT_DOUBLE_EQ(c.queda(), 120.0);
+  EXPECT_FALSE(c.corriendo());
+  EXPECT_FALSE(c.se_acabo());
+  EXPECT_FALSE(c.por_acabar());
+  EXPECT_FALSE(c.bajo_el_minuto());
+  mano.ahora += 50;
+  EXPECT_DOUBLE_EQ(c.queda(), 120.0) << "a stopped clock does not run";
+  EXPECT_EQ(reloj::Cronometro().duracion(), reloj::SEGUNDOS_POR_ASALTO);
+}
+
+class DuracionRara : public ::testing::TestWithParam<std::pair<long long, int>> {};
+
+TEST_P(DuracionRara, SeQuedaEnUnNumeroEnteroDeAlMenosUnSegundo) {
+  RelojDeMano mano;
+  reloj::Cronometro c(GetParam().first, mano.fuente());
+  EXPECT_EQ(c.duracion(), GetParam().second);
+  EXPECT_EQ(c.reiniciar(GetParam().first).duracion(), GetParam().second);
+  EXPECT_DOUBLE_EQ(c.queda(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloj, DuracionRara,
+                         ::testing::Values(std::pair<long long, int>{0, 1}, std::pair<long long, int>{-30, 1},
+                                           std::pair<long long, int>{1, 1}, std::pair<long long, int>{90, 90},
+                                           std::pair<long long, int>{std::numeric_limits<long long>::max(),
+                                                                     std::numeric_limits<int>::max()}));
+
+struct CasoMostrado {
+  double corrido;  // seconds run on a 120-second clock
+  int enteros;
+  const char* texto;
+  bool por_acabar;
+  bool bajo_el_minuto;
+  bool se_acabo;
+};
+
+class LoQueSeMuestra : public ::testing::TestWithParam<CasoMostrado> {};
+
+TEST_P(LoQueSeMuestra, SegunLoQueQueda) {
+  const CasoMostrado& caso = GetParam();
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += caso.corrido;
+  EXPECT_EQ(c.segundos_enteros(), caso.enteros);
+  EXPECT_EQ(c.texto(), caso.texto);
+  EXPECT_EQ(c.por_acabar(), caso.por_acabar);
+  EXPECT_EQ(c.bajo_el_minuto(), caso.bajo_el_minuto);
+  EXPECT_EQ(c.se_acabo(), caso.se_acabo);
+  EXPECT_TRUE(c.corriendo()) << "the clock never stops itself";
+  EXPECT_NEAR(c.queda(), std::max(0.0, 120.0 - caso.corrido), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reloj, LoQueSeMuestra,
+    ::testing::Values(CasoMostrado{0.0, 120, "2:00", false, false, false},
+                      CasoMostrado{12.6, 108, "1:48", false, false, false},
+                      CasoMostrado{60.0, 60, "1:00", false, false, false},
+                      CasoMostrado{60.5, 60, "1:00", false, false, false},
+                      CasoMostrado{61.0, 59, "59", false, true, false},
+                      CasoMostrado{109.99, 11, "11", false, true, false},
+                      CasoMostrado{110.0, 10, "10", true, true, false},
+                      CasoMostrado{111.0, 9, "9", true, true, false},
+                      CasoMostrado{119.7, 1, "1", true, true, false},
+                      CasoMostrado{120.0, 0, "0", false, true, true},
+                      CasoMostrado{500.0, 0, "0", false, true, true}));
+
+TEST(Cronometro, UnEnteroConRuidoNoMuestraUnSegundoDeMas) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.poner(59.0 + 1e-12);
+  EXPECT_EQ(c.segundos_enteros(), 59);
+  EXPECT_EQ(c.texto(), "59");
+}
+
+TEST(Cronometro, ArrancarDosVecesGuardaElPrimerInicioYPararParadoNoCambiaNada) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += 5;
+  c.arrancar();
+  mano.ahora += 5;
+  EXPECT_DOUBLE_EQ(c.gastado(), 10.0);
+  c.parar();
+  mano.ahora += 7;
+  c.parar();
+  EXPECT_DOUBLE_EQ(c.gastado(), 10.0);
+  EXPECT_FALSE(c.corriendo());
+}
+
+TEST(Cronometro, LasVueltasSeSuman) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += 30;
+  c.parar();
+  mano.ahora += 100;  // stopped time is not counted
+  c.alternar();
+  EXPECT_TRUE(c.corriendo());
+  mano.ahora += 10;
+  EXPECT_DOUBLE_EQ(c.gastado(), 40.0);
+  c.alternar();
+  EXPECT_FALSE(c.corriendo());
+  EXPECT_DOUBLE_EQ(c.queda(), 80.0);
+}
+
+struct CasoPoner {
+  double pedido;
+  double queda;
+};
+
+class PonerAMano : public ::testing::TestWithParam<CasoPoner> {};
+
+TEST_P(PonerAMano, AcotaYSigueComoEstaba) {
+  RelojDeMano mano;
+  reloj::Cronometro parado(120, mano.fuente());
+  parado.poner(GetParam().pedido);
+  EXPECT_DOUBLE_EQ(parado.queda(), GetParam().queda);
+  EXPECT_FALSE(parado.corriendo());
+
+  reloj::Cronometro corriendo(120, mano.fuente());
+  corriendo.arrancar();
+  mano.ahora += 50;
+  corriendo.poner(GetParam().pedido);
+  EXPECT_TRUE(corriendo.corriendo());
+  EXPECT_DOUBLE_EQ(corriendo.queda(), GetParam().queda) << "the run before the correction is forgotten";
+  mano.ahora += 3;
+  EXPECT_DOUBLE_EQ(corriendo.queda(), std::max(0.0, GetParam().queda - 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloj, PonerAMano,
+                         ::testing::Values(CasoPoner{200, 120}, CasoPoner{-5, 0}, CasoPoner{45.5, 45.5},
+                                           CasoPoner{0, 0}, CasoPoner{120, 120}));
+
+TEST(Cronometro, PonerAlgoQueNoEsNumeroNoCambiaNada) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.poner(30);
+  c.poner(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_DOUBLE_EQ(c.queda(), 30.0);
+  EXPECT_EQ(c.texto(), "30");
+}
+
+TEST(Cronometro, PasadoElFinalSigueCorriendoEnCeroHastaQueLoParen) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += 130;
+  EXPECT_TRUE(c.corriendo());
+  EXPECT_DOUBLE_EQ(c.queda(), 0.0);
+  EXPECT_EQ(c.texto(), "0");
+  c.parar();
+  EXPECT_DOUBLE_EQ(c.gastado(), 120.0) << "used time beyond the end is never reported";
+  c.reiniciar();
+  EXPECT_DOUBLE_EQ(c.queda(), 120.0);
+  EXPECT_FALSE(c.corriendo());
+}
+
+TEST(Cronometro, ReiniciarConOtraDuracionLoDejaParadoYLleno) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += 20;
+  c.reiniciar(90);
+  EXPECT_FALSE(c.corriendo());
+  EXPECT_EQ(c.duracion(), 90);
+  EXPECT_EQ(c.texto(), "1:30");
+  mano.ahora += 20;
+  EXPECT_DOUBLE_EQ(c.queda(), 90.0);
+}
+
+TEST(Cronometro, ElEstadoLlevaSusMiembrosEnOrdenYRedondeados) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += 110.004;
+  const Json e = c.estado();
+  std::vector<std::string> miembros;
+  for (const auto& [clave, valor] : e.items()) miembros.push_back(clave);
+  EXPECT_EQ(miembros, (std::vector<std::string>{"corriendo", "queda", "gastado", "duracion", "texto", "se_acabo",
+                                                "por_acabar", "bajo_el_minuto"}));
+  EXPECT_EQ(e["corriendo"], true);
+  EXPECT_DOUBLE_EQ(e["queda"].get<double>(), 10.0);
+  EXPECT_DOUBLE_EQ(e["gastado"].get<double>(), 110.0);
+  EXPECT_TRUE(e["duracion"].is_number_integer());
+  EXPECT_EQ(e["duracion"], 120);
+  EXPECT_EQ(e["texto"], "10");
+  EXPECT_EQ(e["se_acabo"], false);
+  EXPECT_EQ(e["por_acabar"], true);
+  EXPECT_EQ(e["bajo_el_minuto"], true);
+}
+
+TEST(Cronometro, ElEstadoDescribeUnSoloInstante) {
+  // A source that moves on every reading: every member must still come from the same one.
+  double ahora = 0.0;
+  reloj::Cronometro c(120, [&ahora] { return ahora += 0.6; });
+  c.arrancar();
+  ahora = 109.3;
+  const Json e = c.estado();
+  EXPECT_DOUBLE_EQ(e["queda"].get<double>() + e["gastado"].get<double>(), 120.0);
+  EXPECT_EQ(e["texto"], "11");
+  EXPECT_EQ(e["por_acabar"], false);
+}
+
+TEST(Cronometro, SinFuenteDadaUsaElRelojMonotono) {
+  reloj::Cronometro c(120);
+  c.arrancar();
+  EXPECT_TRUE(c.corriendo());
+  EXPECT_GE(c.gastado(), 0.0);
+  EXPECT_LT(c.gastado(), 5.0);
+}
+
+}  // namespace
