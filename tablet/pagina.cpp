@@ -147,9 +147,10 @@ Json tabla_de_zonas(const std::vector<zonas::Zona>& tabla) {
 
 Json tabla_de_zonas() { return tabla_de_zonas(zonas::ZONAS()); }
 
-std::string html(const std::string& nombre) {
-  // One copy of the zone table for the whole page, so the drawing and the client table always agree.
-  const std::vector<zonas::Zona> tabla = zonas::ZONAS();
+// One copy of the zone table for the whole page, so the drawing and the client table always agree.
+std::string html(const std::string& nombre) { return html(nombre, zonas::ZONAS()); }
+
+std::string html(const std::string& nombre, const std::vector<zonas::Zona>& tabla) {
   std::string hojas;
   for (const std::string& vista : zonas::VISTAS)
     hojas += hoja(vista, vista != zonas::FRENTE, silueta(vista, tabla) + sueltas(vista, tabla));

@@ -19,6 +19,8 @@ extern const std::string_view CODIGO;
 
 // The whole page; `nombre` fills the document title and the entry heading.
 std::string html(const std::string& nombre = version::NOMBRE);
+// The same over a given copy of the zone table.
+std::string html(const std::string& nombre, const std::vector<zonas::Zona>& tabla);
 
 // The drawing of one view as inline SVG: inert parts, then the view's zones that have a shape.
 std::string silueta(const std::string& vista);
