@@ -92,9 +92,11 @@ class Servidor {
   jueces::Jueces& jueces() const;
 
   struct Estado;
+  struct Escucha;
 
  private:
   std::shared_ptr<Estado> estado_;
+  std::shared_ptr<Escucha> escucha_;  // present while the service is on
 };
 
 }  // namespace servidor

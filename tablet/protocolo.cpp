@@ -1,0 +1,296 @@
+#include "tablet/protocolo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <exception>
+
+#include "core/zonas.h"
+#include "tablet/munieco.h"
+#include "tablet/pagina.h"
+
+namespace servidor {
+namespace {
+
+const char* const NO_EXISTE = "No existe eso.";
+const char* const SIN_ALTA = "Esta tablet no está dada de alta.";
+const char* const NO_SE_ENTIENDE = "La petición no se entiende.";
+const char* const CODIGO_GASTADO = "El código ya no sirve. Pide uno nuevo en la computadora.";
+const char* const SIN_EMPEZAR = "El combate no ha empezado. Arranca el reloj en la computadora.";
+const char* const SIN_RINCON = "Ese rincón no existe.";
+const char* const ROTO = "Algo se rompió en la computadora: ";
+
+const char* const TIPO_JSON = "application/json; charset=utf-8";
+const char* const TIPO_HTML = "text/html; charset=utf-8";
+
+std::string recortar(std::string_view texto) {
+  constexpr std::string_view blancos = " \t\r\n\f\v";
+  const auto desde = texto.find_first_not_of(blancos);
+  if (desde == std::string_view::npos) return "";
+  return std::string(texto.substr(desde, texto.find_last_not_of(blancos) - desde + 1));
+}
+
+bool mismo_nombre(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+const std::string* cabecera(const Cabeceras& cabeceras, std::string_view nombre) {
+  for (const auto& [clave, valor] : cabeceras)
+    if (mismo_nombre(clave, nombre)) return &valor;
+  return nullptr;
+}
+
+// The target up to "?", without trailing "/"; nothing left is "/".
+std::string ruta_de(std::string_view destino) {
+  std::string_view ruta = destino.substr(0, destino.find('?'));
+  while (!ruta.empty() && ruta.back() == '/') ruta.remove_suffix(1);
+  return ruta.empty() ? "/" : std::string(ruta);
+}
+
+// The device token of "Authorization: Bearer <token>", scheme exactly so; empty when absent.
+std::string token_de(const Cabeceras& cabeceras) {
+  constexpr std::string_view esquema = "Bearer ";
+  const std::string* valor = cabecera(cabeceras, "Authorization");
+  if (!valor || !valor->starts_with(esquema)) return "";
+  return recortar(std::string_view(*valor).substr(esquema.size()));
+}
+
+// The body as a JSON object, when Content-Length is a whole number from 1 to the limit and the
+// body is that long, UTF-8 and JSON.
+std::optional<Json> objeto_del_cuerpo(const Cabeceras& cabeceras, std::string_view cuerpo) {
+  const std::string* largo = cabecera(cabeceras, "Content-Length");
+  if (!largo) return std::nullopt;
+  const std::string cifras = recortar(*largo);
+  std::size_t bytes = 0;
+  const auto [fin, error] = std::from_chars(cifras.data(), cifras.data() + cifras.size(), bytes);
+  if (error != std::errc() || fin != cifras.data() + cifras.size() || cifras.empty()) return std::nullopt;
+  if (bytes < 1 || bytes > MAX_BYTES_PETICION || cuerpo.size() != bytes) return std::nullopt;
+  try {
+    Json datos = Json::parse(cuerpo);
+    if (datos.is_object()) return datos;
+  } catch (const Json::exception&) {
+  }
+  return std::nullopt;
+}
+
+// A member taken as text: nothing for a missing, null, false, 0 or empty value.
+std::string como_texto(const Json& datos, const char* clave) {
+  const auto it = datos.find(clave);
+  if (it == datos.end() || !json::verdadero(*it)) return "";
+  return it->is_string() ? it->get<std::string>() : json::compacto(*it);
+}
+
+Respuesta en_json(unsigned estado, const Json& cuerpo) {
+  std::string texto = json::compacto(cuerpo);
+  Cabeceras cabeceras = {{"Content-Type", TIPO_JSON}, {"Content-Length", std::to_string(texto.size())}};
+  return {estado, std::move(cabeceras), std::move(texto)};
+}
+
+Respuesta en_html(std::string pagina) {
+  Cabeceras cabeceras = {
+      {"Content-Type", TIPO_HTML}, {"Content-Length", std::to_string(pagina.size())}, {"Cache-Control", "no-store"}};
+  return {200, std::move(cabeceras), std::move(pagina)};
+}
+
+Respuesta fallo(unsigned estado, const char* error) { return en_json(estado, {{"error", error}}); }
+
+Respuesta no_implementado() {
+  std::string texto = "501 Not Implemented\n";
+  Cabeceras cabeceras = {{"Content-Type", "text/plain; charset=utf-8"}, {"Content-Length", std::to_string(texto.size())}};
+  return {501, std::move(cabeceras), std::move(texto)};
+}
+
+}  // namespace
+
+Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces,
+                         int el_puerto, std::string el_host)
+    : mesa(std::move(la_mesa)),
+      jueces(los_jueces ? std::move(los_jueces) : std::make_shared<jueces::Jueces>()),
+      host(SIN_RED ? "127.0.0.1" : std::move(el_host)),
+      puerto(el_puerto) {}
+
+Respuesta Servidor::Estado::responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
+                                      std::string_view cuerpo) {
+  try {
+    return responder_o_fallar(metodo, destino, cabeceras, cuerpo);
+  } catch (const std::exception& e) {
+    return en_json(500, {{"error", std::string(ROTO) + e.what()}});
+  } catch (...) {
+    return en_json(500, {{"error", std::string(ROTO) + "error desconocido"}});
+  }
+}
+
+Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::string_view destino,
+                                               const Cabeceras& cabeceras, std::string_view cuerpo) {
+  const bool es_get = metodo == "GET";
+  if (!es_get && metodo != "POST") return no_implementado();
+  const std::string ruta = ruta_de(destino);
+
+  if (es_get) {
+    if (ruta == "/") return en_html(pagina());
+    if (ruta == "/quien")
+      return en_json(200, {{"tipo", RESPUESTA},
+                           {"version", VERSION_PROTOCOLO},
+                           {"nombre", mesa->nombre()},
+                           {"alta_abierta", [&] {
+                              std::lock_guard<std::mutex> guarda(cerrojo);
+                              return clave_abierta.has_value();
+                            }()}});
+  }
+
+  std::optional<Json> datos;
+  if (!es_get) {
+    datos = objeto_del_cuerpo(cabeceras, cuerpo);
+    if (!datos) return fallo(400, NO_SE_ENTIENDE);
+    if (ruta == "/vincular") {
+      const auto [estado, respuesta] = vincular(datos->value("clave", Json()), datos->value("nombre", Json()));
+      return en_json(estado, respuesta);
+    }
+  }
+
+  const std::string token = token_de(cabeceras);
+  const auto tablet = token.empty() ? std::nullopt : jueces->por_token(token);
+  if (!tablet) return fallo(401, SIN_ALTA);
+
+  if (es_get) {
+    if (ruta == "/estado") {
+      Json estado = mesa->estado(token);
+      estado["rincon"] = jueces::rincon_de(*tablet);
+      estado["juez"] = json::texto(*tablet, "nombre");
+      return en_json(200, estado);
+    }
+    if (ruta == "/zonas") return en_json(200, munieco::tabla());
+    return fallo(404, NO_EXISTE);
+  }
+  if (ruta == "/golpe") {
+    const auto [estado, respuesta] = golpe(*tablet, *datos);
+    return en_json(estado, respuesta);
+  }
+  if (ruta == "/deshacer") {
+    const auto [estado, respuesta] = quitar(*tablet);
+    return en_json(estado, respuesta);
+  }
+  return fallo(404, NO_EXISTE);
+}
+
+std::pair<std::string, std::string> Servidor::Estado::abrir_alta(const std::string& rincon,
+                                                                 const std::string& nombre) {
+  const std::string clave = jueces::clave_de_sesion();
+  const std::string limpio = recortar(nombre);
+  {
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    clave_abierta = clave;
+    rincon_del_alta = combate::es_rincon(rincon) ? rincon : combate::ROJO;
+    nombre_del_alta = limpio.empty() ? std::nullopt : std::optional(limpio);
+  }
+  return {clave, direccion_de_alta(clave, ip_de_la_red(), puerto)};
+}
+
+void Servidor::Estado::cerrar_alta() {
+  std::lock_guard<std::mutex> guarda(cerrojo);
+  clave_abierta.reset();
+  nombre_del_alta.reset();
+}
+
+std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Json& nombre) {
+  std::string presentada;
+  if (json::verdadero(clave)) presentada = recortar(clave.is_string() ? clave.get<std::string>() : json::compacto(clave));
+  std::transform(presentada.begin(), presentada.end(), presentada.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  Json nueva;
+  {
+    // One code serves one registration, even when two devices present it at once.
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    if (!clave_abierta || presentada.empty() || !jueces::iguales(presentada, *clave_abierta))
+      return {403, {{"error", CODIGO_GASTADO}}};
+    const std::string rincon = rincon_del_alta;
+    std::string juez;
+    if (nombre_del_alta) {
+      juez = *nombre_del_alta;
+    } else if (nombre.is_string() && !recortar(nombre.get<std::string>()).empty()) {
+      juez = recortar(nombre.get<std::string>());
+    } else {
+      juez = rincon == combate::ROJO ? "Juez del rojo" : "Juez del azul";
+    }
+    nueva = jueces->anadir(juez, jueces::token_de_dispositivo(), rincon);
+    jueces->guardar();  // a failure answers 500 and leaves the window open to try again
+    clave_abierta.reset();
+    nombre_del_alta.reset();
+    recien_vinculada = nueva;
+  }
+  const std::string token = nueva["token"];
+  Json respuesta = {{"token", token},
+                    {"nombre", nueva["nombre"]},
+                    {"rincon", nueva["rincon"]},
+                    {"version", VERSION_PROTOCOLO}};
+  const Json estado = mesa->estado(token);
+  for (const auto& [clave_del_estado, valor] : estado.items()) respuesta[clave_del_estado] = valor;
+  return {200, respuesta};
+}
+
+std::pair<unsigned, Json> Servidor::Estado::golpe(const Json& tablet, const Json& datos) {
+  const std::string token = json::texto(tablet, "token");
+  const std::string rincon = jueces::rincon_de(tablet);
+  const std::string zona = como_texto(datos, "zona");
+  const std::string numero = como_texto(datos, "id");
+  std::optional<long long> repetido;
+  std::optional<combate::Golpe> marcado;
+  bool sin_empezar = false;
+  {
+    // From the look-up of the number to its remembering: one step per tablet.
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    auto& suyos = recordados[token];
+    if (const auto visto = suyos.id_de.find(numero); !numero.empty() && visto != suyos.id_de.end()) {
+      repetido = visto->second;
+    } else {
+      // The clock must not stop between the check and the record.
+      const auto bloqueo = mesa->bloquear();
+      sin_empezar = !mesa->se_puede_marcar();
+      if (!sin_empezar) marcado = mesa->registrar(rincon, zona, token);
+    }
+    if (marcado && !numero.empty()) {
+      suyos.id_de[numero] = marcado->id;
+      suyos.orden.push_back(numero);
+      while (suyos.orden.size() > GOLPES_RECORDADOS) {
+        suyos.id_de.erase(suyos.orden.front());
+        suyos.orden.pop_front();
+      }
+    }
+  }
+  if (repetido) return {200, {{"ok", true}, {"repetido", true}, {"golpe", *repetido}, {"estado", mesa->estado(token)}}};
+  if (sin_empezar) return {409, {{"error", SIN_EMPEZAR}, {"sin_empezar", true}, {"estado", mesa->estado(token)}}};
+  if (!marcado) return {400, {{"error", SIN_RINCON}}};
+  return {200,
+          {{"ok", true},
+           {"golpe", marcado->id},
+           {"zona", marcado->zona},
+           {"nombre", combate::nombre_de(marcado->zona)},
+           {"puntos", marcado->puntos},
+           {"falta", marcado->falta},
+           {"estado", mesa->estado(token)}}};
+}
+
+std::pair<unsigned, Json> Servidor::Estado::quitar(const Json& tablet) {
+  const std::string token = json::texto(tablet, "token");
+  const auto quitado = mesa->deshacer(token);
+  if (!quitado) return {200, {{"ok", true}, {"nada", true}, {"estado", mesa->estado(token)}}};
+  return {200, {{"ok", true}, {"quitado", quitado->id}, {"zona", quitado->zona}, {"estado", mesa->estado(token)}}};
+}
+
+std::string Servidor::Estado::pagina() {
+  // The seal is read before building: should it change meanwhile, the next request rebuilds.
+  const std::int64_t sello = zonas::sello();
+  {
+    std::lock_guard<std::mutex> guarda(cerrojo);
+    if (pagina_guardada && sello_de_la_pagina == sello) return *pagina_guardada;
+  }
+  std::string nueva = pagina::html(mesa->nombre());
+  std::lock_guard<std::mutex> guarda(cerrojo);
+  pagina_guardada = nueva;
+  sello_de_la_pagina = sello;
+  return nueva;
+}
+
+}  // namespace servidor

@@ -1,0 +1,58 @@
+#pragma once
+// What the tablet service knows between requests, and the protocol that answers them.
+// Shared by the service's threads through a shared pointer, so it outlives any of them.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "tablet/servidor.h"
+
+namespace servidor {
+
+struct Servidor::Estado {
+  Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
+         std::string el_host);
+
+  Respuesta responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
+                      std::string_view cuerpo);
+
+  std::pair<std::string, std::string> abrir_alta(const std::string& rincon, const std::string& nombre);
+  void cerrar_alta();
+  std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
+  std::pair<unsigned, Json> golpe(const Json& tablet, const Json& datos);
+  std::pair<unsigned, Json> quitar(const Json& tablet);
+  std::string pagina();
+
+  const std::shared_ptr<mesa::Mesa> mesa;
+  const std::shared_ptr<jueces::Jueces> jueces;
+  const std::string host;
+  std::atomic<int> puerto;
+
+  // The mark numbers one tablet sent: number → the mark's id, and the numbers in order of arrival.
+  struct Recordados {
+    std::unordered_map<std::string, long long> id_de;
+    std::deque<std::string> orden;
+  };
+
+  // Guards everything below. Taken before the table's lock and before the registry's locks.
+  mutable std::mutex cerrojo;
+  std::optional<std::string> clave_abierta;
+  std::string rincon_del_alta = combate::ROJO;
+  std::optional<std::string> nombre_del_alta;
+  std::optional<Json> recien_vinculada;
+  std::map<std::string, Recordados> recordados;
+  std::optional<std::string> pagina_guardada;
+  std::int64_t sello_de_la_pagina = 0;
+
+ private:
+  Respuesta responder_o_fallar(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
+                               std::string_view cuerpo);
+};
+
+}  // namespace servidor

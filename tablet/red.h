@@ -1,0 +1,24 @@
+#pragma once
+// The few socket calls that differ between operating systems.
+#include <utility>  // g++ 12 needs it before Asio's headers
+
+#include <chrono>
+
+#include <boost/asio/ip/tcp.hpp>
+
+namespace red {
+
+using Conector = boost::asio::ip::tcp::socket::native_handle_type;
+
+// Before bind: a second live listener on the port must fail, while a restart on the same port
+// must not wait for the closed connections' TIME_WAIT. POSIX gets that from SO_REUSEADDR;
+// on Windows SO_REUSEADDR would let another program steal the port, so SO_EXCLUSIVEADDRUSE.
+void preparar_escucha(boost::asio::ip::tcp::acceptor& escucha, boost::system::error_code& error);
+
+enum class Espera { lectura, escritura };
+
+// Waits at most `plazo` for the socket to be ready. Nothing on ready (or an interrupted wait,
+// which the caller simply retries), `timed_out` when the time is up, else the system's error.
+boost::system::error_code esperar(Conector conector, Espera espera, std::chrono::milliseconds plazo);
+
+}  // namespace red
