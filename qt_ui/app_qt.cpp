@@ -1,0 +1,361 @@
+#include "qt_ui/app_qt.h"
+
+#include <system_error>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/version.h"
+#include "core/combate.h"
+#include "core/reloj.h"
+#include "core/zonas.h"
+#include "qt_ui/campana.h"
+#include "qt_ui/dialogos_qt.h"
+#include "qt_ui/estilos_qt.h"
+#include "qt_ui/marcador_qt.h"
+#include "qt_ui/pantalla_marcador_qt.h"
+#include "records/ajustes.h"
+#include "records/rutas.h"
+#include "tablet/jueces.h"
+
+namespace {
+
+// How long a one-off message covers the steady status line.
+constexpr int MS_DE_UN_AVISO = 6000;
+
+QString titulo() {
+  return QStringLiteral("%1 %2").arg(QLatin1String(version::NOMBRE), QLatin1String(version::VERSION));
+}
+
+}  // namespace
+
+VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
+                               std::shared_ptr<::servidor::Servidor> el_servidor, std::optional<Json> los_ajustes)
+    : ajustes(los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH())),
+      competidores(::personas::Registro::cargar(rutas::COMPETIDORES_PATH())),
+      jueces(::personas::Registro::cargar(rutas::JUECES_PATH())) {
+  ::zonas::cargar(rutas::ZONAS_PATH());
+
+  if (la_mesa) {
+    mesa = std::move(la_mesa);
+  } else if (el_servidor) {
+    // The service's table, kept alive by the service it belongs to.
+    mesa = std::shared_ptr<::mesa::Mesa>(el_servidor, &el_servidor->mesa());
+  } else {
+    mesa = std::make_shared<::mesa::Mesa>(
+        ::combate::Combate(std::nullopt, std::nullopt, ::app_qt::entero(ajustes, "asaltos"),
+                           ::app_qt::entero(ajustes, "faltas_para_amonestacion")),
+        ::reloj::Cronometro(::app_qt::entero(ajustes, "segundos_por_asalto")));
+  }
+  if (el_servidor) {
+    servidor = std::move(el_servidor);
+  } else {
+    std::shared_ptr<::jueces::Jueces> tablets = ::jueces::Jueces::cargar(rutas::TABLETS_PATH());
+    servidor = std::make_shared<::servidor::Servidor>(mesa, std::move(tablets),
+                                                      static_cast<int>(::app_qt::entero(ajustes, "puerto")));
+  }
+
+  carpeta = rutas::COMBATES_DIR();
+  ruta_de_ajustes = rutas::AJUSTES_PATH();
+
+  mesa->poner_faltas(::app_qt::entero(ajustes, "faltas_para_amonestacion"));
+  ::combate::PUNTOS_DE_AMONESTACION = static_cast<int>(
+      std::clamp<long long>(::app_qt::entero(ajustes, "puntos_de_amonestacion"), 0, 1'000'000));
+
+  sonidos = std::make_unique<::campana::Sonidos>(1.0);
+
+  setWindowTitle(titulo());
+  const QString icono = QString::fromStdString(rutas::ICONO_PATH().string());
+  if (QFileInfo::exists(icono)) setWindowIcon(QIcon(icono));
+
+  _armar();
+  _recordar_nombres();
+  ::estilos::caber(this, 1080, 700);
+
+  _reloj = new QTimer(this);
+  _reloj->setInterval(::app_qt::MS_ENTRE_VISTAZOS);
+  connect(_reloj, &QTimer::timeout, this, &VentanaCombate::_refrescar);
+  _reloj->start();
+
+  if (::json::verdadero(ajustes.value("tablets_encendidas", Json(true)))) _encender_mostrador(false);
+
+  auto* aplicacion = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  connect(aplicacion, &QGuiApplication::screenAdded, this, &VentanaCombate::_entro_una_pantalla);
+  connect(aplicacion, &QGuiApplication::screenRemoved, this, &VentanaCombate::_se_fue_una_pantalla);
+
+  _refrescar();
+  _marcador_solo();
+}
+
+VentanaCombate::~VentanaCombate() {
+  if (pantalla) delete pantalla.data();
+  // The service's threads never touch this window, but they must not outlive the table they serve.
+  if (servidor) servidor->apagar();
+}
+
+// ---------------------------------------------------------------- layout
+
+void VentanaCombate::_armar() {
+  _barra();
+
+  auto* centro = new QWidget(this);
+  auto* caja = new QVBoxLayout(centro);
+  caja->setContentsMargins(8, 8, 8, 8);
+  caja->setSpacing(8);
+
+  caja->addWidget(_panel_nombres());
+
+  marcador = new ::marcador::Marcador([m = mesa] { return m->estado(); }, QString::fromStdString(mesa->nombre()),
+                                      centro, _oscuro(), ::marcador::ESCALA_EN_LA_VENTANA);
+  marcador->setMinimumHeight(190);
+  marcador->setMaximumHeight(240);
+  caja->addWidget(marcador);
+
+  auto* fila = new QHBoxLayout;
+  fila->addWidget(_panel_reloj(), 1);
+  fila->addWidget(_panel_asaltos(), 1);
+  caja->addLayout(fila);
+
+  caja->addWidget(_panel_golpes(), 1);
+  setCentralWidget(centro);
+
+  linea_de_estado = new QLabel(this);
+  statusBar()->addWidget(linea_de_estado, 1);
+}
+
+// The toolbar is built group by group, left to right, with a separator between groups.
+void VentanaCombate::_barra() {
+  barra = addToolBar(QStringLiteral("Principal"));
+  barra->setMovable(false);
+  // No context menu: it would offer to hide the only toolbar.
+  barra->setContextMenuPolicy(Qt::PreventContextMenu);
+  _barra_marcador();
+  barra->addSeparator();
+  _barra_combate();
+  barra->addSeparator();
+  _barra_ayuda();
+}
+
+void VentanaCombate::_barra_marcador() {
+  accion_marcador = barra->addAction(QStringLiteral("Marcador en pantalla"));
+  connect(accion_marcador, &QAction::triggered, this, &VentanaCombate::_alternar_marcador);
+
+  pantallas = new QComboBox(barra);
+  pantallas->setToolTip(QStringLiteral("En qué pantalla sale el marcador"));
+  pantallas->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  _llenar_pantallas();
+  connect(pantallas, &QComboBox::currentIndexChanged, this, &VentanaCombate::_cambiar_pantalla);
+  barra->addWidget(pantallas);
+}
+
+void VentanaCombate::_barra_combate() {
+  accion_guardar = barra->addAction(QStringLiteral("Guardar combate"));
+  connect(accion_guardar, &QAction::triggered, this, [this] { _guardar_combate(); });
+  accion_nuevo = barra->addAction(QStringLiteral("Combate nuevo"));
+  connect(accion_nuevo, &QAction::triggered, this, &VentanaCombate::_combate_nuevo);
+}
+
+void VentanaCombate::_barra_ayuda() {
+  menu_ayuda = new QMenu(QStringLiteral("Ayuda"), this);
+  accion_acerca = menu_ayuda->addAction(QStringLiteral("Acerca de…"));
+  connect(accion_acerca, &QAction::triggered, this, &VentanaCombate::_acerca_de);
+
+  boton_ayuda = new QToolButton(barra);
+  boton_ayuda->setText(QStringLiteral("Ayuda"));
+  boton_ayuda->setToolTip(QStringLiteral(
+      "Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
+  boton_ayuda->setMenu(menu_ayuda);
+  boton_ayuda->setPopupMode(QToolButton::InstantPopup);
+  barra->addWidget(boton_ayuda);
+}
+
+void VentanaCombate::_acerca_de() {
+  ::messagebox::showinfo(
+      QStringLiteral("Nosotros"),
+      QStringLiteral("%1\n%2\n\n"
+                     "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
+                     "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
+                     "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
+                     "«Historial».")
+          .arg(titulo(), QLatin1String(version::CASA)),
+      this);
+}
+
+void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }
+
+bool VentanaCombate::_oscuro() const { return ::json::verdadero(ajustes.value("tema_oscuro", Json(true))); }
+
+// ---------------------------------------------------------------- tablet service
+
+bool VentanaCombate::_encender_mostrador(bool avisar) {
+  try {
+    servidor->encender();
+  } catch (const std::system_error& error) {
+    ::messagebox::showerror(
+        QStringLiteral("No se pudo encender"),
+        QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
+            .arg(servidor->puerto())
+            .arg(QString::fromStdString(error.code().message())),
+        this);
+    ajustes["tablets_encendidas"] = false;
+    return false;
+  }
+  ajustes["tablets_encendidas"] = true;
+  if (avisar) {
+    _avisar(QStringLiteral("Tablets encendidas en %1").arg(QString::fromStdString(servidor->direccion())));
+  }
+  return true;
+}
+
+void VentanaCombate::_alternar_mostrador() {
+  if (servidor->encendido()) {
+    servidor->apagar();
+    ajustes["tablets_encendidas"] = false;
+    _avisar(QStringLiteral("Tablets apagadas."));
+  } else {
+    _encender_mostrador();
+  }
+  _refrescar();
+}
+
+// ---------------------------------------------------------------- scoreboard window
+
+void VentanaCombate::_llenar_pantallas() {
+  const QSignalBlocker sin_senales(pantallas);
+  pantallas->clear();
+  pantallas->addItem(QStringLiteral("Pantalla automática"));
+  for (const auto& [indice, etiqueta] : ::marcador::pantallas()) pantallas->addItem(etiqueta, indice);
+  if (const auto elegida = ::json::entero_escrito(ajustes.value("pantalla_del_marcador", Json()))) {
+    const int fila = pantallas->findData(static_cast<int>(*elegida));
+    if (fila >= 0) pantallas->setCurrentIndex(fila);
+  }
+}
+
+namespace {
+
+std::optional<int> indice_elegido(const QComboBox* pantallas) {
+  const QVariant dato = pantallas->currentData();
+  if (!dato.isValid()) return std::nullopt;
+  return dato.toInt();
+}
+
+}  // namespace
+
+void VentanaCombate::_cambiar_pantalla() {
+  const std::optional<int> indice = indice_elegido(pantallas);
+  ajustes["pantalla_del_marcador"] = indice ? Json(*indice) : Json();
+  if (pantalla) pantalla->mover_a(indice, ::json::verdadero(ajustes.value("marcador_completo", Json(true))));
+}
+
+void VentanaCombate::_alternar_marcador() {
+  if (pantalla) {
+    pantalla->close();
+    pantalla = nullptr;
+    _lo_cerro_el_operador = true;
+  } else {
+    _lo_cerro_el_operador = false;
+    pantalla = ::marcador::abrir([m = mesa] { return m->estado(); }, QString::fromStdString(mesa->nombre()),
+                                 indice_elegido(pantallas),
+                                 ::json::verdadero(ajustes.value("marcador_completo", Json(true))), _oscuro());
+    connect(pantalla.data(), &::marcador::PantallaMarcador::cerrada, this, &VentanaCombate::_marcador_cerrado);
+  }
+  _refrescar();
+}
+
+bool VentanaCombate::_marcador_solo() {
+  if (!::json::verdadero(ajustes.value("marcador_automatico", Json(true))) || pantalla || _lo_cerro_el_operador ||
+      QGuiApplication::screens().size() < 2) {
+    return false;
+  }
+  _alternar_marcador();
+  _avisar(QStringLiteral("El marcador salió solo en la segunda pantalla."));
+  return true;
+}
+
+void VentanaCombate::_entro_una_pantalla(QScreen*) {
+  _llenar_pantallas();
+  _lo_cerro_el_operador = false;
+  _marcador_solo();
+}
+
+void VentanaCombate::_se_fue_una_pantalla(QScreen* ida) {
+  _llenar_pantallas();
+  // The signal comes while the toolkit still counts the screen that leaves.
+  const auto quedan = QGuiApplication::screens().size() - (QGuiApplication::screens().contains(ida) ? 1 : 0);
+  const bool recogido = pantalla && quedan < 2;
+  if (recogido) {
+    pantalla->close();
+    pantalla = nullptr;
+  }
+  _refrescar();
+  if (recogido) _avisar(QStringLiteral("Se quitó la segunda pantalla: el marcador se recogió."));
+}
+
+void VentanaCombate::_marcador_cerrado() { pantalla = nullptr; }
+
+// ---------------------------------------------------------------- close
+
+void VentanaCombate::closeEvent(QCloseEvent* evento) {
+  if (const std::size_t golpes = _cuantos_golpes(); golpes > 0 && !_guardado) {
+    const auto eleccion = ::messagebox::elegir(
+        QStringLiteral("Salir"),
+        QStringLiteral("El combate tiene %1 golpes anotados y no está guardado.").arg(golpes),
+        {{QStringLiteral("guardar"), QStringLiteral("Guardar y salir"), QStringLiteral("aceptar")},
+         {QStringLiteral("salir"), QStringLiteral("Salir sin guardar"), QStringLiteral("destruir")},
+         {QStringLiteral("nada"), QStringLiteral("No salir"), QStringLiteral("escape")}},
+        this);
+    const bool sin_guardar = eleccion == QStringLiteral("salir");
+    // A save that failed keeps the window open: closing now would lose every mark of the bout.
+    const bool guardado_ya = eleccion == QStringLiteral("guardar") && _guardar_combate().has_value();
+    if (!sin_guardar && !guardado_ya) {
+      evento->ignore();
+      return;
+    }
+  }
+  _reloj->stop();
+  if (pantalla) {
+    pantalla->close();
+    pantalla = nullptr;
+  }
+  servidor->apagar();
+  try {
+    ::ajustes::guardar(ajustes, ruta_de_ajustes);
+  } catch (const std::exception&) {
+    // The earlier file stays whole; this run's changes are lost, as nothing can be done about it now.
+  }
+  evento->accept();
+}
+
+// ---------------------------------------------------------------- program
+
+long long app_qt::entero(const Json& ajustes, const char* clave) {
+  if (const auto valor = ::json::entero_truncado(ajustes.value(clave, Json()))) return *valor;
+  return ::json::entero_truncado(::ajustes::POR_OMISION().value(clave, Json())).value_or(0);
+}
+
+int app_qt::main(int& argc, char** argv) {
+  std::unique_ptr<QApplication> propia;
+  auto* aplicacion = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (aplicacion == nullptr) {
+    propia = std::make_unique<QApplication>(argc, argv);
+    aplicacion = propia.get();
+  }
+  const Json leidos = ::ajustes::cargar(rutas::AJUSTES_PATH());
+  aplicacion->setStyleSheet(::estilos::hoja(::json::verdadero(leidos.value("tema_oscuro", Json(true)))));
+  VentanaCombate ventana(nullptr, nullptr, leidos);
+  ventana.showMaximized();
+  return aplicacion->exec();
+}

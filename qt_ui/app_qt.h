@@ -1,0 +1,182 @@
+#pragma once
+// The operator's main window: it owns everything that lives for the whole run (settings, the shared
+// table, the tablet service, the registries, the sounds, the refresh timer, the scoreboard window) and is
+// the only window that changes the bout by hand. The tablets only add marks; it learns of them by polling.
+//
+// The class is split by job: app_qt.cpp builds the window, its toolbar and the scoreboard window's
+// handling and closes it; controles_qt.cpp holds the four panels and their actions; refresco_qt.cpp the
+// 250 ms refresh and the clock cues.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include "core/json.h"
+#include "qt_ui/pantalla_marcador_qt.h"
+#include "records/personas.h"
+#include "tablet/mesa.h"
+#include "tablet/servidor.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScreen;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace campana {
+class Sonidos;
+}
+
+namespace app_qt {
+
+// The refresh period of the main window (the scoreboard polls on its own, faster).
+inline constexpr int MS_ENTRE_VISTAZOS = 250;
+
+// A whole-number setting; a value that is not a number gives the factory value.
+long long entero(const Json& ajustes, const char* clave);
+
+// The program: settings, stylesheet, the window maximized, the event loop. Returns the loop's exit code.
+int main(int& argc, char** argv);
+
+}  // namespace app_qt
+
+class VentanaCombate : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Each one absent is built here: the settings from ajustes.json, a table from the settings, a service
+  // over that table with the registry of tablets.json and the configured port.
+  explicit VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa = nullptr,
+                          std::shared_ptr<::servidor::Servidor> el_servidor = nullptr,
+                          std::optional<Json> los_ajustes = std::nullopt);
+  ~VentanaCombate() override;
+
+  // What lives for the whole run; the dialogs change these in place.
+  Json ajustes;
+  std::shared_ptr<::mesa::Mesa> mesa;
+  std::shared_ptr<::servidor::Servidor> servidor;
+  std::filesystem::path carpeta;
+  std::filesystem::path ruta_de_ajustes;
+  ::personas::Registro competidores;
+  ::personas::Registro jueces;
+  std::unique_ptr<::campana::Sonidos> sonidos;
+  QPointer<::marcador::PantallaMarcador> pantalla;
+
+  // Widgets of the panels.
+  ::marcador::Marcador* marcador = nullptr;
+  std::array<QLineEdit*, 2> nombres{};
+  std::array<QLineEdit*, 2> clubes{};
+  QLabel* etiqueta_reloj = nullptr;
+  QPushButton* boton_reloj = nullptr;
+  QSpinBox* segundos = nullptr;
+  QLabel* etiqueta_asalto = nullptr;
+  QPushButton* boton_asalto = nullptr;
+  QSpinBox* cuantos_asaltos = nullptr;
+  QTableWidget* tabla = nullptr;
+  QLabel* etiqueta_golpes = nullptr;
+  // The refresh's steady status line; one-off messages cover it for a while and it comes back.
+  QLabel* linea_de_estado = nullptr;
+
+  // Toolbar.
+  QToolBar* barra = nullptr;
+  QAction* accion_marcador = nullptr;
+  QComboBox* pantallas = nullptr;
+  QAction* accion_guardar = nullptr;
+  QAction* accion_nuevo = nullptr;
+  QMenu* menu_ayuda = nullptr;
+  QToolButton* boton_ayuda = nullptr;
+  QAction* accion_acerca = nullptr;
+
+  QTimer* _reloj = nullptr;
+
+  // Tablet service switch.
+  bool _encender_mostrador(bool avisar = true);
+  void _alternar_mostrador();
+
+  // Names.
+  void _renombrar(const std::string& rincon);
+  void _intercambiar();
+  void _recordar_nombres();
+  void _eligio_sugerencia(const std::string& rincon, const QString& nombre);
+  std::optional<std::string> poner_competidor(const std::string& rincon, const std::string& nombre,
+                                              const std::string& club = "");
+
+  // Clock and rounds.
+  void _alternar_reloj();
+  void _reiniciar_reloj();
+  void _cambiar_duracion(int segundos_nuevos);
+  void _siguiente_asalto();
+  void _cambiar_asaltos(int cuantos);
+
+  // Marks, saving, a new bout.
+  void _quitar_elegido();
+  void _quitar_ultimo();
+  std::optional<std::filesystem::path> _guardar_combate();
+  void _combate_nuevo();
+
+  // Refresh and cues.
+  void _refrescar();
+  void _campanear(const Json& reloj);
+  void _pintar_golpes();
+  std::string _nombre_del_juez(const std::string& token) const;
+
+  // The scoreboard window.
+  void _llenar_pantallas();
+  void _cambiar_pantalla();
+  void _alternar_marcador();
+  bool _marcador_solo();
+  void _entro_una_pantalla(QScreen* nueva);
+  void _se_fue_una_pantalla(QScreen* ida);
+  void _marcador_cerrado();
+
+  void _acerca_de();
+
+  // Read-only views of the flags, for whoever needs to know (the tests among them).
+  bool guardado() const { return _guardado; }
+  long long ultimos_cambios() const { return _ultimos_cambios; }
+  bool lo_cerro_el_operador() const { return _lo_cerro_el_operador; }
+
+ signals:
+  // A clock cue was due and handed to the sound player (whether or not a device played it).
+  void sono(const QString& cue);
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+
+ private:
+  void _armar();
+  void _barra();
+  void _barra_marcador();
+  void _barra_combate();
+  void _barra_ayuda();
+  QWidget* _panel_nombres();
+  QWidget* _panel_reloj();
+  QWidget* _panel_asaltos();
+  QWidget* _panel_golpes();
+
+  void _tocar(const QString& cue);
+  void _avisar(const QString& mensaje);
+  // All marks of the bout, voided ones included, counted under the table's lock.
+  std::size_t _cuantos_golpes() const;
+  bool _oscuro() const;
+
+  bool _lo_cerro_el_operador = false;
+  bool _sono = false;
+  bool _sono_final = false;
+  std::optional<int> _ultimo_tic;
+  long long _ultimos_cambios = -1;
+  bool _guardado = true;
+  QString _color_del_reloj;
+};

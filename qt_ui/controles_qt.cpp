@@ -1,0 +1,387 @@
+// The four panels of the main window and what their controls do to the bout. Every change goes through
+// the shared table; every read of the bout is made under its lock, because the tablets add marks from
+// the service's threads at any moment.
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include <QCompleter>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/combate.h"
+#include "qt_ui/app_qt.h"
+#include "qt_ui/campana.h"
+#include "qt_ui/dialogos_qt.h"
+#include "qt_ui/estilos_qt.h"
+#include "records/historial.h"
+
+namespace {
+
+constexpr std::size_t ROJO = 0;
+constexpr std::size_t AZUL = 1;
+
+std::size_t lado(const std::string& rincon) { return rincon == ::combate::ROJO ? ROJO : AZUL; }
+
+QString q(const std::string& texto) { return QString::fromStdString(texto); }
+std::string s(const QString& texto) { return texto.toStdString(); }
+
+QLabel* etiqueta_grande(const QString& texto, int pixeles) {
+  auto* etiqueta = new QLabel(texto);
+  etiqueta->setAlignment(Qt::AlignCenter);
+  // Sizes go through the widget's own style: the application's stylesheet sets every font.
+  etiqueta->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(pixeles));
+  return etiqueta;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- panels
+
+QWidget* VentanaCombate::_panel_nombres() {
+  auto* grupo = new QGroupBox(QStringLiteral("Quién pelea"));
+  auto* fila = new QHBoxLayout(grupo);
+  std::array<::combate::Competidor, 2> ahora;
+  {
+    const auto cerrojo = mesa->bloquear();
+    for (std::size_t i : {ROJO, AZUL}) ahora[i] = *mesa->combate().competidor(::combate::RINCONES[i]);
+  }
+  for (std::size_t i : {ROJO, AZUL}) {
+    const std::string& rincon = ::combate::RINCONES[i];
+    auto* etiqueta = new QLabel(q(rincon).toUpper());
+    etiqueta->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
+                                .arg((i == ROJO ? ::estilos::ROJO : ::estilos::AZUL).name()));
+    fila->addWidget(etiqueta);
+
+    nombres[i] = new QLineEdit(q(ahora[i].nombre));
+    nombres[i]->setPlaceholderText(QStringLiteral("Nombre"));
+    fila->addWidget(nombres[i], 2);
+    clubes[i] = new QLineEdit(q(ahora[i].club));
+    clubes[i]->setPlaceholderText(QStringLiteral("Club (opcional)"));
+    fila->addWidget(clubes[i], 1);
+    for (QLineEdit* campo : {nombres[i], clubes[i]}) {
+      connect(campo, &QLineEdit::textChanged, this, [this, rincon] { _renombrar(rincon); });
+    }
+
+    if (i == ROJO) {
+      auto* cambiar = new QPushButton(QStringLiteral("⇄"));
+      cambiar->setFixedWidth(40);
+      cambiar->setToolTip(QStringLiteral("Cambiar de rincón a los dos"));
+      connect(cambiar, &QPushButton::clicked, this, &VentanaCombate::_intercambiar);
+      fila->addWidget(cambiar);
+    }
+  }
+  return grupo;
+}
+
+QWidget* VentanaCombate::_panel_reloj() {
+  auto* grupo = new QGroupBox(QStringLiteral("Reloj"));
+  auto* caja = new QVBoxLayout(grupo);
+  etiqueta_reloj = etiqueta_grande(QStringLiteral("0:00"), 44);
+  caja->addWidget(etiqueta_reloj);
+
+  auto* botones = new QHBoxLayout;
+  boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
+  connect(boton_reloj, &QPushButton::clicked, this, &VentanaCombate::_alternar_reloj);
+  botones->addWidget(boton_reloj, 2);
+  auto* reiniciar = new QPushButton(QStringLiteral("Reiniciar"));
+  reiniciar->setToolTip(QStringLiteral("Deja el reloj lleno y parado"));
+  connect(reiniciar, &QPushButton::clicked, this, &VentanaCombate::_reiniciar_reloj);
+  botones->addWidget(reiniciar, 1);
+  caja->addLayout(botones);
+
+  auto* dura = new QHBoxLayout;
+  dura->addWidget(new QLabel(QStringLiteral("Dura")));
+  segundos = new QSpinBox;
+  segundos->setRange(10, 1800);
+  segundos->setSingleStep(15);
+  segundos->setSuffix(QStringLiteral(" s"));
+  segundos->setValue(static_cast<int>(std::clamp(::app_qt::entero(ajustes, "segundos_por_asalto"), 10LL, 1800LL)));
+  connect(segundos, &QSpinBox::valueChanged, this, &VentanaCombate::_cambiar_duracion);
+  dura->addWidget(segundos);
+  dura->addStretch();
+  caja->addLayout(dura);
+  return grupo;
+}
+
+QWidget* VentanaCombate::_panel_asaltos() {
+  auto* grupo = new QGroupBox(QStringLiteral("Asaltos"));
+  auto* caja = new QVBoxLayout(grupo);
+  etiqueta_asalto = etiqueta_grande(QStringLiteral("1 de 1"), 26);
+  caja->addWidget(etiqueta_asalto);
+
+  boton_asalto = new QPushButton(QStringLiteral("Siguiente asalto"));
+  connect(boton_asalto, &QPushButton::clicked, this, &VentanaCombate::_siguiente_asalto);
+  caja->addWidget(boton_asalto);
+
+  auto* son = new QHBoxLayout;
+  son->addWidget(new QLabel(QStringLiteral("Son")));
+  cuantos_asaltos = new QSpinBox;
+  cuantos_asaltos->setRange(1, 15);
+  {
+    const auto cerrojo = mesa->bloquear();
+    cuantos_asaltos->setValue(mesa->combate().asaltos());
+  }
+  connect(cuantos_asaltos, &QSpinBox::valueChanged, this, &VentanaCombate::_cambiar_asaltos);
+  son->addWidget(cuantos_asaltos);
+  son->addStretch();
+  caja->addLayout(son);
+  return grupo;
+}
+
+QWidget* VentanaCombate::_panel_golpes() {
+  auto* grupo = new QGroupBox(QStringLiteral("Golpes"));
+  auto* caja = new QVBoxLayout(grupo);
+  tabla = new QTableWidget(0, 6);
+  tabla->setHorizontalHeaderLabels({QStringLiteral("Hora"), QStringLiteral("As."), QStringLiteral("Quién pegó"),
+                                    QStringLiteral("Dónde"), QStringLiteral("Puntos"), QStringLiteral("Juez")});
+  tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tabla->setSelectionMode(QAbstractItemView::SingleSelection);
+  tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tabla->setAlternatingRowColors(true);
+  tabla->verticalHeader()->setVisible(false);
+  QHeaderView* cabecera = tabla->horizontalHeader();
+  for (int columna : {0, 1, 4, 5}) cabecera->setSectionResizeMode(columna, QHeaderView::ResizeToContents);
+  for (int columna : {2, 3}) cabecera->setSectionResizeMode(columna, QHeaderView::Stretch);
+  caja->addWidget(tabla, 1);
+
+  auto* fila = new QHBoxLayout;
+  auto* elegido = new QPushButton(QStringLiteral("Quitar el elegido"));
+  elegido->setToolTip(
+      QStringLiteral("Lo deja anotado pero sin valor. No se borra nada: el historial cuenta el combate entero."));
+  connect(elegido, &QPushButton::clicked, this, &VentanaCombate::_quitar_elegido);
+  fila->addWidget(elegido);
+  auto* ultimo = new QPushButton(QStringLiteral("Quitar el último"));
+  connect(ultimo, &QPushButton::clicked, this, &VentanaCombate::_quitar_ultimo);
+  fila->addWidget(ultimo);
+  fila->addStretch();
+  etiqueta_golpes = new QLabel;
+  fila->addWidget(etiqueta_golpes);
+  caja->addLayout(fila);
+  return grupo;
+}
+
+// ---------------------------------------------------------------- names
+
+void VentanaCombate::_renombrar(const std::string& rincon) {
+  const std::size_t i = lado(rincon);
+  mesa->nombrar(rincon, s(nombres[i]->text()), s(clubes[i]->text()));
+  _guardado = false;
+}
+
+void VentanaCombate::_intercambiar() {
+  if (_cuantos_golpes() > 0 &&
+      !::messagebox::askyesno(QStringLiteral("Cambiar los rincones"),
+                              QStringLiteral("Ya hay golpes anotados y NO se van a cambiar de lado: solo se "
+                                             "intercambian los nombres.\n\n¿Seguir?"),
+                              this)) {
+    return;
+  }
+  std::array<QString, 2> nombre;
+  std::array<QString, 2> club;
+  {
+    const auto cerrojo = mesa->bloquear();
+    for (std::size_t i : {ROJO, AZUL}) {
+      nombre[i] = nombres[i]->text();
+      club[i] = clubes[i]->text();
+      // An emptied field stands for the name the bout kept; swapping the empty text would leave both
+      // corners with one name.
+      if (nombre[i].trimmed().isEmpty()) nombre[i] = q(mesa->combate().competidor(::combate::RINCONES[i])->nombre);
+    }
+  }
+  nombres[ROJO]->setText(nombre[AZUL]);
+  clubes[ROJO]->setText(club[AZUL]);
+  nombres[AZUL]->setText(nombre[ROJO]);
+  clubes[AZUL]->setText(club[ROJO]);
+}
+
+void VentanaCombate::_recordar_nombres() {
+  QStringList lista;
+  for (const std::string& nombre : competidores.nombres()) lista << q(nombre);
+  for (std::size_t i : {ROJO, AZUL}) {
+    auto* completador = new QCompleter(lista, nombres[i]);
+    completador->setCaseSensitivity(Qt::CaseInsensitive);
+    completador->setFilterMode(Qt::MatchContains);
+    const std::string rincon = ::combate::RINCONES[i];
+    connect(completador, qOverload<const QString&>(&QCompleter::activated), this,
+            [this, rincon](const QString& nombre) { _eligio_sugerencia(rincon, nombre); });
+    QCompleter* anterior = nombres[i]->completer();
+    nombres[i]->setCompleter(completador);
+    if (anterior != nullptr) anterior->deleteLater();
+  }
+}
+
+void VentanaCombate::_eligio_sugerencia(const std::string& rincon, const QString& nombre) {
+  if (const ::personas::Alguien quien = competidores.por_nombre(s(nombre))) {
+    clubes[lado(rincon)]->setText(q(quien->club));
+  }
+}
+
+std::optional<std::string> VentanaCombate::poner_competidor(const std::string& rincon, const std::string& nombre,
+                                                            const std::string& club) {
+  if (!::combate::es_rincon(rincon)) return std::nullopt;
+  const std::size_t i = lado(rincon);
+  nombres[i]->setText(q(nombre));
+  clubes[i]->setText(q(club));
+  return nombre;
+}
+
+// ---------------------------------------------------------------- clock and rounds
+
+void VentanaCombate::_alternar_reloj() {
+  if (mesa->alternar()) {
+    _tocar(QStringLiteral("comienzo"));
+  } else {
+    bool se_acabo = false;
+    {
+      const auto cerrojo = mesa->bloquear();
+      se_acabo = mesa->cronometro().se_acabo();
+    }
+    if (!se_acabo) _tocar(QStringLiteral("pausa"));
+  }
+  _refrescar();
+}
+
+void VentanaCombate::_reiniciar_reloj() {
+  mesa->reiniciar_reloj(segundos->value());
+  _refrescar();
+}
+
+void VentanaCombate::_cambiar_duracion(int segundos_nuevos) {
+  ajustes["segundos_por_asalto"] = segundos_nuevos;
+  // Refused while the round has begun; the spin box's value is used at the next refill.
+  mesa->poner_duracion(segundos_nuevos);
+}
+
+void VentanaCombate::_siguiente_asalto() {
+  bool es_el_ultimo = false;
+  {
+    const auto cerrojo = mesa->bloquear();
+    es_el_ultimo = mesa->combate().asalto() >= mesa->combate().asaltos();
+  }
+  if (es_el_ultimo) {
+    ::messagebox::showinfo(QStringLiteral("Último asalto"), QStringLiteral("Este es el último asalto del combate."),
+                           this);
+    return;
+  }
+  mesa->siguiente_asalto(segundos->value());
+  _refrescar();
+}
+
+void VentanaCombate::_cambiar_asaltos(int cuantos) {
+  mesa->poner_asaltos(cuantos);
+  ajustes["asaltos"] = cuantos;
+  _refrescar();
+}
+
+// ---------------------------------------------------------------- marks
+
+void VentanaCombate::_quitar_elegido() {
+  const QList<QTableWidgetItem*> elegidos = tabla->selectedItems();
+  if (elegidos.isEmpty()) {
+    ::messagebox::showinfo(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero un golpe de la lista."), this);
+    return;
+  }
+  const QTableWidgetItem* primera = tabla->item(elegidos.first()->row(), 0);
+  const QVariant dato = primera != nullptr ? primera->data(Qt::UserRole) : QVariant();
+  if (!dato.isValid()) return;
+  const long long id = dato.toLongLong();
+  bool quitado = false;
+  {
+    // Looked at and voided in one hold, so a tablet's undo cannot slip in between.
+    const auto cerrojo = mesa->bloquear();
+    const auto& golpes = mesa->combate().golpes();
+    const auto golpe = std::find_if(golpes.begin(), golpes.end(), [id](const auto& g) { return g.id == id; });
+    if (golpe != golpes.end() && !golpe->anulado) quitado = mesa->anular(id).has_value();
+  }
+  if (!quitado) {
+    ::messagebox::showinfo(QStringLiteral("Ya estaba quitado"), QStringLiteral("Ese golpe ya no cuenta."), this);
+    return;
+  }
+  _guardado = false;
+  _refrescar();
+}
+
+void VentanaCombate::_quitar_ultimo() {
+  if (!mesa->deshacer()) {
+    ::messagebox::showinfo(QStringLiteral("Nada que quitar"), QStringLiteral("No hay golpes que quitar."), this);
+    return;
+  }
+  _guardado = false;
+  _refrescar();
+}
+
+std::size_t VentanaCombate::_cuantos_golpes() const {
+  const auto cerrojo = mesa->bloquear();
+  return mesa->combate().golpes().size();
+}
+
+// ---------------------------------------------------------------- saving and a new bout
+
+std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
+  if (_cuantos_golpes() == 0) {
+    ::messagebox::showinfo(QStringLiteral("Nada que guardar"), QStringLiteral("Todavía no se ha anotado ningún golpe."),
+                           this);
+    return std::nullopt;
+  }
+  // A copy taken under the lock: the file is written without holding up the tablets.
+  const ::combate::Combate copia = [this] {
+    const auto cerrojo = mesa->bloquear();
+    return mesa->combate();
+  }();
+  std::filesystem::path ruta;
+  try {
+    ruta = ::historial::guardar(copia, servidor->jueces().nombrador(), carpeta);
+  } catch (const std::exception& error) {
+    const auto* del_sistema = dynamic_cast<const std::system_error*>(&error);
+    const std::string texto = del_sistema != nullptr ? del_sistema->code().message() : error.what();
+    ::messagebox::showerror(QStringLiteral("No se pudo guardar"),
+                            QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(texto)), this);
+    return std::nullopt;
+  }
+  _guardado = true;
+  ::messagebox::showinfo(QStringLiteral("Guardado"),
+                         QStringLiteral("El combate quedó guardado en:\n%1%2").arg(q(ruta.string()), QString()), this);
+  return ruta;
+}
+
+void VentanaCombate::_combate_nuevo() {
+  if (const std::size_t golpes = _cuantos_golpes(); golpes > 0 && !_guardado) {
+    const auto eleccion = ::messagebox::elegir(
+        QStringLiteral("Combate nuevo"),
+        QStringLiteral("El combate de ahora tiene %1 golpes anotados y no está guardado.").arg(golpes),
+        {{QStringLiteral("guardar"), QStringLiteral("Guardar y empezar otro"), QStringLiteral("aceptar")},
+         {QStringLiteral("tirar"), QStringLiteral("Empezar otro sin guardar"), QStringLiteral("destruir")},
+         {QStringLiteral("nada"), QStringLiteral("Seguir con este"), QStringLiteral("escape")}},
+        this);
+    if (eleccion == QStringLiteral("guardar")) {
+      if (!_guardar_combate()) return;
+    } else if (eleccion != QStringLiteral("tirar")) {
+      return;
+    }
+  }
+  mesa->reiniciar(true, segundos->value());
+  mesa->poner_asaltos(cuantos_asaltos->value());
+  std::array<std::string, 2> nuevos;
+  {
+    const auto cerrojo = mesa->bloquear();
+    for (std::size_t i : {ROJO, AZUL}) nuevos[i] = mesa->combate().competidor(::combate::RINCONES[i])->nombre;
+  }
+  for (std::size_t i : {ROJO, AZUL}) {
+    // The bout already has these names: the fields follow it without renaming it again.
+    const QSignalBlocker sin_nombre(nombres[i]);
+    const QSignalBlocker sin_club(clubes[i]);
+    nombres[i]->setText(q(nuevos[i]));
+    clubes[i]->clear();
+  }
+  _guardado = true;
+  _refrescar();
+}

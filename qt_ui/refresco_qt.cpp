@@ -1,0 +1,185 @@
+// The main window's look at the table, four times a second, and the clock's sound cues. Nothing is
+// repainted without a cause: texts are set only when they change and the list of marks is rebuilt only
+// when the table's change counter moved.
+#include <cmath>
+#include <vector>
+
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "core/combate.h"
+#include "core/tiempo.h"
+#include "qt_ui/app_qt.h"
+#include "qt_ui/campana.h"
+#include "qt_ui/estilos_qt.h"
+
+namespace {
+
+QString q(const std::string& texto) { return QString::fromStdString(texto); }
+
+void poner_texto(QLabel* etiqueta, const QString& texto) {
+  if (etiqueta->text() != texto) etiqueta->setText(texto);
+}
+
+QString plural(std::size_t cuantos, const char* final) { return cuantos == 1 ? QString() : QLatin1String(final); }
+
+}  // namespace
+
+void VentanaCombate::_tocar(const QString& cue) {
+  sonidos->tocar(cue);
+  emit sono(cue);
+}
+
+void VentanaCombate::_refrescar() {
+  const Json estado = mesa->estado();
+  const Json& reloj = estado.at("reloj");
+  const bool corriendo = reloj.value("corriendo", false);
+
+  poner_texto(etiqueta_reloj, q(reloj.value("texto", std::string())));
+  const QColor color = reloj.value("por_acabar", false) ? ::estilos::AMARILLO
+                       : reloj.value("se_acabo", false) ? ::estilos::ROJO_CLARO
+                                                        : ::estilos::paleta(_oscuro()).texto;
+  if (color.name() != _color_del_reloj) {
+    _color_del_reloj = color.name();
+    etiqueta_reloj->setStyleSheet(
+        QStringLiteral("font-size: 44px; font-weight: bold; color: %1;").arg(_color_del_reloj));
+  }
+
+  _campanear(reloj);
+
+  const QString boton = corriendo ? QStringLiteral("Parar")
+                        : reloj.value("gastado", 0.0) <= 0 ? QStringLiteral("Arrancar")
+                                                            : QStringLiteral("Seguir");
+  if (boton_reloj->text() != boton) {
+    boton_reloj->setText(boton);
+    // The button's colour is chosen by its text, and matched only when it is polished.
+    ::estilos::repulir(boton_reloj);
+  }
+
+  const int asalto = estado.value("asalto", 1);
+  const int asaltos = estado.value("asaltos", 1);
+  poner_texto(etiqueta_asalto, QStringLiteral("%1 de %2").arg(asalto).arg(asaltos));
+  boton_asalto->setEnabled(asalto < asaltos);
+
+  const QString del_marcador = pantalla ? QStringLiteral("Quitar marcador") : QStringLiteral("Marcador en pantalla");
+  if (accion_marcador->text() != del_marcador) accion_marcador->setText(del_marcador);
+
+  const long long cambios = estado.value("cambios", 0LL);
+  if (cambios != _ultimos_cambios) {
+    _ultimos_cambios = cambios;
+    _pintar_golpes();
+    if (tabla->rowCount() > 0) _guardado = false;
+  }
+
+  QString linea;
+  if (servidor->encendido()) {
+    const std::size_t tablets = servidor->jueces().cuantas();
+    linea = QStringLiteral("Tablets en %1 · %2 dada%3 de alta")
+                .arg(q(servidor->direccion()))
+                .arg(tablets)
+                .arg(plural(tablets, "s"));
+  } else {
+    linea = QStringLiteral("Tablets apagadas");
+  }
+  if (tabla->rowCount() > 0 && !_guardado) linea += QStringLiteral(" · sin guardar");
+  poner_texto(linea_de_estado, linea);
+}
+
+void VentanaCombate::_campanear(const Json& reloj) {
+  if (reloj.value("se_acabo", false)) {
+    if (!_sono_final) {
+      _sono_final = true;
+      _tocar(QStringLiteral("final"));
+    }
+    return;
+  }
+  if (!reloj.value("por_acabar", false)) {
+    _sono = false;
+    _sono_final = false;
+    _ultimo_tic.reset();
+    return;
+  }
+  // A clock standing in its final seconds keeps its flags and stays silent.
+  if (!reloj.value("corriendo", false)) return;
+  // The whole second on show: the display rounds up, and `queda` comes in hundredths.
+  const int mostrado = static_cast<int>(std::ceil(reloj.value("queda", 0.0) - 1e-9));
+  if (!_sono) {
+    _sono = true;
+    _ultimo_tic = mostrado;
+    _tocar(QStringLiteral("campana"));
+  } else if (_ultimo_tic != mostrado) {
+    _ultimo_tic = mostrado;
+    _tocar(QStringLiteral("tic"));
+  }
+}
+
+void VentanaCombate::_pintar_golpes() {
+  // The selection follows its mark: new marks come in on top and push the rows down.
+  std::optional<long long> elegido;
+  if (const auto filas = tabla->selectionModel()->selectedRows(); !filas.isEmpty()) {
+    const QVariant dato = filas.first().data(Qt::UserRole);
+    if (dato.isValid()) elegido = dato.toLongLong();
+  }
+
+  std::vector<::combate::Golpe> golpes;
+  std::array<std::string, 2> nombres_de;
+  {
+    const auto cerrojo = mesa->bloquear();
+    golpes = mesa->combate().golpes();
+    for (std::size_t i = 0; i < 2; ++i) nombres_de[i] = mesa->combate().competidor(::combate::RINCONES[i])->nombre;
+  }
+  const ::combate::NombreDelJuez nombrar = servidor->jueces().nombrador();
+  const QColor tenue = ::estilos::paleta(_oscuro()).tenue;
+
+  tabla->setUpdatesEnabled(false);
+  tabla->clearContents();
+  tabla->setRowCount(static_cast<int>(golpes.size()));
+  std::size_t cuentan = 0;
+  int fila = 0;
+  for (auto golpe = golpes.rbegin(); golpe != golpes.rend(); ++golpe, ++fila) {
+    if (!golpe->anulado) ++cuentan;
+    const Json resumen = ::mesa::Mesa::del_golpe(*golpe);
+    const bool es_rojo = golpe->rincon == ::combate::ROJO;
+    QString quien = q(golpe->rincon);
+    if (::combate::es_rincon(golpe->rincon)) quien = q(nombres_de[es_rojo ? 0 : 1]);
+    const QString puntos = golpe->falta     ? QStringLiteral("falta")
+                           : golpe->anulado ? QStringLiteral("—")
+                                            : QStringLiteral("+%1").arg(golpe->puntos);
+    const std::array<QString, 6> celdas = {q(::tiempo::local(golpe->cuando, "%H:%M:%S")),
+                                           QString::number(golpe->asalto),
+                                           quien,
+                                           q(resumen.value("nombre", golpe->zona)),
+                                           puntos,
+                                           q(nombrar(golpe->juez))};
+    for (int columna = 0; columna < 6; ++columna) {
+      auto* celda = new QTableWidgetItem(celdas[columna]);
+      if (golpe->anulado) {
+        QFont tachada = celda->font();
+        tachada.setStrikeOut(true);
+        celda->setFont(tachada);
+        celda->setForeground(tenue);
+      } else if (columna == 2) {
+        celda->setForeground(es_rojo ? ::estilos::ROJO : ::estilos::AZUL);
+      } else if (columna == 4 && golpe->falta) {
+        celda->setForeground(::estilos::PARAR);
+      }
+      tabla->setItem(fila, columna, celda);
+    }
+    tabla->item(fila, 0)->setData(Qt::UserRole, golpe->id);
+    if (elegido == golpe->id) tabla->selectRow(fila);
+  }
+  tabla->setUpdatesEnabled(true);
+
+  etiqueta_golpes->setText(QStringLiteral("%1 golpe%2 · %3 cuenta%4")
+                               .arg(golpes.size())
+                               .arg(plural(golpes.size(), "s"))
+                               .arg(cuentan)
+                               .arg(plural(cuentan, "n")));
+}
+
+std::string VentanaCombate::_nombre_del_juez(const std::string& token) const {
+  return servidor->jueces().nombre_del_juez(token);
+}
