@@ -1,0 +1,97 @@
+// The operator's table without a window: the same shared table, judge registry and tablet service,
+// driven by one JSON command per line on standard input, one JSON answer per line on standard output.
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/zonas.h"
+#include "records/rutas.h"
+#include "tools/ordenes.h"
+
+namespace {
+
+struct Opciones {
+  std::optional<std::string> carpeta;
+  int puerto = servidor::PUERTO;
+  std::optional<std::string> host;
+  long long asaltos = 1;
+  long long segundos = reloj::SEGUNDOS_POR_ASALTO;
+  long long faltas = combate::FALTAS_PARA_AMONESTACION;
+};
+
+std::optional<long long> entero(const std::string& texto) {
+  long long valor = 0;
+  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (error != std::errc() || fin != texto.data() + texto.size() || texto.empty()) return std::nullopt;
+  return valor;
+}
+
+// Absent (after a message on standard error) for a bad command line.
+std::optional<Opciones> leer_opciones(int argc, char** argv) {
+  Opciones opciones;
+  for (int i = 1; i < argc; ++i) {
+    const std::string nombre = argv[i];
+    if (i + 1 >= argc) {
+      std::cerr << "mesa_sin_pantalla: falta el valor de " << nombre << "\n";
+      return std::nullopt;
+    }
+    const std::string valor = argv[++i];
+    const auto numero = entero(valor);
+    const auto numero_en = [&](long long desde, long long hasta) { return numero && *numero >= desde && *numero <= hasta; };
+    bool bien = true;
+    if (nombre == "--carpeta")
+      opciones.carpeta = valor;
+    else if (nombre == "--host")
+      opciones.host = valor;
+    else if (nombre == "--puerto" && (bien = numero_en(0, 65535)))
+      opciones.puerto = static_cast<int>(*numero);
+    else if (nombre == "--asaltos" && (bien = numero.has_value()))
+      opciones.asaltos = *numero;
+    else if (nombre == "--segundos" && (bien = numero.has_value()))
+      opciones.segundos = *numero;
+    else if (nombre == "--faltas" && (bien = numero.has_value()))
+      opciones.faltas = *numero;
+    else if (bien) {
+      std::cerr << "mesa_sin_pantalla: opción desconocida " << nombre << "\n";
+      return std::nullopt;
+    }
+    if (!bien) {
+      std::cerr << "mesa_sin_pantalla: valor no válido para " << nombre << ": " << valor << "\n";
+      return std::nullopt;
+    }
+  }
+  return opciones;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto opciones = leer_opciones(argc, argv);
+  if (!opciones) return 1;
+  if (opciones->carpeta) rutas::usar_carpeta(*opciones->carpeta);
+  zonas::cargar(rutas::ZONAS_PATH());
+  auto registro = std::shared_ptr<jueces::Jueces>(jueces::Jueces::cargar());
+  auto la_mesa = std::make_shared<mesa::Mesa>(
+      combate::Combate(std::nullopt, std::nullopt, opciones->asaltos, opciones->faltas),
+      reloj::Cronometro(opciones->segundos));
+  servidor::Servidor servicio(la_mesa, registro, opciones->puerto, opciones->host.value_or(servidor::host_por_omision()));
+  try {
+    servicio.encender();
+  } catch (const std::system_error& e) {
+    std::cerr << "mesa_sin_pantalla: no se puede escuchar en " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "{\"puerto\": " << servicio.puerto() << "}" << std::endl;
+
+  ordenes::Mesa_sin_pantalla mesa{*la_mesa, *registro, servicio};
+  std::string linea;
+  while (std::getline(std::cin, linea)) {
+    if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+    std::cout << json::compacto(ordenes::ejecutar(mesa, linea)) << std::endl;
+    if (mesa.salir) break;
+  }
+  servicio.apagar();
+  return 0;
+}

@@ -1,0 +1,214 @@
+#include "tools/ordenes.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "core/zonas.h"
+#include "records/historial.h"
+#include "records/rutas.h"
+
+namespace ordenes {
+namespace {
+
+// A missing or ill-typed argument.
+struct ArgumentoMalo {
+  std::string nombre;
+};
+
+const Json* miembro(const Json& datos, const char* clave) {
+  const auto it = datos.find(clave);
+  return it == datos.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::optional<double> numero_opcional(const Json& datos, const char* clave) {
+  const Json* valor = miembro(datos, clave);
+  if (!valor) return std::nullopt;
+  if (!valor->is_number()) throw ArgumentoMalo{clave};
+  return valor->get<double>();
+}
+
+std::optional<long long> entero_opcional(const Json& datos, const char* clave) {
+  const Json* valor = miembro(datos, clave);
+  if (!valor) return std::nullopt;
+  const auto entero = valor->is_number() ? json::entero_truncado(*valor) : std::nullopt;
+  if (!entero) throw ArgumentoMalo{clave};
+  return entero;
+}
+
+std::optional<std::string> texto_opcional(const Json& datos, const char* clave) {
+  const Json* valor = miembro(datos, clave);
+  if (!valor) return std::nullopt;
+  if (!valor->is_string()) throw ArgumentoMalo{clave};
+  return valor->get<std::string>();
+}
+
+std::optional<bool> booleano_opcional(const Json& datos, const char* clave) {
+  const Json* valor = miembro(datos, clave);
+  if (!valor) return std::nullopt;
+  if (!valor->is_boolean()) throw ArgumentoMalo{clave};
+  return valor->get<bool>();
+}
+
+template <class T>
+T requerido(std::optional<T> valor, const char* clave) {
+  if (!valor) throw ArgumentoMalo{clave};
+  return *valor;
+}
+
+Json golpe_o_nada(const std::optional<combate::Golpe>& golpe) {
+  return golpe ? mesa::Mesa::del_golpe(*golpe) : Json(nullptr);
+}
+
+// Device tokens never leave the program through this tool.
+Json sin_token(Json entrada) {
+  entrada.erase("token");
+  return entrada;
+}
+
+Json tablet_o_nada(const std::optional<Json>& entrada) { return entrada ? sin_token(*entrada) : Json(nullptr); }
+
+std::optional<std::string> token_en(const jueces::Jueces& registro, long long indice) {
+  const auto lista = registro.lista();
+  if (indice < 0 || indice >= static_cast<long long>(lista.size())) return std::nullopt;
+  return json::texto(lista[static_cast<std::size_t>(indice)], "token");
+}
+
+using Orden = std::function<Json(Mesa_sin_pantalla&, const Json&)>;
+
+Json con_estado(const Mesa_sin_pantalla& m, Json respuesta = Json::object()) {
+  respuesta["estado"] = m.mesa.estado();
+  return respuesta;
+}
+
+const std::map<std::string, Orden>& ORDENES() {
+  static const std::map<std::string, Orden> ordenes = {
+      {"estado", [](auto& m, auto&) { return con_estado(m); }},
+      {"arrancar", [](auto& m, auto&) { return m.mesa.arrancar(), con_estado(m); }},
+      {"parar", [](auto& m, auto&) { return m.mesa.parar(), con_estado(m); }},
+      {"alternar", [](auto& m, auto&) { return m.mesa.alternar(), con_estado(m); }},
+      {"poner_reloj",
+       [](auto& m, auto& d) { return m.mesa.poner_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m); }},
+      {"reiniciar_reloj",
+       [](auto& m, auto& d) { return m.mesa.reiniciar_reloj(entero_opcional(d, "segundos")), con_estado(m); }},
+      {"siguiente_asalto",
+       [](auto& m, auto& d) { return m.mesa.siguiente_asalto(entero_opcional(d, "segundos")), con_estado(m); }},
+      {"poner_duracion",
+       [](auto& m, auto& d) {
+         const bool hecho = m.mesa.poner_duracion(requerido(entero_opcional(d, "segundos"), "segundos"));
+         return con_estado(m, {{"hecho", hecho}});
+       }},
+      {"poner_faltas",
+       [](auto& m, auto& d) { return m.mesa.poner_faltas(requerido(entero_opcional(d, "cuantas"), "cuantas")), con_estado(m); }},
+      {"poner_asaltos",
+       [](auto& m, auto& d) { return m.mesa.poner_asaltos(requerido(entero_opcional(d, "cuantos"), "cuantos")), con_estado(m); }},
+      {"amonestacion",
+       [](auto& m, auto& d) {
+         const long long puntos = requerido(entero_opcional(d, "puntos"), "puntos");
+         combate::PUNTOS_DE_AMONESTACION = static_cast<int>(std::clamp<long long>(puntos, 0, 1'000'000));
+         m.mesa.movido();  // every score changes with it
+         return con_estado(m);
+       }},
+      {"nombrar",
+       [](auto& m, auto& d) {
+         m.mesa.nombrar(requerido(texto_opcional(d, "rincon"), "rincon"), requerido(texto_opcional(d, "nombre"), "nombre"),
+                        texto_opcional(d, "club").value_or(""));
+         return con_estado(m);
+       }},
+      {"anular",
+       [](auto& m, auto& d) {
+         return con_estado(m, {{"golpe", golpe_o_nada(m.mesa.anular(requerido(entero_opcional(d, "id"), "id")))}});
+       }},
+      {"deshacer", [](auto& m, auto&) { return con_estado(m, {{"golpe", golpe_o_nada(m.mesa.deshacer())}}); }},
+      {"reiniciar",
+       [](auto& m, auto& d) {
+         m.mesa.reiniciar(booleano_opcional(d, "nombres").value_or(true), entero_opcional(d, "segundos"));
+         return con_estado(m);
+       }},
+      {"golpes",
+       [](auto& m, auto&) {
+         const auto nombrar = m.jueces.nombrador();
+         const auto bloqueo = m.mesa.bloquear();
+         return Json{{"golpes", m.mesa.combate().a_dict(nombrar)["golpes"]}};
+       }},
+      {"alta",
+       [](auto& m, auto& d) {
+         const auto [clave, direccion] = m.servidor.abrir_alta(requerido(texto_opcional(d, "rincon"), "rincon"),
+                                                               texto_opcional(d, "nombre").value_or(""));
+         return Json{{"clave", clave}, {"direccion", direccion}};
+       }},
+      {"cerrar_alta", [](auto& m, auto&) { return m.servidor.cerrar_alta(), Json::object(); }},
+      {"recien_vinculada",
+       [](auto& m, auto&) { return Json{{"tablet", tablet_o_nada(m.servidor.tomar_recien_vinculada())}}; }},
+      {"tablets",
+       [](auto& m, auto&) {
+         Json lista = Json::array();
+         for (auto& entrada : m.jueces.lista()) lista.push_back(sin_token(entrada));
+         return Json{{"tablets", lista}};
+       }},
+      {"asignar",
+       [](auto& m, auto& d) {
+         const auto token = token_en(m.jueces, requerido(entero_opcional(d, "indice"), "indice"));
+         const std::string rincon = requerido(texto_opcional(d, "rincon"), "rincon");
+         return Json{{"tablet", tablet_o_nada(token ? m.jueces.asignar(*token, rincon) : std::nullopt)}};
+       }},
+      {"olvidar",
+       [](auto& m, auto& d) {
+         const auto token = token_en(m.jueces, requerido(entero_opcional(d, "indice"), "indice"));
+         return Json{{"quitada", token && m.jueces.olvidar(*token)}};
+       }},
+      {"zona",
+       [](auto&, auto& d) {
+         const auto zona = zonas::cambiar(requerido(texto_opcional(d, "clave"), "clave"), entero_opcional(d, "puntos"),
+                                          booleano_opcional(d, "legal"));
+         return Json{{"zona", zona ? Json{{"clave", zona->clave}, {"puntos", zona->puntos}, {"legal", zona->legal}}
+                                   : Json(nullptr)}};
+       }},
+      {"restaurar_zonas", [](auto&, auto&) { return zonas::restaurar(), Json::object(); }},
+      {"guardar_zonas",
+       [](auto& m, auto&) {
+         const auto ruta = zonas::guardar(rutas::ZONAS_PATH());
+         m.servidor.olvidar_pagina();
+         m.mesa.movido();
+         return Json{{"ruta", ruta.string()}};
+       }},
+      {"guardar",
+       [](auto& m, auto&) {
+         const auto nombrar = m.jueces.nombrador();
+         const auto bloqueo = m.mesa.bloquear();
+         return Json{{"ruta", historial::guardar(m.mesa.combate(), nombrar, rutas::COMBATES_DIR()).string()}};
+       }},
+      {"apagar", [](auto& m, auto&) { return m.servidor.apagar(), Json::object(); }},
+      {"encender", [](auto& m, auto&) { return m.servidor.encender(), Json{{"puerto", m.servidor.puerto()}}; }},
+      {"salir", [](auto& m, auto&) { return m.salir = true, Json::object(); }},
+  };
+  return ordenes;
+}
+
+}  // namespace
+
+Json ejecutar(Mesa_sin_pantalla& mesa, const std::string& linea) {
+  Json datos;
+  try {
+    datos = Json::parse(linea);
+  } catch (const Json::exception&) {
+  }
+  if (!datos.is_object()) return {{"error", "la línea no es un objeto JSON"}};
+  const auto op = datos.find("op");
+  if (op == datos.end() || !op->is_string()) return {{"error", "falta \"op\""}};
+  const auto orden = ORDENES().find(op->get<std::string>());
+  if (orden == ORDENES().end()) return {{"error", "op desconocida: " + op->get<std::string>()}};
+  try {
+    Json respuesta = {{"ok", true}};
+    const Json miembros = orden->second(mesa, datos);
+    for (const auto& [clave, valor] : miembros.items()) respuesta[clave] = valor;
+    return respuesta;
+  } catch (const ArgumentoMalo& malo) {
+    return {{"error", "falta el argumento o no vale: " + malo.nombre}};
+  } catch (const std::exception& e) {
+    return {{"error", e.what()}};
+  }
+}
+
+}  // namespace ordenes

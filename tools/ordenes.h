@@ -1,0 +1,20 @@
+#pragma once
+// The commands of the table without a screen: one JSON object in, one JSON object out.
+#include "core/json.h"
+#include "tablet/jueces.h"
+#include "tablet/mesa.h"
+#include "tablet/servidor.h"
+
+namespace ordenes {
+
+struct Mesa_sin_pantalla {
+  mesa::Mesa& mesa;
+  jueces::Jueces& jueces;
+  servidor::Servidor& servidor;
+  bool salir = false;  // set by `salir`, which is answered like any other command
+};
+
+// The answer to one command line: {"ok": true, ...} or {"error": "..."}; never throws.
+Json ejecutar(Mesa_sin_pantalla& mesa, const std::string& linea);
+
+}  // namespace ordenes
