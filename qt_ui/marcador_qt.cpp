@@ -47,6 +47,30 @@ QString persona(const Json& estado, const QString& rincon) {
   return (nombre.isEmpty() ? rincon : nombre).toUpper();
 }
 
+// A text wider than `cabe_en` is drawn smaller until it fits, instead of running over the panels or off the
+// screen, which the height fractions alone would do on screens nearer to square than 16:9.
+QFont ajustada(QFont f, const QString& texto, double cabe_en) {
+  const double ancho = QFontMetricsF(f).horizontalAdvance(texto);
+  if (ancho > cabe_en && f.pixelSize() > 8) {
+    f.setPixelSize(std::max(8, static_cast<int>(f.pixelSize() * std::max(0.0, cabe_en) / ancho)));
+  }
+  return f;
+}
+
+// The vertical extent of the ink of a text of capitals and digits centred in its box.
+struct Tinta {
+  double arriba, abajo;
+  bool choca(const Tinta& otra, double holgura) const {
+    return arriba < otra.abajo + holgura && otra.arriba < abajo + holgura;
+  }
+};
+
+Tinta tinta(const QRectF& caja, const QFont& f) {
+  const QFontMetricsF medidas(f);
+  const double base = caja.top() + (caja.height() - medidas.height()) / 2 + medidas.ascent();
+  return {base - medidas.capHeight(), base};
+}
+
 // One paint pass: the painter, the sizes and the snapshot every region reads.
 class Cuadro {
  public:
@@ -83,15 +107,16 @@ class Cuadro {
     return medidas.elidedText(texto, Qt::ElideRight, static_cast<int>(ancho));
   }
 
-  void escribir(const QRectF& caja, const QString& texto, const QFont& f, const QColor& c,
+  // Draws a text in its box, no wider than `cabe_en` (see `ajustada`).
+  void escribir(const QRectF& caja, const QString& texto, const QFont& f, const QColor& c, double cabe_en,
                 Qt::Alignment donde = Qt::AlignCenter) {
-    q_.setFont(f);
+    q_.setFont(ajustada(f, texto, cabe_en));
     q_.setPen(c);
     q_.drawText(caja, static_cast<int>(donde) | Qt::TextDontClip, texto);
   }
 
   void titulo(const QRectF& caja) {
-    escribir(caja, v_.titulo, letra(0.62 * caja.height() * v_.escala_central, false), p_.tenue);
+    escribir(caja, v_.titulo, letra(0.62 * caja.height() * v_.escala_central, false), p_.tenue, caja.width());
   }
 
   void panel(const QRectF& B, const QColor& C, const Json& rincon, const QString& clave, bool encendido) {
@@ -110,11 +135,12 @@ class Cuadro {
     const QString club = texto(rincon, "club");
     if (!club.isEmpty()) nombre = QStringLiteral("%1 · %2").arg(nombre, club);
     q_.setFont(letra(0.52 * b));
-    escribir(banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(), BLANCO);
+    escribir(banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(), BLANCO,
+             banda.width());
 
     const QRectF puntos(B.left(), B.top() + b, B.width(), 0.63 * B.height());
     escribir(puntos, QString::number(entero(rincon, "puntos")), letra(0.96 * puntos.height()),
-             encendido ? BLANCO : p_.texto);
+             encendido ? BLANCO : p_.texto, 0.92 * puntos.width());
 
     faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
   }
@@ -143,11 +169,15 @@ class Cuadro {
       }
     }
     if (const long long avisos = entero(rincon, "amonestaciones"); avisos > 0) {
-      escribir(QRectF(F.left(), F.top(), F.width() / 2 - T / 2 - 0.3 * s, F.height()),
-               QStringLiteral("%1×").arg(avisos), letra(0.9 * s), estilos::PARAR, Qt::AlignRight | Qt::AlignVCenter);
+      const QRectF caja(F.left(), F.top(), F.width() / 2 - T / 2 - 0.3 * s, F.height());
+      escribir(caja, QStringLiteral("%1×").arg(avisos), letra(0.9 * s), estilos::PARAR, caja.width() - 0.02 * F.width(),
+               Qt::AlignRight | Qt::AlignVCenter);
     }
   }
 
+  // The clock, the round line under it and the lead, at their fractions of the centre's height. Where these
+  // would overlap (a clock under a minute, the copy in the operator's window with its enlarged texts) the lead
+  // moves under the round line, and where the column then runs out of the centre all three shrink together.
   void centro(const QRectF& Z) {
     const Json& reloj = miembro(estado_, "reloj");
     const bool corre = bandera(reloj, "corriendo");
@@ -155,8 +185,7 @@ class Cuadro {
     const QString hora = texto(reloj, "texto");
     const auto k = hora.size();
     const double h = Z.height() * (k <= 1 ? 0.66 : k <= 2 ? 0.52 : 0.3) * v_.escala_central;
-    const QRectF caja_reloj(Z.left(), Z.top() + Z.height() * (k <= 2 ? 0.06 : 0.16), Z.width(), 1.15 * h);
-    escribir(caja_reloj, hora, letra(h), color);
+    const double arriba_del_reloj = Z.top() + Z.height() * (k <= 2 ? 0.06 : 0.16);
 
     const long long asaltos = entero(estado_, "asaltos", 1);
     QString asalto;
@@ -165,42 +194,73 @@ class Cuadro {
     } else if (!corre) {
       asalto = QStringLiteral("EN PAUSA");
     }
-    escribir(QRectF(Z.left(), caja_reloj.bottom(), Z.width(), 0.12 * Z.height()), asalto,
-             letra(0.075 * Z.height() * v_.escala_central, false), p_.tenue);
-
     const Json& marcador = miembro(estado_, "marcador");
     const long long rojo = entero(miembro(marcador, "rojo"), "puntos");
     const long long azul = entero(miembro(marcador, "azul"), "puntos");
-    if (rojo != azul) {
-      escribir(QRectF(Z.left(), Z.top() + 0.66 * Z.height(), Z.width(), 0.2 * Z.height()),
-               QStringLiteral("+%1").arg(std::llabs(rojo - azul)), letra(0.11 * Z.height() * v_.escala_central),
-               rojo > azul ? estilos::ROJO : estilos::AZUL);
+    const QString ventaja = rojo != azul ? QStringLiteral("+%1").arg(std::llabs(rojo - azul)) : QString();
+
+    const double holgura = 0.03 * Z.height();
+    for (double f = 1.0;; f *= 0.9) {
+      const QFont letra_reloj = ajustada(letra(h * f), hora, Z.width());
+      const QRectF caja_reloj(Z.left(), arriba_del_reloj, Z.width(), 1.15 * h * f);
+      const QFont letra_asalto = ajustada(letra(0.075 * Z.height() * v_.escala_central * f, false), asalto, Z.width());
+      const QRectF caja_asalto(Z.left(), caja_reloj.bottom(), Z.width(), 0.12 * Z.height() * f);
+      const QFont letra_ventaja = ajustada(letra(0.11 * Z.height() * v_.escala_central * f), ventaja, Z.width());
+      QRectF caja_ventaja(Z.left(), Z.top() + 0.66 * Z.height(), Z.width(), 0.2 * Z.height() * f);
+
+      const Tinta de_reloj = tinta(caja_reloj, letra_reloj);
+      double fondo = de_reloj.abajo;
+      std::optional<Tinta> de_asalto;
+      if (!asalto.isEmpty()) {
+        de_asalto = tinta(caja_asalto, letra_asalto);
+        fondo = std::max(fondo, de_asalto->abajo);
+      }
+      if (!ventaja.isEmpty()) {
+        Tinta de_ventaja = tinta(caja_ventaja, letra_ventaja);
+        if (de_ventaja.choca(de_reloj, holgura) || (de_asalto && de_ventaja.choca(*de_asalto, holgura))) {
+          caja_ventaja.translate(0, fondo + holgura - de_ventaja.arriba);
+          de_ventaja = tinta(caja_ventaja, letra_ventaja);
+        }
+        fondo = std::max(fondo, de_ventaja.abajo);
+      }
+      if (fondo <= Z.bottom() || f < 0.3) {
+        escribir(caja_reloj, hora, letra_reloj, color, Z.width());
+        escribir(caja_asalto, asalto, letra_asalto, p_.tenue, Z.width());
+        escribir(caja_ventaja, ventaja, letra_ventaja, rojo > azul ? estilos::ROJO : estilos::AZUL, Z.width());
+        return;
+      }
     }
   }
 
   void linea_de_abajo(const QRectF& L) {
+    QString linea;
+    QColor color;
+    double alto = 0.62;
     if (bandera(miembro(estado_, "reloj"), "se_acabo")) {
+      // At zero the line tells the result and nothing else.
+      alto = 0.85;
       const Json& ganador = miembro(estado_, "ganador");
       if (ganador.is_string()) {
         const QString rincon = QString::fromStdString(ganador.get<std::string>());
-        escribir(L, QStringLiteral("GANA %1").arg(persona(estado_, rincon)), letra(0.85 * L.height()),
-                 color_del_rincon(rincon));
+        linea = QStringLiteral("GANA %1").arg(persona(estado_, rincon));
+        color = color_del_rincon(rincon);
       } else {
-        escribir(L, QStringLiteral("EMPATE"), letra(0.85 * L.height()), p_.texto);
+        linea = QStringLiteral("EMPATE");
+        color = p_.texto;
       }
-      return;
+    } else if (const Json& ultimo = miembro(estado_, "ultimo"); v_.reciente && ultimo.is_object()) {
+      const QString rincon = texto(ultimo, "rincon");
+      const QString quien = persona(estado_, rincon);
+      const QString donde = texto(ultimo, "nombre").toUpper();
+      if (bandera(ultimo, "falta")) {
+        linea = QStringLiteral("FALTA DE %1 · %2").arg(quien, donde);
+        color = estilos::PARAR;
+      } else {
+        linea = QStringLiteral("%1 +%2 · %3").arg(quien, QString::number(entero(ultimo, "puntos")), donde);
+        color = color_del_rincon(rincon);
+      }
     }
-    const Json& ultimo = miembro(estado_, "ultimo");
-    if (!v_.reciente || !ultimo.is_object()) return;
-    const QString rincon = texto(ultimo, "rincon");
-    const QString quien = persona(estado_, rincon);
-    const QString donde = texto(ultimo, "nombre").toUpper();
-    if (bandera(ultimo, "falta")) {
-      escribir(L, QStringLiteral("FALTA DE %1 · %2").arg(quien, donde), letra(0.62 * L.height()), estilos::PARAR);
-    } else {
-      escribir(L, QStringLiteral("%1 +%2 · %3").arg(quien).arg(entero(ultimo, "puntos")).arg(donde),
-               letra(0.62 * L.height()), color_del_rincon(rincon));
-    }
+    if (!linea.isEmpty()) escribir(L, linea, letra(alto * L.height()), color, 0.96 * L.width());
   }
 
   QPainter& q_;
