@@ -1,0 +1,237 @@
+#include "records/historial.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "core/archivo_json.h"
+#include "core/tiempo.h"
+#include "records/unicode.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace historial {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t LARGO_DEL_NOMBRE = 24;
+constexpr std::string_view EXTENSION = ".json";
+
+bool prohibido_en_archivos(std::int32_t punto) {
+  return punto < 0x20 || std::string_view(R"(<>:"/\|?*)").find(static_cast<char>(punto)) != std::string_view::npos;
+}
+
+// Step by step, because each step works on what the one before left: a space that appears once a
+// forbidden character is gone still joins its run, and the cut counts collapsed runs as one.
+std::string sin_prohibidos(std::string_view texto) {
+  std::string resultado;
+  for (std::size_t i = 0; i < texto.size();) {
+    std::int32_t punto;
+    const std::size_t n = unicode::punto_en(texto, i, punto);
+    // Bytes that are not UTF-8 have no place in a file name either.
+    if (punto >= 0 && (punto > 0x7F || !prohibido_en_archivos(punto))) resultado.append(texto.substr(i, n));
+    i += n;
+  }
+  return resultado;
+}
+
+std::string espacios_juntados(std::string_view texto) {
+  std::string resultado;
+  bool en_espacio = false;
+  for (std::size_t i = 0; i < texto.size();) {
+    std::int32_t punto;
+    const std::size_t n = unicode::punto_en(texto, i, punto);
+    if (unicode::es_espacio(punto)) {
+      if (!en_espacio) resultado += ' ';
+      en_espacio = true;
+    } else {
+      resultado.append(texto.substr(i, n));
+      en_espacio = false;
+    }
+    i += n;
+  }
+  return resultado;
+}
+
+std::string primeros_caracteres(std::string_view texto, std::size_t cuantos) {
+  std::size_t i = 0;
+  for (std::size_t contados = 0; i < texto.size() && contados < cuantos; ++contados) {
+    std::int32_t punto;
+    i += unicode::punto_en(texto, i, punto);
+  }
+  return std::string(texto.substr(0, i));
+}
+
+// File names are UTF-8 texts; on Windows a plain std::string would be taken in the ANSI code page.
+fs::path ruta_utf8(const std::string& nombre) { return fs::path(std::u8string(nombre.begin(), nombre.end())); }
+
+template <class Texto>
+bool termina_en_json(const Texto& nombre) {
+  return nombre.size() >= EXTENSION.size() &&
+         std::equal(EXTENSION.begin(), EXTENSION.end(), nombre.end() - static_cast<std::ptrdiff_t>(EXTENSION.size()));
+}
+
+std::string sufijo_al_azar() {
+  std::random_device azar;
+  char texto[20];
+  std::snprintf(texto, sizeof texto, "%08x%08x", azar(), azar());
+  return texto;
+}
+
+#ifdef _WIN32
+// Moves `desde` to `hacia` unless `hacia` exists, in one step; false when it exists.
+bool mover_sin_pisar(const fs::path& desde, const fs::path& hacia) {
+  if (MoveFileExW(desde.c_str(), hacia.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  throw std::system_error(static_cast<int>(error), std::system_category(), hacia.string());
+}
+#else
+[[noreturn]] void fallar(int codigo, const fs::path& ruta) {
+  throw std::system_error(codigo, std::generic_category(), ruta.string());
+}
+
+// A new name in the folder survives a power cut only once the folder itself is flushed.
+void asentar_carpeta(const fs::path& ruta) {
+  const int fd = ::open(ruta.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Moves `desde` to `hacia` unless `hacia` exists; false when it exists. A hard link claims the name
+// in one step and fails rather than replace anything.
+bool mover_sin_pisar(const fs::path& desde, const fs::path& hacia) {
+  if (::link(desde.c_str(), hacia.c_str()) == 0) {
+    ::unlink(desde.c_str());
+    asentar_carpeta(hacia);
+    return true;
+  }
+  const int error = errno;
+  if (error == EEXIST) return false;
+  if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK)
+    fallar(error, hacia);
+  // File systems without hard links (FAT on a memory stick): look, then rename, the best they allow.
+  std::error_code ignorado;
+  if (fs::exists(fs::symlink_status(hacia, ignorado))) return false;
+  if (std::rename(desde.c_str(), hacia.c_str()) != 0) fallar(errno, hacia);
+  asentar_carpeta(hacia);
+  return true;
+}
+#endif
+
+}  // namespace
+
+std::string limpio(const std::string& nombre) {
+  const std::string resultado = unicode::recortado(
+      primeros_caracteres(espacios_juntados(sin_prohibidos(unicode::recortado(nombre))), LARGO_DEL_NOMBRE));
+  return resultado.empty() ? "sin nombre" : resultado;
+}
+
+std::string nombre_de_archivo(const combate::Combate& el_combate, std::optional<double> cuando) {
+  const auto nombre = [&](const std::string& rincon) {
+    const auto competidor = el_combate.competidor(rincon);
+    return limpio(competidor ? competidor->nombre : "");
+  };
+  return tiempo::local(cuando.value_or(tiempo::ahora()), "%Y-%m-%d %H-%M") + " " + nombre(combate::ROJO) + " vs " +
+         nombre(combate::AZUL) + std::string(EXTENSION);
+}
+
+Json resumen(const combate::Combate& el_combate) {
+  const auto ganador = el_combate.ganador();
+  const auto del_ganador = ganador ? el_combate.competidor(*ganador) : std::nullopt;
+  const Json marcador = el_combate.marcador();
+  const auto golpes = std::count_if(el_combate.golpes().begin(), el_combate.golpes().end(),
+                                    [](const combate::Golpe& golpe) { return !golpe.anulado; });
+  Json datos = Json::object();
+  datos["ganador"] = ganador ? Json(*ganador) : Json(nullptr);
+  datos["nombre_del_ganador"] = del_ganador ? del_ganador->nombre : "";
+  datos["empate"] = !ganador.has_value();
+  datos["diferencia"] = el_combate.diferencia();
+  datos["rojo"] = marcador.at(combate::ROJO);
+  datos["azul"] = marcador.at(combate::AZUL);
+  datos["golpes"] = golpes;
+  return datos;
+}
+
+Json a_dict(const combate::Combate& el_combate, const combate::NombreDelJuez& nombre_del_juez,
+            std::optional<double> cuando, const std::string& notas) {
+  const double momento = cuando.value_or(tiempo::ahora());
+  Json datos = el_combate.a_dict(nombre_del_juez);
+  datos["cuando"] = momento;
+  datos["fecha"] = tiempo::local(momento, "%Y-%m-%d %H:%M:%S");
+  datos["resumen"] = resumen(el_combate);
+  datos["notas"] = notas;
+  return datos;
+}
+
+fs::path guardar(const combate::Combate& el_combate, const combate::NombreDelJuez& nombre_del_juez,
+                 const fs::path& carpeta, std::optional<double> cuando, const std::string& notas) {
+  // One moment for the name, `cuando` and `fecha`.
+  const double momento = cuando.value_or(tiempo::ahora());
+  const Json datos = a_dict(el_combate, nombre_del_juez, momento, notas);
+  const std::string nombre = nombre_de_archivo(el_combate, momento);
+  const std::string sin_extension = nombre.substr(0, nombre.size() - EXTENSION.size());
+
+  // The whole file is written and flushed under a name of its own first; it then takes the first free
+  // final name in one step that never replaces a file, so neither a half-written bout nor a lost one
+  // can come of two saves racing for the same name.
+  rutas::asegurar(carpeta);
+  const fs::path preparado = carpeta / ruta_utf8(nombre + "." + sufijo_al_azar() + ".tmp");
+  archivo_json::escribir(preparado, datos);
+  try {
+    for (long n = 1;; ++n) {
+      const fs::path ruta =
+          carpeta / ruta_utf8(n == 1 ? nombre : sin_extension + " (" + std::to_string(n) + ")" + std::string(EXTENSION));
+      std::error_code ignorado;
+      if (fs::exists(fs::symlink_status(ruta, ignorado))) continue;
+      if (mover_sin_pisar(preparado, ruta)) return ruta;
+    }
+  } catch (...) {
+    std::error_code ignorado;
+    fs::remove(preparado, ignorado);
+    throw;
+  }
+}
+
+std::optional<Json> leer(const fs::path& ruta) {
+  auto datos = archivo_json::leer(ruta);
+  if (!datos || !datos->is_object()) return std::nullopt;
+  return datos;
+}
+
+std::vector<fs::path> listar(const fs::path& carpeta) {
+  struct Entrada {
+    fs::file_time_type cuando;
+    fs::path ruta;
+  };
+  std::vector<Entrada> entradas;
+  std::error_code error;
+  for (fs::directory_iterator it(carpeta, error), fin; !error && it != fin; it.increment(error)) {
+    if (!termina_en_json(it->path().filename().native())) continue;
+    std::error_code sin_fecha;
+    const auto cuando = it->last_write_time(sin_fecha);
+    if (sin_fecha) continue;  // gone while listing
+    entradas.push_back({cuando, it->path()});
+  }
+  std::sort(entradas.begin(), entradas.end(), [](const Entrada& a, const Entrada& b) {
+    if (a.cuando != b.cuando) return a.cuando > b.cuando;
+    return a.ruta.filename().native() > b.ruta.filename().native();
+  });
+  std::vector<fs::path> rutas;
+  rutas.reserve(entradas.size());
+  for (auto& entrada : entradas) rutas.push_back(std::move(entrada.ruta));
+  return rutas;
+}
+
+}  // namespace historial
