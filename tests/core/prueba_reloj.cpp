@@ -15,9 +15,19 @@ struct RelojDeMano {
   }
 };
 
-TEST(Cronometro, NuevoEstaParadoYLleno) {
+// A clock of two minutes on a source moved by hand.
+class DeDosMinutos : public ::testing::Test {
+ protected:
   RelojDeMano mano;
-  const reloj::Cronometro c(120, mano.fuente());
+  reloj::Cronometro c{120, mano.fuente()};
+
+  void correr(double segundos) {
+    c.arrancar();
+    mano.ahora += segundos;
+  }
+};
+
+TEST_F(DeDosMinutos, NuevoEstaParadoYLleno) {
   EXPECT_EQ(c.texto(), "2:00");
   EXPECT_DOUBLE_EQ(c.queda(), 120.0);
   EXPECT_FALSE(c.corriendo());
@@ -54,14 +64,11 @@ struct CasoMostrado {
   bool se_acabo;
 };
 
-class LoQueSeMuestra : public ::testing::TestWithParam<CasoMostrado> {};
+class LoQueSeMuestra : public DeDosMinutos, public ::testing::WithParamInterface<CasoMostrado> {};
 
 TEST_P(LoQueSeMuestra, SegunLoQueQueda) {
   const CasoMostrado& caso = GetParam();
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
-  c.arrancar();
-  mano.ahora += caso.corrido;
+  correr(caso.corrido);
   EXPECT_EQ(c.segundos_enteros(), caso.enteros);
   EXPECT_EQ(c.texto(), caso.texto);
   EXPECT_EQ(c.por_acabar(), caso.por_acabar);
@@ -85,17 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMostrado{120.0, 0, "0", false, true, true},
                       CasoMostrado{500.0, 0, "0", false, true, true}));
 
-TEST(Cronometro, UnEnteroConRuidoNoMuestraUnSegundoDeMas) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
+TEST_F(DeDosMinutos, UnEnteroConRuidoNoMuestraUnSegundoDeMas) {
   c.poner(59.0 + 1e-12);
   EXPECT_EQ(c.segundos_enteros(), 59);
   EXPECT_EQ(c.texto(), "59");
 }
 
-TEST(Cronometro, ArrancarDosVecesGuardaElPrimerInicioYPararParadoNoCambiaNada) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
+TEST_F(DeDosMinutos, ArrancarDosVecesGuardaElPrimerInicioYPararParadoNoCambiaNada) {
   c.arrancar();
   mano.ahora += 5;
   c.arrancar();
@@ -108,11 +111,8 @@ TEST(Cronometro, ArrancarDosVecesGuardaElPrimerInicioYPararParadoNoCambiaNada) {
   EXPECT_FALSE(c.corriendo());
 }
 
-TEST(Cronometro, LasVueltasSeSuman) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
-  c.arrancar();
-  mano.ahora += 30;
+TEST_F(DeDosMinutos, LasVueltasSeSuman) {
+  correr(30);
   c.parar();
   mano.ahora += 100;  // stopped time is not counted
   c.alternar();
@@ -152,20 +152,15 @@ INSTANTIATE_TEST_SUITE_P(Reloj, PonerAMano,
                          ::testing::Values(CasoPoner{200, 120}, CasoPoner{-5, 0}, CasoPoner{45.5, 45.5},
                                            CasoPoner{0, 0}, CasoPoner{120, 120}));
 
-TEST(Cronometro, PonerAlgoQueNoEsNumeroNoCambiaNada) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
+TEST_F(DeDosMinutos, PonerAlgoQueNoEsNumeroNoCambiaNada) {
   c.poner(30);
   c.poner(std::numeric_limits<double>::quiet_NaN());
   EXPECT_DOUBLE_EQ(c.queda(), 30.0);
   EXPECT_EQ(c.texto(), "30");
 }
 
-TEST(Cronometro, PasadoElFinalSigueCorriendoEnCeroHastaQueLoParen) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
-  c.arrancar();
-  mano.ahora += 130;
+TEST_F(DeDosMinutos, PasadoElFinalSigueCorriendoEnCeroHastaQueLoParen) {
+  correr(130);
   EXPECT_TRUE(c.corriendo());
   EXPECT_DOUBLE_EQ(c.queda(), 0.0);
   EXPECT_EQ(c.texto(), "0");
@@ -176,11 +171,8 @@ TEST(Cronometro, PasadoElFinalSigueCorriendoEnCeroHastaQueLoParen) {
   EXPECT_FALSE(c.corriendo());
 }
 
-TEST(Cronometro, ReiniciarConOtraDuracionLoDejaParadoYLleno) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
-  c.arrancar();
-  mano.ahora += 20;
+TEST_F(DeDosMinutos, ReiniciarConOtraDuracionLoDejaParadoYLleno) {
+  correr(20);
   c.reiniciar(90);
   EXPECT_FALSE(c.corriendo());
   EXPECT_EQ(c.duracion(), 90);
@@ -189,11 +181,8 @@ TEST(Cronometro, ReiniciarConOtraDuracionLoDejaParadoYLleno) {
   EXPECT_DOUBLE_EQ(c.queda(), 90.0);
 }
 
-TEST(Cronometro, ElEstadoLlevaSusMiembrosEnOrdenYRedondeados) {
-  RelojDeMano mano;
-  reloj::Cronometro c(120, mano.fuente());
-  c.arrancar();
-  mano.ahora += 110.004;
+TEST_F(DeDosMinutos, ElEstadoLlevaSusMiembrosEnOrdenYRedondeados) {
+  correr(110.004);
   const Json e = c.estado();
   std::vector<std::string> miembros;
   for (const auto& [clave, valor] : e.items()) miembros.push_back(clave);
