@@ -737,6 +737,12 @@ INSTANTIATE_TEST_SUITE_P(
                        pelea("Beto", "Ana", "azul", {{"rojo", "siete"}, {"azul", -1.5}}),
                        pelea("Ana", "Beto", "azul", {{"azul", 2}, {"otro", 50}})},
                       {"1 Ana 3/2/0/1 4 2:2", "2 Beto 3/1/0/2 2 2:2"}},
+        Clasificacion{"puntos_enormes_no_desbordan",
+                      {"Ana", "Beto"},
+                      {pelea("Ana", "Beto", "rojo", {{"rojo", 1e300}, {"azul", -1e300}}),
+                       pelea("Ana", "Beto", "rojo", {{"rojo", 9223372036854775807LL}, {"azul", -9223372036854775807LL}})},
+                      {"1 Ana 2/2/0/0 4 9223372036854775807:-9223372036854775808",
+                       "2 Beto 2/0/0/2 0 -9223372036854775808:9223372036854775807"}},
         Clasificacion{"pases_peleas_abiertas_y_extranos_no_cuentan",
                       {"Ana", "Beto"},
                       {pelea("Ana", nullptr, "rojo"), pelea("Ana", "Beto", nullptr, {{"rojo", 3}, {"azul", 1}}),
@@ -810,6 +816,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Archivo{"peleas_malas_una_a_una.json", true, PUNTUACION, {1, 9, 0, 11}},
                       Archivo{"id_mayor_que_64_bits.json", true, ELIMINACION, {1, 2}},
                       Archivo{"creado_imposible.json", true, ELIMINACION, {1}},
+                      Archivo{"ronda_impar_en_el_cuadro.json", true, ELIMINACION, {1, 2, 3}},
                       Archivo{"cuadro_a_medias.json", true, ELIMINACION, {1, 2, 3, 4, 5, 6}}),
     [](const ::testing::TestParamInfo<Archivo>& info) {
       std::string nombre = info.param.nombre;
@@ -868,6 +875,18 @@ TEST(Leer, LaSiguienteIdSigueALaMayorLeida) {
     ASSERT_TRUE(t.poner_ganador(c.decidir, "rojo"));
     EXPECT_EQ(en_texto(t.peleas().back()), c.nueva);
   }
+}
+
+// Three winners cannot come from a drawn bracket, only from an edited file: the one left over goes
+// on by a bye instead of dropping out.
+TEST(Leer, UnaRondaImparNoDejaANadieFuera) {
+  Torneo t = leido("ronda_impar_en_el_cuadro.json");
+  ASSERT_TRUE(t.poner_ganador(3, "azul"));
+  EXPECT_EQ(en_texto(t.por_ronda(2)), (std::vector<std::string>{"4 r2 Ana vs Ciro", "5 r2 Fito pasa directo =rojo"}));
+  ASSERT_TRUE(t.poner_ganador(4, "azul"));
+  EXPECT_EQ(en_texto(t.por_ronda(3)), (std::vector<std::string>{"6 r3 Ciro vs Fito"}));
+  ASSERT_TRUE(t.poner_ganador(6, "azul"));
+  EXPECT_EQ(t.campeon(), "Fito");
 }
 
 // --- writing files -----------------------------------------------------------------------------------
