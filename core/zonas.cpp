@@ -106,10 +106,10 @@ void aplicar(Zona& z, std::optional<long long> puntos, std::optional<bool> legal
   if (z.prohibida()) z.puntos = 0;
 }
 
-void poner_tabla(std::vector<Zona> zonas) {
+void poner_tabla(const std::vector<Zona>& zonas) {
   Tabla& t = viva();
   std::lock_guard<std::mutex> guarda(t.cerrojo);
-  t.zonas = std::move(zonas);
+  t.zonas = zonas;
 }
 
 // "12", "-3", "+7": a whole decimal number and nothing else; beyond 64 bits it is clamped.
@@ -214,7 +214,7 @@ std::optional<Zona> cambiar(const std::string& clave, std::optional<long long> p
 
 std::vector<Zona> restaurar() {
   poner_tabla(fabrica());
-  return ZONAS();
+  return fabrica();
 }
 
 std::filesystem::path guardar(const std::filesystem::path& ruta) {
@@ -253,8 +253,9 @@ std::vector<Zona> leer_tabla(const std::filesystem::path& ruta) {
 
 // Built aside and put in place in one step, so no reader ever sees a half-loaded table.
 std::vector<Zona> cargar(const std::filesystem::path& ruta) {
-  poner_tabla(leer_tabla(ruta));
-  return ZONAS();
+  std::vector<Zona> zonas = leer_tabla(ruta);
+  poner_tabla(zonas);
+  return zonas;
 }
 
 }  // namespace zonas

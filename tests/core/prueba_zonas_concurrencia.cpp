@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,33 @@ TEST(ZonasEntreHilos, LosLectoresNuncaVenUnaZonaAMedioCambiar) {
 
   EXPECT_GT(lecturas.load(), 0);
   EXPECT_EQ(mezcladas.load(), 0);
+  EXPECT_EQ(sellos_ajenos.load(), 0);
+  zonas::restaurar();
+}
+
+// A load lays several zones at once: readers see the table before it or after it, never half of it.
+TEST(ZonasEntreHilos, UnaCargaNoSeVeAMedias) {
+  const auto archivo = std::filesystem::path(DATOS) / "zonas" / "tras_cambios.json";
+  zonas::restaurar();
+  const auto sello_de_fabrica = zonas::sello();
+  zonas::cargar(archivo);
+  const auto sello_cargado = zonas::sello();
+  ASSERT_NE(sello_de_fabrica, sello_cargado);
+
+  std::atomic<bool> fin{false};
+  std::atomic<long> sellos_ajenos{0};
+  std::vector<std::thread> lectores;
+  for (int i = 0; i < 4; ++i) {
+    lectores.emplace_back([&] {
+      while (!fin.load()) {
+        const auto s = zonas::sello();
+        if (s != sello_de_fabrica && s != sello_cargado) ++sellos_ajenos;
+      }
+    });
+  }
+  for (int vuelta = 0; vuelta < 300; ++vuelta) zonas::cargar(archivo);
+  fin = true;
+  for (auto& hilo : lectores) hilo.join();
   EXPECT_EQ(sellos_ajenos.load(), 0);
   zonas::restaurar();
 }
