@@ -1,0 +1,256 @@
+#include "tablet/mesa.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/zonas.h"
+
+namespace {
+
+std::vector<std::string> claves_de(const Json& objeto) {
+  std::vector<std::string> claves;
+  for (const auto& [clave, valor] : objeto.items()) claves.push_back(clave);
+  return claves;
+}
+
+// A table whose round clock runs on a time the test moves by hand.
+struct MesaDePrueba {
+  double ahora = 1000.0;
+  mesa::Mesa mesa;
+  explicit MesaDePrueba(long long asaltos = 1, long long segundos = 120)
+      : mesa(combate::Combate(std::nullopt, std::nullopt, asaltos), reloj::Cronometro(segundos, [this] { return ahora; })) {}
+};
+
+// ---- Which operations count as a change --------------------------------------------------------
+
+struct Operacion {
+  const char* nombre;
+  std::function<void(mesa::Mesa&, double& ahora)> preparar;
+  std::function<void(mesa::Mesa&)> operar;
+  bool cuenta;
+};
+
+class Cambios : public ::testing::TestWithParam<Operacion> {};
+
+TEST_P(Cambios, SubeUnoSoloCuandoAlgoCambio) {
+  MesaDePrueba m;
+  if (GetParam().preparar) GetParam().preparar(m.mesa, m.ahora);
+  const long long antes = m.mesa.cambios();
+  GetParam().operar(m.mesa);
+  EXPECT_EQ(m.mesa.cambios(), antes + (GetParam().cuenta ? 1 : 0));
+  EXPECT_EQ(m.mesa.estado()["cambios"], m.mesa.cambios());
+}
+
+const auto un_golpe = [](mesa::Mesa& mesa, double&) { mesa.registrar("rojo", "cabeza", "juez-a"); };
+const auto golpe_anulado = [](mesa::Mesa& mesa, double&) {
+  mesa.registrar("rojo", "cabeza");
+  mesa.anular(1);
+};
+const auto ronda_empezada = [](mesa::Mesa& mesa, double& ahora) {
+  mesa.arrancar();
+  ahora += 1.0;
+  mesa.parar();
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Operaciones, Cambios,
+    ::testing::Values(
+        Operacion{"registrar", nullptr, [](auto& m) { m.registrar("rojo", "cabeza"); }, true},
+        Operacion{"registrar_sin_rincon", nullptr, [](auto& m) { m.registrar("verde", "cabeza"); }, false},
+        Operacion{"nombrar", nullptr, [](auto& m) { m.nombrar("azul", "Beto", "Club"); }, true},
+        Operacion{"nombrar_sin_rincon", nullptr, [](auto& m) { m.nombrar("verde", "Beto"); }, true},
+        Operacion{"anular", un_golpe, [](auto& m) { m.anular(1); }, true},
+        Operacion{"anular_ya_anulado", golpe_anulado, [](auto& m) { m.anular(1); }, true},
+        Operacion{"anular_inexistente", un_golpe, [](auto& m) { m.anular(2); }, false},
+        Operacion{"deshacer", un_golpe, [](auto& m) { m.deshacer(); }, true},
+        Operacion{"deshacer_de_otro_juez", un_golpe, [](auto& m) { m.deshacer("juez-b"); }, false},
+        Operacion{"deshacer_nada", nullptr, [](auto& m) { m.deshacer(); }, false},
+        Operacion{"arrancar", nullptr, [](auto& m) { m.arrancar(); }, true},
+        Operacion{"parar_parado", nullptr, [](auto& m) { m.parar(); }, true},
+        Operacion{"alternar", nullptr, [](auto& m) { m.alternar(); }, true},
+        Operacion{"poner_reloj", nullptr, [](auto& m) { m.poner_reloj(30); }, true},
+        Operacion{"siguiente_asalto_en_el_ultimo", nullptr, [](auto& m) { m.siguiente_asalto(); }, true},
+        Operacion{"poner_faltas", nullptr, [](auto& m) { m.poner_faltas(5); }, true},
+        Operacion{"poner_asaltos", nullptr, [](auto& m) { m.poner_asaltos(3); }, true},
+        Operacion{"reiniciar_reloj", nullptr, [](auto& m) { m.reiniciar_reloj(); }, true},
+        Operacion{"poner_duracion", nullptr, [](auto& m) { m.poner_duracion(90); }, true},
+        Operacion{"poner_duracion_rechazada", ronda_empezada, [](auto& m) { m.poner_duracion(90); }, false},
+        Operacion{"reiniciar", un_golpe, [](auto& m) { m.reiniciar(); }, true},
+        Operacion{"movido", nullptr, [](auto& m) { m.movido(); }, true},
+        Operacion{"estado", un_golpe, [](auto& m) { m.estado("juez-a"); }, false},
+        Operacion{"se_puede_marcar", nullptr, [](auto& m) { m.se_puede_marcar(); }, false},
+        Operacion{"ultimo_de", un_golpe, [](auto& m) { m.ultimo_de("juez-a"); }, false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---- Operations ------------------------------------------------------------------------------------
+
+TEST(Mesa, RegistrarParaUnNoRinconDaAusente) {
+  MesaDePrueba m;
+  EXPECT_FALSE(m.mesa.registrar("verde", "cabeza"));
+  const auto golpe = m.mesa.registrar("rojo", "cabeza", "juez-a");
+  ASSERT_TRUE(golpe);
+  EXPECT_EQ(golpe->id, 1) << "the refused mark used no number";
+  EXPECT_EQ(golpe->juez, "juez-a");
+  EXPECT_FALSE(m.mesa.nombrar("verde", "Beto"));
+}
+
+TEST(Mesa, LaDuracionSoloCambiaAntesDeEmpezarLaRonda) {
+  MesaDePrueba m;
+  EXPECT_TRUE(m.mesa.poner_duracion(90));
+  EXPECT_EQ(m.mesa.estado()["reloj"]["duracion"], 90);
+  EXPECT_EQ(m.mesa.estado()["reloj"]["queda"], 90.0);
+
+  m.mesa.arrancar();
+  EXPECT_FALSE(m.mesa.poner_duracion(60)) << "refused while the clock runs";
+  m.ahora += 1.0;
+  m.mesa.parar();
+  EXPECT_FALSE(m.mesa.poner_duracion(60)) << "refused once time was used";
+  EXPECT_EQ(m.mesa.estado()["reloj"]["duracion"], 90);
+  EXPECT_EQ(m.mesa.estado()["reloj"]["queda"], 89.0);
+
+  m.mesa.reiniciar_reloj(60);
+  EXPECT_EQ(m.mesa.estado()["reloj"]["duracion"], 60) << "a refill takes the new length";
+}
+
+TEST(Mesa, SiguienteAsaltoRellenaYParaElRelojAunEnElUltimo) {
+  MesaDePrueba m(2);
+  m.mesa.arrancar();
+  m.ahora += 30.0;
+  EXPECT_EQ(m.mesa.siguiente_asalto(90), 2);
+  Json reloj = m.mesa.estado()["reloj"];
+  EXPECT_FALSE(reloj["corriendo"]);
+  EXPECT_EQ(reloj["duracion"], 90);
+  EXPECT_EQ(reloj["queda"], 90.0);
+
+  m.mesa.arrancar();
+  m.ahora += 10.0;
+  const long long antes = m.mesa.cambios();
+  EXPECT_EQ(m.mesa.siguiente_asalto(), std::nullopt);
+  reloj = m.mesa.estado()["reloj"];
+  EXPECT_FALSE(reloj["corriendo"]);
+  EXPECT_EQ(reloj["queda"], 90.0);
+  EXPECT_EQ(m.mesa.estado()["asalto"], 2);
+  EXPECT_EQ(m.mesa.cambios(), antes + 1);
+}
+
+TEST(Mesa, MenosAsaltosQueElActualDejanElAsaltoComoEsta) {
+  MesaDePrueba m(3);
+  m.mesa.siguiente_asalto();
+  m.mesa.siguiente_asalto();
+  EXPECT_EQ(m.mesa.poner_asaltos(2), 2);
+  EXPECT_EQ(m.mesa.estado()["asalto"], 3);
+  EXPECT_EQ(m.mesa.estado()["asaltos"], 2);
+  EXPECT_EQ(m.mesa.poner_asaltos(0), 1);
+  EXPECT_EQ(m.mesa.poner_faltas(-4), 1);
+  EXPECT_EQ(m.mesa.estado()["faltas_para_amonestacion"], 1);
+}
+
+TEST(Mesa, ReiniciarGuardandoONoLosNombres) {
+  for (const bool nombres : {false, true}) {
+    MesaDePrueba m(3);
+    m.mesa.nombrar("rojo", "Ana", "Club Sur");
+    m.mesa.registrar("rojo", "cabeza");
+    m.mesa.siguiente_asalto();
+    m.mesa.reiniciar(nombres, 75);
+    const Json estado = m.mesa.estado();
+    EXPECT_EQ(estado["asalto"], 1);
+    EXPECT_EQ(estado["golpes"], 0);
+    EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], 0);
+    EXPECT_EQ(estado["marcador"]["azul"]["puntos"], 0);
+    EXPECT_EQ(estado["marcador"]["rojo"]["nombre"], nombres ? "Rojo" : "Ana");
+    EXPECT_EQ(estado["reloj"]["duracion"], 75);
+    EXPECT_EQ(m.mesa.registrar("azul", "pierna_izq")->id, 1);
+  }
+}
+
+// ---- The snapshot ----------------------------------------------------------------------------------
+
+const std::vector<std::string> MIEMBROS = {"tipo",  "version",         "marcador", "asalto",
+                                           "asaltos", "faltas_para_amonestacion", "reloj", "cambios",
+                                           "se_puede_marcar", "zonas",     "ganador", "golpes"};
+
+TEST(Estado, SinGolpesEstaCompletoYEnSuOrden) {
+  MesaDePrueba m;
+  const Json estado = m.mesa.estado("juez-a");
+  EXPECT_EQ(claves_de(estado), MIEMBROS);
+  EXPECT_EQ(estado["tipo"], "combate_orvenda");
+  EXPECT_EQ(estado["version"], 1);
+  EXPECT_TRUE(estado["ganador"].is_null());
+  EXPECT_EQ(estado["golpes"], 0);
+  EXPECT_FALSE(estado["se_puede_marcar"]);
+  EXPECT_EQ(estado["zonas"], zonas::sello());
+  EXPECT_EQ(claves_de(estado["marcador"]), (std::vector<std::string>{"rojo", "azul"}));
+  EXPECT_EQ(claves_de(estado["reloj"]), (std::vector<std::string>{"corriendo", "queda", "gastado", "duracion", "texto",
+                                                                   "se_acabo", "por_acabar", "bajo_el_minuto"}));
+}
+
+TEST(Estado, UltimoDeTodosYMiUltimoDelJuez) {
+  MesaDePrueba m;
+  m.mesa.arrancar();
+  m.mesa.registrar("rojo", "cabeza", "juez-a");
+  m.mesa.registrar("rojo", "tronco", "juez-a");
+  m.mesa.registrar("azul", "pierna_izq", "juez-b");
+  m.ahora += 12.5;
+  const Json estado = m.mesa.estado("juez-a");
+  std::vector<std::string> con_golpes = MIEMBROS;
+  con_golpes.insert(con_golpes.end(), {"ultimo", "mi_ultimo"});
+  EXPECT_EQ(claves_de(estado), con_golpes);
+  EXPECT_EQ(estado["ultimo"]["id"], 3);
+  EXPECT_EQ(estado["mi_ultimo"]["id"], 2);
+  EXPECT_EQ(estado["golpes"], 3);
+  EXPECT_EQ(estado["ganador"], "rojo");
+  EXPECT_TRUE(estado["se_puede_marcar"]);
+  EXPECT_EQ(estado["reloj"]["queda"], 107.5);
+  EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], combate::puntos_de("cabeza") + combate::puntos_de("tronco"));
+}
+
+TEST(Estado, UnJuezConTodoAnuladoNoTieneMiUltimo) {
+  MesaDePrueba m;
+  m.mesa.registrar("rojo", "cabeza", "juez-a");
+  m.mesa.registrar("azul", "cabeza", "juez-b");
+  m.mesa.deshacer("juez-a");
+  const Json estado = m.mesa.estado("juez-a");
+  EXPECT_EQ(estado["ultimo"]["id"], 2);
+  EXPECT_FALSE(estado.contains("mi_ultimo"));
+  EXPECT_EQ(estado["golpes"], 1);
+  EXPECT_EQ(estado["ganador"], "azul");
+}
+
+TEST(Estado, SinJuezNoSeBuscaMiUltimoNiEntreLosDeLaMesa) {
+  MesaDePrueba m;
+  m.mesa.registrar("rojo", "cabeza");  // entered without a judge: juez ""
+  const Json estado = m.mesa.estado();
+  EXPECT_TRUE(estado.contains("ultimo"));
+  EXPECT_FALSE(estado.contains("mi_ultimo"));
+  EXPECT_EQ(m.mesa.ultimo_de("")->id, 1);
+  EXPECT_FALSE(m.mesa.ultimo_de("juez-a"));
+}
+
+TEST(Estado, ElResumenDeUnGolpeNuncaLlevaAlJuez) {
+  MesaDePrueba m;
+  const auto golpe = m.mesa.registrar("azul", "salir", "token-secreto");
+  ASSERT_TRUE(golpe);
+  const Json resumen = mesa::Mesa::del_golpe(*golpe);
+  EXPECT_EQ(claves_de(resumen), (std::vector<std::string>{"id", "rincon", "zona", "nombre", "puntos", "falta", "cuando"}));
+  EXPECT_EQ(resumen["nombre"], "Salir del área");
+  EXPECT_EQ(resumen["falta"], true);
+  EXPECT_EQ(resumen["puntos"], 0);
+  EXPECT_TRUE(resumen["cuando"].is_number_float());
+  EXPECT_EQ(json::compacto(m.mesa.estado("token-secreto")).find("token-secreto"), std::string::npos);
+}
+
+TEST(Estado, LeerBajoElCerrojoVeElCombateYElReloj) {
+  MesaDePrueba m;
+  m.mesa.registrar("rojo", "cabeza", "juez-a");
+  const auto bloqueo = m.mesa.bloquear();
+  // Re-entrant: the operations still work while the reader holds the lock.
+  m.mesa.registrar("azul", "cabeza", "juez-b");
+  EXPECT_EQ(m.mesa.combate().golpes().size(), 2u);
+  EXPECT_EQ(m.mesa.cronometro().duracion(), 120);
+  EXPECT_EQ(m.mesa.estado()["golpes"], 2);
+}
+
+}  // namespace
