@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "carpeta_temporal.h"
+#include "tests/core/archivos_de_prueba.h"
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/tiempo.h"
@@ -259,7 +259,7 @@ TEST(ADict, SinMomentoNiNotasUsaAhoraYTextoVacio) {
 // ---------------------------------------------------------------- guardar
 
 TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   Combate bout(Competidor::nuevo(ROJO, "José Ñúñez", "Dojo Águila"), Competidor::nuevo(AZUL, "Beto", ""), 2);
   bout.registrar(ROJO, "muslo_izq", "tok-Laura-9f8e", 100.5);
   bout.registrar(AZUL, "pecho", "tok-sin-nombre", 101.0);
@@ -270,7 +270,7 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
 
   const fs::path ruta = historial::guardar(bout, como_la_ventana, carpeta.ruta(), siete_de_marzo());
   EXPECT_EQ(ruta, carpeta / "2025-03-07 18-30 José Ñúñez vs Beto.json");
-  const std::string texto = contenido_de(ruta);
+  const std::string texto = prueba::bytes_de(ruta);
   const Json d = Json::parse(texto);
 
   EXPECT_EQ(claves_de(d), (std::vector<std::string>{"asalto", "asaltos", "faltas_para_amonestacion", "competidores",
@@ -310,7 +310,7 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
 }
 
 TEST(Guardar, ElMismoMinutoNumeraSinPisarNada) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   const Combate bout = entre("Ana", "Beto");
   std::vector<fs::path> rutas;
   for (int segundo : {5, 6, 59}) rutas.push_back(historial::guardar(bout, como_la_ventana, carpeta.ruta(),
@@ -327,14 +327,14 @@ TEST(Guardar, ElMismoMinutoNumeraSinPisarNada) {
 }
 
 TEST(Guardar, UnNombreOcupadoPorOtraCosaTampocoSePisa) {
-  CarpetaTemporal carpeta;
-  escribir_tal_cual(carpeta / "2025-03-07 18-30 Ana vs Beto.json", "copiado a mano");
+  prueba::CarpetaTemporal carpeta;
+  prueba::poner_bytes(carpeta / "2025-03-07 18-30 Ana vs Beto.json", "copiado a mano");
   fs::create_directory(carpeta / "2025-03-07 18-30 Ana vs Beto (2).json");
   fs::create_symlink(carpeta / "no_existe", carpeta / "2025-03-07 18-30 Ana vs Beto (3).json");
 
   const fs::path ruta = historial::guardar(entre("Ana", "Beto"), como_la_ventana, carpeta.ruta(), siete_de_marzo());
   EXPECT_EQ(ruta, carpeta / "2025-03-07 18-30 Ana vs Beto (4).json");
-  EXPECT_EQ(contenido_de(carpeta / "2025-03-07 18-30 Ana vs Beto.json"), "copiado a mano");
+  EXPECT_EQ(prueba::bytes_de(carpeta / "2025-03-07 18-30 Ana vs Beto.json"), "copiado a mano");
   EXPECT_TRUE(fs::is_directory(carpeta / "2025-03-07 18-30 Ana vs Beto (2).json"));
   EXPECT_TRUE(fs::is_symlink(carpeta / "2025-03-07 18-30 Ana vs Beto (3).json"));
   EXPECT_FALSE(fs::exists(carpeta / "no_existe"));
@@ -342,7 +342,7 @@ TEST(Guardar, UnNombreOcupadoPorOtraCosaTampocoSePisa) {
 
 TEST(Guardar, GuardadosALaVezNuncaSePisan) {
   // Two tables saving into one folder race for the same name: every bout must survive.
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   constexpr int HILOS = 8, CADA_UNO = 10;
   std::vector<std::thread> hilos;
   for (int h = 0; h < HILOS; ++h)
@@ -369,7 +369,7 @@ TEST(Guardar, GuardadosALaVezNuncaSePisan) {
 }
 
 TEST(Guardar, CreaLaCarpetaQueFalta) {
-  CarpetaTemporal base;
+  prueba::CarpetaTemporal base;
   const fs::path carpeta = base / "otra" / "combates";
   EXPECT_TRUE(historial::listar(carpeta).empty());
   EXPECT_FALSE(fs::exists(carpeta)) << "listing creates nothing";
@@ -379,15 +379,15 @@ TEST(Guardar, CreaLaCarpetaQueFalta) {
 }
 
 TEST(Guardar, UnFalloLlegaAlLlamadorSinDejarNada) {
-  CarpetaTemporal base;
-  escribir_tal_cual(base / "combates", "un archivo donde iba la carpeta");
+  prueba::CarpetaTemporal base;
+  prueba::poner_bytes(base / "combates", "un archivo donde iba la carpeta");
   EXPECT_THROW(historial::guardar(Combate(), como_la_ventana, base / "combates", siete_de_marzo()), std::system_error);
-  EXPECT_EQ(contenido_de(base / "combates"), "un archivo donde iba la carpeta");
+  EXPECT_EQ(prueba::bytes_de(base / "combates"), "un archivo donde iba la carpeta");
   EXPECT_EQ(nombres_en(base.ruta()), std::set<std::string>{"combates"});
 }
 
 TEST(Guardar, PorOmisionEnLaCarpetaDeCombates) {
-  CarpetaTemporal base;
+  prueba::CarpetaTemporal base;
   rutas::usar_carpeta(base.ruta());
   const fs::path ruta = historial::guardar(Combate(), como_la_ventana);
   EXPECT_EQ(ruta.parent_path(), base / "combates");
@@ -412,7 +412,7 @@ TEST_P(Leer, SoloUnObjetoJsonLegible) {
   const auto d = historial::leer(FIXTURAS / c.archivo);
   ASSERT_EQ(d.has_value(), c.se_lee);
   if (d) {
-    std::string texto = contenido_de(FIXTURAS / c.archivo);
+    std::string texto = prueba::bytes_de(FIXTURAS / c.archivo);
     if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
     EXPECT_EQ(json::compacto(*d), json::compacto(Json::parse(texto))) << "exactly as stored";
   }
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return fs::path(info.param.archivo).stem().string(); });
 
 TEST(LeerRuta, UnaCarpetaNoSeLee) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   fs::create_directory(carpeta / "x.json");
   EXPECT_FALSE(historial::leer(carpeta / "x.json").has_value());
   EXPECT_FALSE(historial::leer(carpeta.ruta()).has_value());
@@ -459,10 +459,10 @@ class Listar : public testing::TestWithParam<CasoListar> {};
 
 TEST_P(Listar, LosJsonDelMasNuevoAlMasViejo) {
   const auto& c = GetParam();
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const auto& a : c.archivos) {
-    escribir_tal_cual(carpeta / a.nombre, "{}");
+    prueba::poner_bytes(carpeta / a.nombre, "{}");
     fs::last_write_time(carpeta / a.nombre, base + std::chrono::seconds(a.segundos));
   }
   std::vector<fs::path> esperado;
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.que); });
 
 TEST(ListarCarpeta, UnArchivoConUnaListaSeListaPeroNoSeLee) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   fs::copy_file(FIXTURAS / "lista_en_la_raiz.json", carpeta / "lista.json");
   historial::guardar(Combate(), como_la_ventana, carpeta.ruta(), siete_de_marzo());
   const auto rutas = historial::listar(carpeta.ruta());
@@ -508,9 +508,9 @@ TEST(ListarCarpeta, UnArchivoConUnaListaSeListaPeroNoSeLee) {
 }
 
 TEST(ListarCarpeta, SinCarpetaOConUnArchivoEnSuLugarNoHayNada) {
-  CarpetaTemporal base;
+  prueba::CarpetaTemporal base;
   EXPECT_TRUE(historial::listar(base / "no_existe").empty());
-  escribir_tal_cual(base / "archivo", "{}");
+  prueba::poner_bytes(base / "archivo", "{}");
   EXPECT_TRUE(historial::listar(base / "archivo").empty());
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "carpeta_temporal.h"
+#include "tests/core/archivos_de_prueba.h"
 #include "core/json.h"
 #include "records/rutas.h"
 
@@ -418,12 +418,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 TEST(RegistroCargar, UnaCarpetaEnLugarDeArchivoEsUnRegistroVacio) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   EXPECT_TRUE(Registro::cargar(carpeta.ruta()).empty());
 }
 
 TEST(RegistroCargar, PorOmisionLeeElArchivoDeCompetidores) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   rutas::usar_carpeta(carpeta.ruta());
   std::filesystem::copy_file(FIXTURAS / "forma_lista.json", rutas::COMPETIDORES_PATH());
   std::filesystem::copy_file(FIXTURAS / "forma_competidores.json", rutas::JUECES_PATH());
@@ -437,24 +437,24 @@ TEST(RegistroCargar, PorOmisionLeeElArchivoDeCompetidores) {
 // ---------------------------------------------------------------- guardar
 
 TEST(RegistroGuardar, EscribeElArchivoByteAByte) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   const Registro r({Persona("José Ñúñez", "Dojo Águila", "-60 kg"), Persona("Mesa \"central\" 1")},
                    carpeta / "competidores.json");
   EXPECT_EQ(r.guardar(), carpeta / "competidores.json");
-  EXPECT_EQ(contenido_de(carpeta / "competidores.json"), contenido_de(FIXTURAS / "guardado.json"));
+  EXPECT_EQ(prueba::bytes_de(carpeta / "competidores.json"), prueba::bytes_de(FIXTURAS / "guardado.json"));
   EXPECT_FALSE(std::filesystem::exists(carpeta / "competidores.json.tmp"));
 
   const Registro vacio({}, carpeta / "jueces.json");
   vacio.guardar();
-  EXPECT_EQ(contenido_de(carpeta / "jueces.json"), contenido_de(FIXTURAS / "guardado_vacio.json"));
+  EXPECT_EQ(prueba::bytes_de(carpeta / "jueces.json"), prueba::bytes_de(FIXTURAS / "guardado_vacio.json"));
 }
 
 TEST(RegistroGuardar, OtraFormaLeidaSeGuardaComoGente) {
   for (const char* archivo : {"forma_competidores.json", "forma_lista.json"}) {
-    CarpetaTemporal carpeta;
+    prueba::CarpetaTemporal carpeta;
     std::filesystem::copy_file(FIXTURAS / archivo, carpeta / "competidores.json");
     Registro::cargar(carpeta / "competidores.json").guardar();
-    const Json escrito = Json::parse(contenido_de(carpeta / "competidores.json"));
+    const Json escrito = Json::parse(prueba::bytes_de(carpeta / "competidores.json"));
     ASSERT_TRUE(escrito.is_object()) << archivo;
     ASSERT_EQ(escrito.size(), 1u) << archivo;
     EXPECT_EQ(escrito["gente"].size(), 3u) << archivo;
@@ -463,7 +463,7 @@ TEST(RegistroGuardar, OtraFormaLeidaSeGuardaComoGente) {
 }
 
 TEST(RegistroGuardar, UnFalloLlegaAlLlamadorYNoTocaLaListaNiElArchivoAnterior) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   Registro r({}, carpeta / "no_hay" / "competidores.json");
   r.agregar("Ana");
   EXPECT_THROW(r.guardar(), std::system_error);
@@ -478,7 +478,7 @@ TEST(RegistroGuardar, UnFalloLlegaAlLlamadorYNoTocaLaListaNiElArchivoAnterior) {
 }
 
 TEST(RegistroGuardar, IdaYVueltaConservaTodoYElOrden) {
-  CarpetaTemporal carpeta;
+  prueba::CarpetaTemporal carpeta;
   Registro r({}, carpeta / "x.json");
   r.agregar("Zoe", "Ñandú", "70 kg");
   r.agregar("Ana", "", "");
