@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "core/archivo_json.h"
 #include "core/tiempo.h"
@@ -281,15 +282,17 @@ void Torneo::siguiente_ronda_si_toca() {
 
 // --- Torneo: results -------------------------------------------------------------------------------
 
-Pelea* Torneo::buscar(long long id) {
+const Pelea* Torneo::buscar(long long id) const {
   const auto it = std::find_if(peleas_.begin(), peleas_.end(), [id](const Pelea& p) { return p.id == id; });
   return it == peleas_.end() ? nullptr : &*it;
 }
 
+Pelea* Torneo::buscar(long long id) { return const_cast<Pelea*>(std::as_const(*this).buscar(id)); }
+
 std::optional<Pelea> Torneo::pelea(long long id) const {
-  const auto it = std::find_if(peleas_.begin(), peleas_.end(), [id](const Pelea& p) { return p.id == id; });
-  if (it == peleas_.end()) return std::nullopt;
-  return *it;
+  const Pelea* p = buscar(id);
+  if (!p) return std::nullopt;
+  return *p;
 }
 
 std::optional<Pelea> Torneo::poner_ganador(long long id, const std::string& ganador, const Json& puntos) {

@@ -122,6 +122,7 @@ class Torneo {
   void armar_liga();
   void siguiente_ronda_si_toca();
   Pelea& agregar(long long ronda, Nombre rojo, Nombre azul, Nombre ganador = NADIE);
+  const Pelea* buscar(long long id) const;
   Pelea* buscar(long long id);
 
   std::string nombre_;

@@ -11,8 +11,10 @@
 
 #include "core/tiempo.h"
 #include "records/rutas.h"
-#include "carpeta_temporal.h"
+#include "tests/core/archivos_de_prueba.h"
 
+using prueba::bytes_de;
+using prueba::CarpetaTemporal;
 using torneo::ELIMINACION;
 using torneo::NADIE;
 using torneo::Pelea;
@@ -900,7 +902,7 @@ TEST(Guardar, UnLectorCualquieraLeeLoMismoEnElMismoOrden) {
   EXPECT_EQ(ruta, carpeta / "torneo.json");
   EXPECT_FALSE(std::filesystem::exists(carpeta / "torneo.json.tmp"));
 
-  const std::string texto = contenido_de(ruta);
+  const std::string texto = bytes_de(ruta);
   EXPECT_NE(texto.find("\n  \"nombre\": \"Copa Ñandú\""), std::string::npos) << texto;
   const auto leido = nlohmann::ordered_json::parse(texto);
   std::vector<std::string> claves;
@@ -939,16 +941,27 @@ TEST(Guardar, LeerYVolverAEscribirDaLosMismosBytes) {
   CarpetaTemporal carpeta;
   const Torneo t = leido("cuadro_a_medias.json");
   t.guardar(carpeta / "torneo.json");
-  EXPECT_EQ(contenido_de(carpeta / "torneo.json"), contenido_de(FIXTURAS / "cuadro_a_medias.json"));
+  EXPECT_EQ(bytes_de(carpeta / "torneo.json"), bytes_de(FIXTURAS / "cuadro_a_medias.json"));
 }
 
-TEST(Guardar, ElFalloLlegaAlQueLlamaYNoDejaNada) {
-  CarpetaTemporal carpeta;
-  escribir_tal_cual(carpeta / "soy_un_archivo", "x");
+TEST(Guardar, ElFalloLlegaAlQueLlamaYDejaElArchivoAnterior) {
   const Torneo t = armado(ELIMINACION, {"A", "B"});
-  EXPECT_THROW(t.guardar(carpeta / "soy_un_archivo" / "torneo.json"), std::system_error);
-  EXPECT_THROW(t.archivar(carpeta / "soy_un_archivo"), std::system_error);
-  EXPECT_EQ(contenido_de(carpeta / "soy_un_archivo"), "x");
+  for (const auto estorbo : prueba::ESTORBOS) {
+    SCOPED_TRACE(prueba::nombre_de(estorbo));
+    CarpetaTemporal carpeta;
+    const auto ruta = prueba::preparar_estorbo(carpeta, estorbo, "torneo.json", "el torneo de antes");
+    EXPECT_THROW(t.guardar(ruta), std::system_error);
+    EXPECT_EQ(bytes_de(prueba::lo_que_no_debe_cambiar(carpeta, estorbo, "torneo.json")), "el torneo de antes");
+  }
+}
+
+TEST(Archivar, ElFalloLlegaAlQueLlama) {
+  CarpetaTemporal carpeta;
+  prueba::poner_bytes(carpeta / "no_es_carpeta", "x");
+  const Torneo t = armado(ELIMINACION, {"A", "B"});
+  EXPECT_THROW(t.archivar(carpeta / "no_es_carpeta"), std::system_error);
+  EXPECT_THROW(t.archivar(carpeta / "no_es_carpeta" / "torneos"), std::system_error);
+  EXPECT_EQ(bytes_de(carpeta / "no_es_carpeta"), "x");
 }
 
 TEST(Guardar, PorOmisionEnLaCarpetaDelPrograma) {
