@@ -1,0 +1,250 @@
+// Marks from the judge's thumb to the table: values, fouls, the queue under failures, undo.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+
+import { Mesa, hastaQue } from './mesa.mjs';
+import { abrirNavegador, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+
+let navegador;
+let mesa;
+let pagina;
+before(async () => { navegador = await abrirNavegador(); });
+after(async () => { await navegador.close(); });
+beforeEach(async () => {
+  mesa = await Mesa.abrir();
+  pagina = await nuevaPagina(navegador);
+});
+afterEach(async () => {
+  await pagina.context().close();
+  await mesa.cerrar();
+});
+
+const texto = (selector) => pagina.locator(selector).textContent();
+const cinta = () => pagina.evaluate(() => {
+  const c = document.getElementById('cinta');
+  return c.classList.contains('puesta') ? c.textContent : null;
+});
+const esperarCinta = (esperada) => pagina.waitForFunction((t) => {
+  const c = document.getElementById('cinta');
+  return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && c.textContent === t;
+}, esperada);
+const vivos = async () => (await mesa.golpes()).filter((g) => !g.anulado);
+const cuantos = (n) => hastaQue(async () => { const g = await mesa.golpes(); return g.length === n && g; },
+  { que: `${n} marks at the table` });
+
+async function juezListo(rincon = 'azul') {
+  await darDeAlta(pagina, mesa, rincon);
+  await mesa.orden('arrancar');
+  await esperarMarcable(pagina);
+}
+
+describe('touching', () => {
+  it('waits while the clock is stopped and records nothing', async () => {
+    await darDeAlta(pagina, mesa, 'rojo');
+    await esperarCinta('El combate no ha empezado');
+    await tocar(pagina, '[data-zona="cabeza"]');
+    assert.equal(await texto('#aviso'), 'ESPERAEl combate no ha empezado');
+    assert.equal(await pagina.getAttribute('#aviso', 'class'), 'aviso visible falta');
+    assert.doesNotMatch(await pagina.getAttribute('[data-zona="cabeza"]', 'class'), /tocada/);
+    assert.equal(await pagina.evaluate(() => getComputedStyle(document.querySelector('.munieco')).opacity), '0.35');
+
+    // Had the touch been queued it would reach the table before this later one.
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    await tocar(pagina, '[data-zona="pecho"]');
+    const golpes = await cuantos(1);
+    assert.equal(golpes[0].zona, 'pecho');
+  });
+
+  it('records marks for its own corner with the values of the zone table', async () => {
+    await juezListo('azul');
+    const tocadas = [['cabeza', 3, '+3'], ['pecho', 2, '+2'], ['muslo_izq', 1, '+1'], ['brazo_der', 0, '0'],
+      ['cuello', 0, 'FALTA'], ['gluteos', 1, null]];
+    for (const [zona, , grande] of tocadas) {
+      if (zona === 'gluteos') await pagina.click('.vistas [data-vista="espalda"]');
+      await tocar(pagina, `[data-zona="${zona}"]`);
+      if (grande) assert.equal(await pagina.locator('#aviso > div').first().textContent(), grande);
+    }
+    const golpes = await cuantos(tocadas.length);
+    assert.deepEqual(golpes.map((g) => [g.zona, g.puntos, g.rincon]), tocadas.map(([z, p]) => [z, p, 'azul']));
+    assert.equal(golpes.find((g) => g.zona === 'cuello').falta, true);
+    await pagina.waitForFunction(() => document.querySelector('#azul .puntos').textContent === '7');
+    assert.equal(await texto('#rojo .puntos'), '0');
+    assert.equal(await texto('#azul .faltas'), '1 falta');
+    assert.equal(await texto('#deshacer'), 'Quitar Glúteos');
+    assert.deepEqual(pagina.errores, []);
+  });
+
+  it('records a foul from the fouls sheet', async () => {
+    await juezListo('rojo');
+    await pagina.click('.vistas [data-vista="faltas"]');
+    assert.ok(await pagina.isVisible('.hoja[data-vista="faltas"]'));
+    assert.ok(await pagina.isHidden('.hoja[data-vista="frente"]'));
+    assert.match(await pagina.getAttribute('.vistas [data-vista="faltas"]', 'class'), /\bpuesta\b/);
+    assert.doesNotMatch(await pagina.getAttribute('.vistas [data-vista="frente"]', 'class'), /\bpuesta\b/);
+    await tocar(pagina, '.falta[data-zona="agarrar"]');
+    assert.equal(await texto('#aviso'), 'FALTAAgarrar');
+    const [golpe] = await cuantos(1);
+    assert.deepEqual([golpe.zona, golpe.falta, golpe.puntos, golpe.rincon], ['agarrar', true, 0, 'rojo']);
+    await pagina.waitForFunction(() => document.querySelector('#rojo .faltas').textContent === '1 falta');
+  });
+
+  it('lights the zone and flashes in the same frame, before any answer', async () => {
+    await juezListo('rojo');
+    let soltar;
+    const retenida = new Promise((r) => { soltar = r; });
+    await pagina.route('**/golpe', async (ruta) => { await retenida; await ruta.fallback(); });
+    // Runs after the page's own handler, in the same task: what it sees is what that frame paints.
+    await pagina.evaluate(() => {
+      window.addEventListener('pointerdown', () => {
+        window.visto = {
+          tocada: document.querySelector('[data-zona="cara"]').classList.contains('tocada'),
+          aviso: document.getElementById('aviso').className,
+          texto: document.getElementById('aviso').textContent,
+        };
+      }, { once: true });
+    });
+    await tocar(pagina, '[data-zona="cara"]');
+    assert.deepEqual(await pagina.evaluate(() => window.visto),
+      { tocada: true, aviso: 'aviso visible suma', texto: '+3Cara' });
+    assert.equal((await mesa.golpes()).length, 0, 'the answer is still held');
+    soltar();
+    await cuantos(1);
+    // The highlight and the flash go away by themselves.
+    await pagina.waitForFunction(() => !document.querySelector('[data-zona="cara"]').classList.contains('tocada'));
+    await pagina.waitForFunction(() => document.getElementById('aviso').className === 'aviso');
+  });
+});
+
+describe('the mark queue', () => {
+  it('keeps marks touched while the service is off and sends each once, in order', async () => {
+    await juezListo('rojo');
+    await mesa.orden('apagar');
+    const zonas = ['cabeza', 'pecho', 'abdomen'];
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await esperarCinta('Un golpe sin mandar, reintentando...');
+    await tocar(pagina, '[data-zona="pecho"]');
+    await tocar(pagina, '[data-zona="abdomen"]');
+    await esperarCinta('3 golpes sin mandar, reintentando...');
+    await mesa.orden('encender');
+    const golpes = await cuantos(3);
+    assert.deepEqual(golpes.map((g) => g.zona), zonas);
+    await esperarCinta(null);
+    // Nothing more trickles in afterwards.
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal((await mesa.golpes()).length, 3);
+  });
+
+  it('keeps a mark refused with 409 and counts it once when the clock runs again', async () => {
+    await juezListo('azul');
+    // The page must not learn from a poll that the clock stopped: only the refusal tells it.
+    await pagina.route('**/estado', (ruta) => ruta.abort());
+    await mesa.orden('parar');
+    const refusals = [];
+    pagina.on('response', (r) => { if (r.url().endsWith('/golpe') && r.status() === 409) refusals.push(r); });
+    await tocar(pagina, '[data-zona="pecho"]');
+    await hastaQue(() => refusals.length >= 2, { que: 'the refused mark being sent again' });
+    await esperarCinta('El combate no ha empezado');
+    assert.equal((await mesa.golpes()).length, 0);
+    await mesa.orden('arrancar');
+    const [golpe] = await cuantos(1);
+    assert.deepEqual([golpe.zona, golpe.rincon, golpe.puntos], ['pecho', 'azul', 2]);
+    await pagina.unroute('**/estado');
+    await esperarCinta(null);
+    assert.equal((await mesa.golpes()).length, 1);
+  });
+
+  it('counts once a mark whose answer was lost and that was sent again', async () => {
+    await juezListo('rojo');
+    let perdidas = 0;
+    await pagina.route('**/golpe', async (ruta) => {
+      if (perdidas++ > 0) return ruta.fallback();
+      await ruta.fetch();  // reaches the table...
+      await ruta.abort();  // ...but the answer never comes back
+    });
+    const repetidos = [];
+    pagina.on('response', async (r) => {
+      if (r.url().endsWith('/golpe')) repetidos.push((await r.json()).repetido === true);
+    });
+    await tocar(pagina, '[data-zona="abdomen"]');
+    await hastaQue(() => repetidos.length === 1, { que: 'the mark sent again' });
+    assert.deepEqual(repetidos, [true]);
+    await esperarCinta(null);
+    assert.equal((await mesa.golpes()).length, 1);
+  });
+
+  it('numbers marks with the load time and a counter', async () => {
+    await juezListo('rojo');
+    const ids = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) ids.push(JSON.parse(r.postData()).id); });
+    const arranque = await pagina.evaluate(() => Math.floor(performance.timeOrigin / 1000));
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await cuantos(1);
+    await tocar(pagina, '[data-zona="cara"]');
+    await cuantos(2);
+    assert.equal(ids.length, 2);
+    const [a, b] = ids.map((id) => /^g(\d+)-(\d+)$/.exec(id));
+    assert.ok(Math.abs(Number(a[1]) - arranque) <= 1, `${ids[0]} carries the load time ${arranque}`);
+    assert.equal(a[1], b[1]);
+    assert.deepEqual([a[2], b[2]], ['1', '2']);
+  });
+});
+
+describe('undo', () => {
+  it('takes back a point without asking', async () => {
+    await juezListo('rojo');
+    pagina.on('dialog', (d) => { d.dismiss(); assert.fail('no question for a point: ' + d.message()); });
+    await tocar(pagina, '[data-zona="pecho"]');
+    await cuantos(1);
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Pecho');
+    assert.equal(await pagina.isEnabled('#deshacer'), true);
+    await pagina.click('#deshacer');
+    await hastaQue(async () => (await vivos()).length === 0, { que: 'the mark voided' });
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar');
+    assert.equal(await pagina.isDisabled('#deshacer'), true);
+    assert.equal(await texto('#rojo .puntos'), '0');
+  });
+
+  it('asks before taking back a foul, and declining keeps it', async () => {
+    await juezListo('azul');
+    await pagina.click('.vistas [data-vista="faltas"]');
+    await tocar(pagina, '.falta[data-zona="salir"]');
+    await cuantos(1);
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Salir del área');
+    const preguntas = [];
+    let respuesta = false;
+    pagina.on('dialog', (d) => {
+      preguntas.push([d.type(), d.message()]);
+      respuesta ? d.accept() : d.dismiss();
+    });
+    const pregunta = ['confirm',
+      '¿Quitar la falta «Salir del área»?\n\nUna falta menos puede devolverle un punto al rival.'];
+
+    await pagina.click('#deshacer');
+    await hastaQue(() => preguntas.length === 1, { que: 'the question' });
+    assert.deepEqual(preguntas[0], pregunta);
+    assert.equal((await vivos()).length, 1, 'declining does nothing');
+
+    respuesta = true;
+    await pagina.click('#deshacer');
+    await hastaQue(async () => (await vivos()).length === 0, { que: 'the foul voided' });
+    assert.deepEqual(preguntas, [pregunta, pregunta]);
+    await pagina.waitForFunction(() => document.querySelector('#azul .faltas').textContent === '');
+  });
+
+  it('takes back only this judge\'s own newest mark', async () => {
+    await juezListo('rojo');
+    const otra = await nuevaPagina(navegador);
+    await darDeAlta(otra, mesa, 'azul');
+    await esperarMarcable(otra);
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await cuantos(1);
+    await tocar(otra, '[data-zona="pecho"]');
+    await cuantos(2);
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Cabeza');
+    await pagina.click('#deshacer');
+    const quedan = await hastaQue(async () => { const v = await vivos(); return v.length === 1 && v; });
+    assert.deepEqual([quedan[0].zona, quedan[0].rincon], ['pecho', 'azul']);
+    await otra.context().close();
+  });
+});
