@@ -213,9 +213,8 @@ void VentanaCombate::_recordar_nombres() {
     const std::string rincon = ::combate::RINCONES[i];
     connect(completador, qOverload<const QString&>(&QCompleter::activated), this,
             [this, rincon](const QString& nombre) { _eligio_sugerencia(rincon, nombre); });
-    QCompleter* anterior = nombres[i]->completer();
+    // The field deletes the completer it had, which was its child.
     nombres[i]->setCompleter(completador);
-    if (anterior != nullptr) anterior->deleteLater();
   }
 }
 
