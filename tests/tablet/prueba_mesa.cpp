@@ -191,7 +191,7 @@ TEST(Estado, UltimoDeTodosYMiUltimoDelJuez) {
   MesaDePrueba m;
   m.mesa.arrancar();
   m.mesa.registrar("rojo", "cabeza", "juez-a");
-  m.mesa.registrar("rojo", "tronco", "juez-a");
+  m.mesa.registrar("rojo", "pecho", "juez-a");
   m.mesa.registrar("azul", "pierna_izq", "juez-b");
   m.ahora += 12.5;
   const Json estado = m.mesa.estado("juez-a");
@@ -204,7 +204,7 @@ TEST(Estado, UltimoDeTodosYMiUltimoDelJuez) {
   EXPECT_EQ(estado["ganador"], "rojo");
   EXPECT_TRUE(estado["se_puede_marcar"]);
   EXPECT_EQ(estado["reloj"]["queda"], 107.5);
-  EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], combate::puntos_de("cabeza") + combate::puntos_de("tronco"));
+  EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], 3 + 2);
 }
 
 TEST(Estado, UnJuezConTodoAnuladoNoTieneMiUltimo) {

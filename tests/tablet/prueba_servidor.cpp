@@ -1,0 +1,468 @@
+#include "tablet/servidor.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/zonas.h"
+#include "tests/core/archivos_de_prueba.h"
+
+namespace {
+
+using servidor::Cabeceras;
+using servidor::Respuesta;
+
+const char* const TOKEN_ROJO = "token-del-rojo-0123456789abcdefghijklmnopq";
+const char* const TOKEN_AZUL = "token-del-azul-0123456789abcdefghijklmnopq";
+const char* const NO_EXISTE = "No existe eso.";
+const char* const SIN_ALTA = "Esta tablet no está dada de alta.";
+const char* const NO_SE_ENTIENDE = "La petición no se entiende.";
+const char* const CODIGO_GASTADO = "El código ya no sirve. Pide uno nuevo en la computadora.";
+const char* const SIN_EMPEZAR = "El combate no ha empezado. Arranca el reloj en la computadora.";
+
+const std::vector<std::string> ESTADO = {"tipo",   "version", "marcador",        "asalto", "asaltos",
+                                         "faltas_para_amonestacion", "reloj", "cambios", "se_puede_marcar",
+                                         "zonas",  "ganador", "golpes"};
+
+std::vector<std::string> claves_de(const Json& objeto) {
+  std::vector<std::string> claves;
+  for (const auto& [clave, valor] : objeto.items()) claves.push_back(clave);
+  return claves;
+}
+
+std::vector<std::string> unir(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string cabecera(const Respuesta& r, const std::string& nombre) {
+  for (const auto& [clave, valor] : r.cabeceras)
+    if (clave == nombre) return valor;
+  return "";
+}
+
+Json cuerpo_de(const Respuesta& r) { return Json::parse(r.cuerpo); }
+
+class Servicio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registro->anadir("Ana", TOKEN_ROJO, "rojo");
+    registro->anadir("Beto", TOKEN_AZUL, "azul");
+  }
+  void TearDown() override { zonas::restaurar(); }
+
+  Respuesta pedir(const std::string& metodo, const std::string& destino, const std::string& token = "",
+                  std::optional<std::string> cuerpo = std::nullopt) {
+    Cabeceras cabeceras;
+    if (!token.empty()) cabeceras.emplace_back("Authorization", "Bearer " + token);
+    if (cuerpo) cabeceras.emplace_back("Content-Length", std::to_string(cuerpo->size()));
+    return servicio.responder(metodo, destino, cabeceras, cuerpo.value_or(""));
+  }
+  Respuesta marcar(const std::string& token, const Json& datos) { return pedir("POST", "/golpe", token, datos.dump()); }
+  Respuesta vincular(const Json& datos) { return pedir("POST", "/vincular", "", datos.dump()); }
+
+  prueba::CarpetaTemporal carpeta;
+  std::shared_ptr<mesa::Mesa> la_mesa = std::make_shared<mesa::Mesa>();
+  std::shared_ptr<jueces::Jueces> registro =
+      std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  servidor::Servidor servicio{la_mesa, registro, 0, "127.0.0.1"};
+};
+
+// ---- The protocol table ----------------------------------------------------------------------
+
+enum class Contenido { json, html, texto };
+
+struct Caso {
+  const char* nombre;
+  const char* metodo;
+  const char* destino;
+  std::string autorizacion;  // the Authorization header; "{rojo}" stands for red's token; empty: none
+  std::optional<std::string> cuerpo;
+  std::optional<std::string> largo;  // Content-Length as sent; the body's size when absent; "-": none
+  bool reloj_en_marcha;
+  bool alta_abierta;  // "{clave}" in the body stands for the open code
+  unsigned estado;
+  Contenido contenido;
+  std::optional<std::vector<std::string>> miembros;
+  const char* error;
+};
+
+std::string reemplazar(std::string texto, const std::string& marca, const std::string& valor) {
+  for (auto at = texto.find(marca); at != std::string::npos; at = texto.find(marca, at + valor.size()))
+    texto.replace(at, marca.size(), valor);
+  return texto;
+}
+
+class Protocolo : public Servicio, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(Protocolo, RespondeLoQueDiceLaTabla) {
+  const Caso& caso = GetParam();
+  if (caso.reloj_en_marcha) la_mesa->arrancar();
+  std::string clave;
+  if (caso.alta_abierta) clave = servicio.abrir_alta("azul").first;
+  Cabeceras cabeceras;
+  if (!caso.autorizacion.empty()) cabeceras.emplace_back("Authorization", reemplazar(caso.autorizacion, "{rojo}", TOKEN_ROJO));
+  const std::string cuerpo = reemplazar(caso.cuerpo.value_or(""), "{clave}", clave);
+  const std::string largo = caso.largo.value_or(caso.cuerpo ? std::to_string(cuerpo.size()) : "-");
+  if (largo != "-") cabeceras.emplace_back("Content-Length", largo);
+
+  const Respuesta r = servicio.responder(caso.metodo, caso.destino, cabeceras, cuerpo);
+
+  EXPECT_EQ(r.estado, caso.estado);
+  EXPECT_EQ(cabecera(r, "Content-Length"), std::to_string(r.cuerpo.size()));
+  switch (caso.contenido) {
+    case Contenido::html:
+      EXPECT_EQ(cabecera(r, "Content-Type"), "text/html; charset=utf-8");
+      EXPECT_EQ(cabecera(r, "Cache-Control"), "no-store");
+      EXPECT_TRUE(r.cuerpo.starts_with("<!DOCTYPE html>")) << r.cuerpo.substr(0, 80);
+      return;
+    case Contenido::texto:
+      EXPECT_EQ(cabecera(r, "Content-Type").rfind("text/plain", 0), 0u);
+      return;
+    case Contenido::json:
+      break;
+  }
+  EXPECT_EQ(cabecera(r, "Content-Type"), "application/json; charset=utf-8");
+  const Json respuesta = cuerpo_de(r);
+  ASSERT_TRUE(respuesta.is_object()) << r.cuerpo;
+  if (caso.miembros) {
+    EXPECT_EQ(claves_de(respuesta), *caso.miembros) << r.cuerpo.substr(0, 300);
+  }
+  if (caso.error) {
+    EXPECT_EQ(respuesta.value("error", ""), caso.error);
+  }
+}
+
+const std::string ROJO = "Bearer {rojo}";
+const std::optional<std::string> VACIO = std::string();
+const std::vector<std::string> ERROR = {"error"};
+const std::vector<std::string> QUIEN = {"tipo", "version", "nombre", "alta_abierta"};
+const std::vector<std::string> GOLPE = {"ok", "golpe", "zona", "nombre", "puntos", "falta", "estado"};
+const std::vector<std::string> SIN_EMPEZAR_MIEMBROS = {"error", "sin_empezar", "estado"};
+const std::vector<std::string> ESTADO_DE_TABLET = unir(ESTADO, {"rincon", "juez"});
+const std::vector<std::string> VINCULADA = unir({"token", "nombre", "rincon", "version", "tipo"},
+                                                std::vector<std::string>(ESTADO.begin() + 2, ESTADO.end()));
+const std::string CUERPO_DE_32768 = R"({"zona":"cabeza")" + std::string(32768 - 17, ' ') + "}";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Tabla, Protocolo, ::testing::Values(
+    Caso{"pagina", "GET", "/", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
+    Caso{"pagina_con_codigo", "GET", "/?c=ABCDEF", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
+    Caso{"pagina_con_barras", "GET", "//", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
+    Caso{"quien", "GET", "/quien", "", {}, {}, false, false, 200, Contenido::json, QUIEN, nullptr},
+    Caso{"quien_con_barra_y_consulta", "GET", "/quien/?x=1", "", {}, {}, false, false, 200, Contenido::json, QUIEN, nullptr},
+    Caso{"estado", "GET", "/estado", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
+    Caso{"estado_con_barra", "GET", "/estado/", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
+    Caso{"estado_con_consulta", "GET", "/estado?desde=3", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
+    Caso{"estado_sin_token", "GET", "/estado", "", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"estado_en_mayusculas", "GET", "/Estado", ROJO, {}, {}, false, false, 404, Contenido::json, ERROR, NO_EXISTE},
+    Caso{"zonas", "GET", "/zonas", ROJO, {}, {}, false, false, 200, Contenido::json, {}, nullptr},
+    Caso{"zonas_sin_token", "GET", "/zonas", "", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"otra_ruta_sin_token", "GET", "/nada", "", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"otra_ruta", "GET", "/nada", ROJO, {}, {}, false, false, 404, Contenido::json, ERROR, NO_EXISTE},
+    Caso{"esquema_en_minusculas", "GET", "/estado", "bearer {rojo}", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"otro_esquema", "GET", "/estado", "Basic {rojo}", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"esquema_sin_espacio", "GET", "/estado", "Bearer{rojo}", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"token_desconocido", "GET", "/estado", "Bearer otro", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"token_entre_blancos", "GET", "/estado", "Bearer   {rojo} \t", {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
+    Caso{"solo_el_esquema", "GET", "/estado", "Bearer ", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"put", "PUT", "/", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"head", "HEAD", "/", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"delete", "DELETE", "/golpe", ROJO, {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"get_en_minusculas", "get", "/quien", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"post_largo_cero", "POST", "/golpe", "", VACIO, {}, false, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_sin_largo", "POST", "/golpe", ROJO, R"({"zona":"cabeza"})", "-", true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_largo_de_mas", "POST", "/golpe", "", VACIO, "40000", false, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_largo_32769", "POST", "/golpe", ROJO, CUERPO_DE_32768 + " ", {}, true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_largo_32768", "POST", "/golpe", ROJO, CUERPO_DE_32768, {}, true, false, 200, Contenido::json, GOLPE, nullptr},
+    Caso{"post_largo_que_no_es_numero", "POST", "/golpe", ROJO, "{}", "dos", true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_largo_negativo", "POST", "/golpe", ROJO, "{}", "-2", true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_cuerpo_mas_corto_que_su_largo", "POST", "/golpe", ROJO, "{}", "10", true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_lista", "POST", "/golpe", "", "[1, 2]", {}, false, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_null", "POST", "/golpe", ROJO, "null", {}, true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_no_json", "POST", "/golpe", ROJO, "zona=cabeza", {}, true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"post_no_utf8", "POST", "/golpe", ROJO, "{\"zona\":\"\xff\xfe\"}", {}, true, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"deshacer_sin_cuerpo", "POST", "/deshacer", ROJO, VACIO, {}, false, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
+    Caso{"deshacer_nada", "POST", "/deshacer", ROJO, "{}", {}, false, false, 200, Contenido::json, (std::vector<std::string>{"ok", "nada", "estado"}), nullptr},
+    Caso{"deshacer_sin_token", "POST", "/deshacer", "", "{}", {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"golpe_sin_token", "POST", "/golpe", "", R"({"zona":"cabeza"})", {}, true, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"golpe_con_el_reloj_parado", "POST", "/golpe", ROJO, R"({"zona":"cabeza","id":1})", {}, false, false, 409, Contenido::json, SIN_EMPEZAR_MIEMBROS, SIN_EMPEZAR},
+    Caso{"golpe", "POST", "/golpe", ROJO, R"({"zona":"cabeza","id":1})", {}, true, false, 200, Contenido::json, GOLPE, nullptr},
+    Caso{"golpe_con_barra", "POST", "/golpe/", ROJO, R"({"zona":"cabeza"})", {}, true, false, 200, Contenido::json, GOLPE, nullptr},
+    Caso{"post_otra_ruta", "POST", "/nada", ROJO, "{}", {}, false, false, 404, Contenido::json, ERROR, NO_EXISTE},
+    Caso{"post_otra_ruta_sin_token", "POST", "/nada", "", "{}", {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"vincular", "POST", "/vincular", "", R"({"clave":"{clave}"})", {}, false, true, 200, Contenido::json, VINCULADA, nullptr},
+    Caso{"vincular_con_token_ajeno", "POST", "/vincular", "Bearer otro", R"({"clave":"{clave}"})", {}, false, true, 200, Contenido::json, VINCULADA, nullptr},
+    Caso{"vincular_sin_alta", "POST", "/vincular", "", R"({"clave":"ABCDEF"})", {}, false, false, 403, Contenido::json, ERROR, CODIGO_GASTADO},
+    Caso{"vincular_codigo_errado", "POST", "/vincular", "", R"({"clave":"{clave}X"})", {}, false, true, 403, Contenido::json, ERROR, CODIGO_GASTADO},
+    Caso{"vincular_sin_codigo", "POST", "/vincular", "", R"({"nombre":"Eva"})", {}, false, true, 403, Contenido::json, ERROR, CODIGO_GASTADO},
+    Caso{"vincular_codigo_que_no_es_texto", "POST", "/vincular", "", R"({"clave":["{clave}"]})", {}, false, true, 403, Contenido::json, ERROR, CODIGO_GASTADO},
+    Caso{"vincular_sin_cuerpo", "POST", "/vincular", "", VACIO, {}, false, true, 400, Contenido::json, ERROR, NO_SE_ENTIENDE}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+// clang-format on
+
+// ---- Marks ------------------------------------------------------------------------------------
+
+TEST_F(Servicio, UnGolpeSeValoraYSeAcreditaAlRinconDeLaTablet) {
+  la_mesa->arrancar();
+  const Json respuesta = cuerpo_de(marcar(TOKEN_AZUL, {{"zona", "cabeza"}, {"id", 1}}));
+  EXPECT_EQ(respuesta["golpe"], 1);
+  EXPECT_EQ(respuesta["zona"], "cabeza");
+  EXPECT_EQ(respuesta["nombre"], "Cabeza");
+  EXPECT_EQ(respuesta["puntos"], 3);
+  EXPECT_EQ(respuesta["falta"], false);
+  EXPECT_EQ(respuesta["estado"]["marcador"]["azul"]["puntos"], 3);
+  EXPECT_EQ(respuesta["estado"]["mi_ultimo"]["id"], 1);
+  const auto bloqueo = la_mesa->bloquear();
+  EXPECT_EQ(la_mesa->combate().golpes().at(0).juez, TOKEN_AZUL) << "the token is how its own marks are found again";
+}
+
+TEST_F(Servicio, UnNumeroRepetidoSeContestaIgualYNoCuentaDosVeces) {
+  la_mesa->arrancar();
+  marcar(TOKEN_ROJO, {{"zona", "pecho"}, {"id", "a"}});
+  ASSERT_EQ(cuerpo_de(marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", 7}}))["golpe"], 2);
+  for (const Json& mismo : {Json(7), Json("7")}) {
+    const Respuesta r = marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", mismo}});
+    EXPECT_EQ(r.estado, 200u);
+    const Json respuesta = cuerpo_de(r);
+    EXPECT_EQ(claves_de(respuesta), (std::vector<std::string>{"ok", "repetido", "golpe", "estado"}));
+    EXPECT_EQ(respuesta["golpe"], 2);
+  }
+  la_mesa->parar();
+  EXPECT_EQ(marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", 7}}).estado, 200u) << "a repeat is answered after the stop too";
+  EXPECT_EQ(la_mesa->estado()["golpes"], 2);
+  // The other tablet's numbers are its own.
+  la_mesa->arrancar();
+  EXPECT_FALSE(cuerpo_de(marcar(TOKEN_AZUL, {{"zona", "cabeza"}, {"id", 7}})).contains("repetido"));
+}
+
+struct SinNumero {
+  const char* nombre;
+  Json id;
+};
+
+class GolpesSinNumero : public Servicio, public ::testing::WithParamInterface<SinNumero> {};
+
+TEST_P(GolpesSinNumero, CadaUnoEsUnGolpeNuevo) {
+  la_mesa->arrancar();
+  Json datos = {{"zona", "pecho"}};
+  if (!GetParam().id.is_discarded()) datos["id"] = GetParam().id;
+  marcar(TOKEN_ROJO, datos);
+  EXPECT_FALSE(cuerpo_de(marcar(TOKEN_ROJO, datos)).contains("repetido"));
+  EXPECT_EQ(la_mesa->estado()["golpes"], 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, GolpesSinNumero,
+                         ::testing::Values(SinNumero{"ausente", Json(Json::value_t::discarded)},
+                                           SinNumero{"nulo", Json(nullptr)}, SinNumero{"falso", Json(false)},
+                                           SinNumero{"cero", Json(0)}, SinNumero{"vacio", Json("")}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Servicio, UnaZonaAusenteONulaEsUnaClaveVacia) {
+  la_mesa->arrancar();
+  for (const Json& zona : {Json(nullptr), Json(false), Json(0), Json("")}) {
+    const Json respuesta = cuerpo_de(marcar(TOKEN_ROJO, {{"zona", zona}}));
+    EXPECT_EQ(respuesta["zona"], "") << zona;
+    EXPECT_EQ(respuesta["nombre"], "—");
+    EXPECT_EQ(respuesta["puntos"], 0);
+  }
+  EXPECT_EQ(cuerpo_de(marcar(TOKEN_ROJO, Json::object()))["zona"], "");
+}
+
+TEST_F(Servicio, TrasCientoUnNumerosElPrimeroSeOlvida) {
+  la_mesa->arrancar();
+  for (int n = 1; n <= 101; ++n) marcar(TOKEN_ROJO, {{"zona", "pierna_izq"}, {"id", n}});
+  ASSERT_EQ(la_mesa->estado()["golpes"], 101);
+  EXPECT_TRUE(cuerpo_de(marcar(TOKEN_ROJO, {{"zona", "pierna_izq"}, {"id", 2}})).contains("repetido"));
+  const Json otra_vez = cuerpo_de(marcar(TOKEN_ROJO, {{"zona", "pierna_izq"}, {"id", 1}}));
+  EXPECT_FALSE(otra_vez.contains("repetido"));
+  EXPECT_EQ(otra_vez["golpe"], 102);
+}
+
+TEST_F(Servicio, UnGolpeRechazadoConElRelojParadoNoSeRecuerda) {
+  const Respuesta parado = marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", 5}});
+  EXPECT_EQ(parado.estado, 409u);
+  EXPECT_EQ(cuerpo_de(parado)["sin_empezar"], true);
+  EXPECT_EQ(cuerpo_de(parado)["estado"]["se_puede_marcar"], false);
+  la_mesa->arrancar();
+  const Json despues = cuerpo_de(marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", 5}}));
+  EXPECT_FALSE(despues.contains("repetido"));
+  EXPECT_EQ(despues["golpe"], 1);
+}
+
+TEST_F(Servicio, UnaTabletSinRinconDeVerdadNoMarca) {
+  registro->anadir("Verde", "token-verde", "verde");
+  la_mesa->arrancar();
+  const Respuesta r = marcar("token-verde", {{"zona", "cabeza"}, {"id", 1}});
+  EXPECT_EQ(r.estado, 400u);
+  EXPECT_EQ(cuerpo_de(r), Json({{"error", "Ese rincón no existe."}}));
+  EXPECT_EQ(la_mesa->estado()["golpes"], 0);
+}
+
+TEST_F(Servicio, DeshacerQuitaSoloLoPropioYFuncionaConElRelojParado) {
+  la_mesa->arrancar();
+  marcar(TOKEN_ROJO, {{"zona", "cabeza"}});
+  marcar(TOKEN_ROJO, {{"zona", "pecho"}});
+  marcar(TOKEN_AZUL, {{"zona", "pierna_izq"}});
+  la_mesa->parar();
+  const Json quitado = cuerpo_de(pedir("POST", "/deshacer", TOKEN_ROJO, "{}"));
+  EXPECT_EQ(claves_de(quitado), (std::vector<std::string>{"ok", "quitado", "zona", "estado"}));
+  EXPECT_EQ(quitado["quitado"], 2);
+  EXPECT_EQ(quitado["zona"], "pecho");
+  EXPECT_EQ(quitado["estado"]["marcador"]["rojo"]["puntos"], 3);
+  EXPECT_EQ(quitado["estado"]["marcador"]["azul"]["puntos"], 1);
+  cuerpo_de(pedir("POST", "/deshacer", TOKEN_ROJO, "{}"));
+  const long long antes = la_mesa->cambios();
+  EXPECT_EQ(cuerpo_de(pedir("POST", "/deshacer", TOKEN_ROJO, "{}"))["nada"], true);
+  EXPECT_EQ(la_mesa->cambios(), antes);
+  EXPECT_EQ(la_mesa->estado()["marcador"]["azul"]["puntos"], 1);
+}
+
+TEST_F(Servicio, ElEstadoDeUnaTabletLlevaSuRinconYSuNombre) {
+  const Json estado = cuerpo_de(pedir("GET", "/estado", TOKEN_AZUL));
+  EXPECT_EQ(estado["rincon"], "azul");
+  EXPECT_EQ(estado["juez"], "Beto");
+  EXPECT_FALSE(registro->lista()[1]["ultima"].is_null()) << "the lookup notes when the tablet was seen";
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+TEST_F(Servicio, UnCodigoEnMinusculasYEntreBlancosSirveUnaSolaVez) {
+  std::string clave = servicio.abrir_alta("azul").first;
+  for (auto& c : clave) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const Respuesta r = vincular({{"clave", "  " + clave + "\t"}, {"nombre", "Eva"}});
+  ASSERT_EQ(r.estado, 200u) << r.cuerpo;
+  const Json respuesta = cuerpo_de(r);
+  EXPECT_EQ(respuesta["token"].get<std::string>().size(), 43u);
+  EXPECT_EQ(respuesta["nombre"], "Eva");
+  EXPECT_EQ(respuesta["rincon"], "azul");
+  EXPECT_EQ(respuesta["version"], 1);
+  EXPECT_EQ(respuesta["tipo"], "combate_orvenda");
+  EXPECT_FALSE(servicio.alta_abierta());
+  EXPECT_EQ(vincular({{"clave", clave}}).estado, 403u);
+  // The new token works at once, and it was saved.
+  EXPECT_EQ(pedir("GET", "/estado", respuesta["token"]).estado, 200u);
+  const auto guardado = jueces::Jueces::cargar(carpeta / "tablets.json");
+  EXPECT_EQ(guardado->lista().back()["token"], respuesta["token"]);
+}
+
+TEST_F(Servicio, UnCodigoDeUnaVentanaReabiertaYaNoSirve) {
+  const std::string vieja = servicio.abrir_alta("rojo").first;
+  const std::string nueva = servicio.abrir_alta("rojo").first;
+  EXPECT_EQ(vincular({{"clave", vieja}}).estado, vieja == nueva ? 200u : 403u);
+  EXPECT_EQ(vincular({{"clave", nueva}}).estado, vieja == nueva ? 403u : 200u);
+}
+
+TEST_F(Servicio, CerrarLaVentanaGastaElCodigo) {
+  const std::string clave = servicio.abrir_alta("rojo").first;
+  servicio.cerrar_alta();
+  EXPECT_FALSE(servicio.alta_abierta());
+  EXPECT_EQ(vincular({{"clave", clave}}).estado, 403u);
+}
+
+struct Nombramiento {
+  const char* nombre;
+  const char* rincon;
+  const char* en_la_computadora;
+  Json del_dispositivo;
+  const char* queda;
+};
+
+class NombreDelJuez : public Servicio, public ::testing::WithParamInterface<Nombramiento> {};
+
+TEST_P(NombreDelJuez, LaComputadoraMandaLuegoElDispositivoLuegoElRincon) {
+  const std::string clave = servicio.abrir_alta(GetParam().rincon, GetParam().en_la_computadora).first;
+  Json datos = {{"clave", clave}};
+  if (!GetParam().del_dispositivo.is_discarded()) datos["nombre"] = GetParam().del_dispositivo;
+  const Json respuesta = cuerpo_de(vincular(datos));
+  EXPECT_EQ(respuesta["nombre"], GetParam().queda);
+  EXPECT_EQ(registro->lista().back()["nombre"], GetParam().queda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NombreDelJuez,
+    ::testing::Values(Nombramiento{"computadora_gana", "azul", "  Sofía  ", Json("Eva"), "Sofía"},
+                      Nombramiento{"dispositivo_recortado", "azul", "", Json("  Eva "), "Eva"},
+                      Nombramiento{"computadora_en_blanco", "azul", "   ", Json("Eva"), "Eva"},
+                      Nombramiento{"ninguno_azul", "azul", "", Json(Json::value_t::discarded), "Juez del azul"},
+                      Nombramiento{"ninguno_rojo", "rojo", "", Json("   "), "Juez del rojo"},
+                      Nombramiento{"dispositivo_no_texto", "rojo", "", Json(42), "Juez del rojo"},
+                      Nombramiento{"rincon_que_no_es_rincon", "verde", "", Json(nullptr), "Juez del rojo"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Servicio, UnaNuevaTabletRojaDejaFueraALaAnterior) {
+  const std::string clave = servicio.abrir_alta("rojo").first;
+  ASSERT_EQ(vincular({{"clave", clave}}).estado, 200u);
+  EXPECT_EQ(pedir("GET", "/estado", TOKEN_ROJO).estado, 401u);
+  EXPECT_EQ(pedir("GET", "/estado", TOKEN_AZUL).estado, 200u);
+  EXPECT_EQ(registro->por_rincon("rojo").size(), 1u);
+}
+
+TEST_F(Servicio, LaRecienVinculadaSeTomaUnaVez) {
+  EXPECT_FALSE(servicio.tomar_recien_vinculada());
+  const std::string clave = servicio.abrir_alta("azul", "Eva").first;
+  const Json respuesta = cuerpo_de(vincular({{"clave", clave}}));
+  const auto recien = servicio.tomar_recien_vinculada();
+  ASSERT_TRUE(recien);
+  EXPECT_EQ((*recien)["token"], respuesta["token"]);
+  EXPECT_EQ((*recien)["nombre"], "Eva");
+  EXPECT_FALSE(servicio.tomar_recien_vinculada());
+}
+
+TEST_F(Servicio, SiNoSePuedeGuardarContesta500YLaVentanaSigueAbierta) {
+  prueba::poner_bytes(carpeta / "no_es_carpeta", "x");
+  auto atascado = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "no_es_carpeta" / "tablets.json");
+  servidor::Servidor otro(la_mesa, atascado, 0, "127.0.0.1");
+  const std::string clave = otro.abrir_alta("azul").first;
+  const std::string cuerpo = Json({{"clave", clave}}).dump();
+  const Respuesta r = otro.responder("POST", "/vincular", {{"Content-Length", std::to_string(cuerpo.size())}}, cuerpo);
+  EXPECT_EQ(r.estado, 500u);
+  EXPECT_TRUE(cuerpo_de(r)["error"].get<std::string>().starts_with("Algo se rompió en la computadora: ")) << r.cuerpo;
+  EXPECT_TRUE(otro.alta_abierta());
+  EXPECT_EQ(atascado->cuantas(), 1u) << "registered in memory all the same";
+  EXPECT_FALSE(otro.tomar_recien_vinculada());
+}
+
+TEST_F(Servicio, LaVentanaDeAltaYSuDireccion) {
+  EXPECT_FALSE(servicio.alta_abierta());
+  EXPECT_EQ(cuerpo_de(pedir("GET", "/quien"))["alta_abierta"], false);
+  const auto [clave, direccion] = servicio.abrir_alta("verde", "Eva");
+  EXPECT_TRUE(servicio.alta_abierta());
+  EXPECT_EQ(servicio.rincon_del_alta(), "rojo");
+  EXPECT_EQ(cuerpo_de(pedir("GET", "/quien"))["alta_abierta"], true);
+  EXPECT_EQ(direccion, servidor::direccion_de_alta(clave, servidor::ip_de_la_red(), servicio.puerto()));
+  EXPECT_EQ(servidor::direccion_de_alta("ABC234", "192.168.1.20", 45480), "http://192.168.1.20:45480/?c=ABC234");
+  servicio.abrir_alta("azul");
+  EXPECT_EQ(servicio.rincon_del_alta(), "azul");
+}
+
+// ---- The page and the rest -------------------------------------------------------------------------
+
+TEST_F(Servicio, LaPaginaSeRehaceCuandoCambiaElSelloDeLasZonas) {
+  const std::string antes = servicio.pagina();
+  EXPECT_EQ(servicio.pagina(), antes);
+  ASSERT_TRUE(zonas::cambiar("cabeza", 5));
+  const std::string despues = pedir("GET", "/").cuerpo;
+  EXPECT_NE(despues, antes) << "a page older than the zone values was served";
+  zonas::restaurar();
+  EXPECT_EQ(servicio.pagina(), antes);
+}
+
+TEST_F(Servicio, ElQuienLlevaElNombreDeLaMesa) {
+  auto con_nombre = std::make_shared<mesa::Mesa>(combate::Combate(), reloj::Cronometro(), "Gimnasio Sur");
+  servidor::Servidor otro(con_nombre, registro, 0, "127.0.0.1");
+  EXPECT_EQ(cuerpo_de(otro.responder("GET", "/quien", {}, ""))["nombre"], "Gimnasio Sur");
+  EXPECT_EQ(cuerpo_de(pedir("GET", "/quien"))["nombre"], "Velkaro");
+}
+
+TEST_F(Servicio, ElServicioNaceApagadoYConElPuertoPedido) {
+  servidor::Servidor otro(la_mesa, registro);
+  EXPECT_FALSE(otro.encendido());
+  EXPECT_EQ(otro.puerto(), servidor::PUERTO);
+  EXPECT_EQ(otro.host(), servidor::host_por_omision());
+  EXPECT_EQ(otro.direccion(), servidor::ip_de_la_red() + ":45480");
+}
+
+}  // namespace
