@@ -22,7 +22,7 @@ constexpr char EMPATE[] = "empate";
 // also leaves room to count on from them without overflowing.
 constexpr long long MAYOR_ENTERO_DE_ARCHIVO = 9007199254740991LL;  // 2^53 - 1
 
-// A stamp past year 9999 (or before the epoch's far past) is no time the clock can have given.
+// A creation moment beyond year 9999, either way, is none a clock gave, and would break the archive's stamp.
 constexpr double MAYOR_MOMENTO = 253402300799.0;
 
 constexpr std::size_t LARGO_DEL_NOMBRE_ARCHIVADO = 40;
