@@ -1,17 +1,16 @@
 #pragma once
 // The question put to the maker's catalogue of systems: is there a newer version of this program?
 // Everything here may run on a worker thread; nothing touches a widget.
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <QByteArray>
-#include <QMetaType>
-#include <QString>
-#include <QUrl>
 
 #include "app/version.h"
 

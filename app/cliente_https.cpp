@@ -70,8 +70,9 @@ RespuestaHttp pedir(const QUrl& url, const QByteArray& agente, std::chrono::mill
   }
   if (!hubo_cabecera || es_estado_de_error(*respuesta)) return fallo(RespuestaHttp::Fallo::sin_conexion);
   if (se_agoto_la_espera(error))
-    return fallo(RespuestaHttp::Fallo::otro, QStringLiteral("La respuesta se cortó a medias: pasaron %1 s sin que llegara nada más.")
-                                                 .arg(espera.count() / 1000.0));
+    return fallo(RespuestaHttp::Fallo::otro,
+                 QStringLiteral("La respuesta se cortó a medias: pasaron %1 s sin que llegara nada más.")
+                     .arg(espera.count() / 1000.0));
   return fallo(RespuestaHttp::Fallo::otro, respuesta->errorString());
 }
 

@@ -1,3 +1,4 @@
+#include <QStringDecoder>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -5,8 +6,6 @@
 
 #include "app/catalogo.h"
 #include "core/json.h"
-
-#include <QStringDecoder>
 
 namespace version {
 

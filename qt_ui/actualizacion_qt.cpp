@@ -1,10 +1,9 @@
 #include "qt_ui/actualizacion_qt.h"
 
-#include <exception>
-
 #include <QDesktopServices>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 
 namespace actualizacion_qt {
 

@@ -1,14 +1,13 @@
 #pragma once
 // The update notice: a checker that asks the maker's catalogue now and then on a worker thread, and
 // the toolbar button that appears when a newer version is out. Neither ever shows a failure.
-#include <functional>
-#include <mutex>
-#include <optional>
-
 #include <QObject>
 #include <QPushButton>
 #include <QString>
 #include <QUrl>
+#include <functional>
+#include <mutex>
+#include <optional>
 
 #include "app/catalogo.h"
 

@@ -1,12 +1,6 @@
 // The update check end to end: the catalogue query against a local HTTPS server whose self-signed
 // certificate this program trusts (the keys under tests/data/actualizacion are for these tests only),
 // the checker's scheduling and request numbers, and the notice button.
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <stdexcept>
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -17,6 +11,11 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
 
 #include "app/catalogo.h"
 #include "qt_ui/actualizacion_qt.h"
@@ -215,21 +214,36 @@ class PruebaActualizacion : public QObject {
     QTest::addColumn<QString>("instalada");
     QTest::addColumn<QString>("publicada");
     QTest::addColumn<bool>("nueva");
-    QTest::newRow("parche nuevo") << "1.3.0" << "1.3.1" << true;
-    QTest::newRow("la misma") << "1.3.0" << "1.3.0" << false;
-    QTest::newRow("una vieja") << "1.3.0" << "1.2.9" << false;
-    QTest::newRow("numeros y no texto") << "1.9.0" << "1.10.0" << true;
-    QTest::newRow("numeros y no texto, al reves") << "1.10.0" << "1.9.0" << false;
-    QTest::newRow("mas corta e igual") << "1.3.0" << "1.3" << false;
-    QTest::newRow("mas larga") << "1.3.0" << "1.3.0.1" << true;
-    QTest::newRow("instalada mas larga") << "1.3.0.1" << "1.3.0" << false;
-    QTest::newRow("publicada vacia") << "1.3.0" << "" << false;
-    QTest::newRow("mayor solo") << "1.3.0" << "2" << true;
-    QTest::newRow("beta de la siguiente") << "1.3.0" << "1.4-beta" << true;
-    QTest::newRow("beta de la misma") << "1.4.0" << "1.4-beta" << false;
-    QTest::newRow("sin cifras") << "1.3.0" << "nueva" << false;
-    QTest::newRow("ceros a la izquierda") << "1.3.0" << "01.03.01" << true;
-    QTest::newRow("pieza enorme") << "1.3.0" << "1.99999999999999999999999" << true;
+    QTest::newRow("parche nuevo") << "1.3.0"
+                                  << "1.3.1" << true;
+    QTest::newRow("la misma") << "1.3.0"
+                              << "1.3.0" << false;
+    QTest::newRow("una vieja") << "1.3.0"
+                               << "1.2.9" << false;
+    QTest::newRow("numeros y no texto") << "1.9.0"
+                                        << "1.10.0" << true;
+    QTest::newRow("numeros y no texto, al reves") << "1.10.0"
+                                                  << "1.9.0" << false;
+    QTest::newRow("mas corta e igual") << "1.3.0"
+                                       << "1.3" << false;
+    QTest::newRow("mas larga") << "1.3.0"
+                               << "1.3.0.1" << true;
+    QTest::newRow("instalada mas larga") << "1.3.0.1"
+                                         << "1.3.0" << false;
+    QTest::newRow("publicada vacia") << "1.3.0"
+                                     << "" << false;
+    QTest::newRow("mayor solo") << "1.3.0"
+                                << "2" << true;
+    QTest::newRow("beta de la siguiente") << "1.3.0"
+                                          << "1.4-beta" << true;
+    QTest::newRow("beta de la misma") << "1.4.0"
+                                      << "1.4-beta" << false;
+    QTest::newRow("sin cifras") << "1.3.0"
+                                << "nueva" << false;
+    QTest::newRow("ceros a la izquierda") << "1.3.0"
+                                          << "01.03.01" << true;
+    QTest::newRow("pieza enorme") << "1.3.0"
+                                  << "1.99999999999999999999999" << true;
   }
 
   void version_nueva() {
@@ -249,41 +263,58 @@ class PruebaActualizacion : public QObject {
     const QByteArray otro = R"({"id": "otro", "descargaVersion": "9.9.9"})";
     QTest::newRow("nueva, entre otros sistemas")
         << catalogo_con(otro + R"(, {"id": "velkaro", "descargaVersion": "1.4.0", "descargaTamanoMB": 12.5})") << 200
-        << true << "1.4.0" << "12.5" << "";
+        << true << "1.4.0"
+        << "12.5"
+        << "";
     QTest::newRow("la misma, peso en texto")
         << catalogo_con(R"({"id": "velkaro", "descargaVersion": "1.3.0", "descargaTamanoMB": "40"})") << 200 << true
-        << "1.3.0" << "40" << "";
+        << "1.3.0"
+        << "40"
+        << "";
     QTest::newRow("una vieja, sin peso") << catalogo_con(R"({"id": "velkaro", "descargaVersion": "1.2.9"})") << 200
                                          << true << "1.2.9" << SIN_PESO << "";
     QTest::newRow("peso entero") << catalogo_con(R"({"id": "velkaro", "descargaVersion": "2", "descargaTamanoMB": 37})")
-                                 << 200 << true << "2" << "37" << "";
+                                 << 200 << true << "2"
+                                 << "37"
+                                 << "";
     QTest::newRow("peso nulo") << catalogo_con(R"({"id": "velkaro", "descargaVersion": "2", "descargaTamanoMB": null})")
                                << 200 << true << "2" << SIN_PESO << "";
     QTest::newRow("solo cuenta la primera entrada")
-        << catalogo_con(R"({"id": "velkaro", "descargaVersion": "2.0.0"}, {"id": "velkaro", "descargaVersion": "3.0.0"})")
+        << catalogo_con(
+               R"({"id": "velkaro", "descargaVersion": "2.0.0"}, {"id": "velkaro", "descargaVersion": "3.0.0"})")
         << 200 << true << "2.0.0" << SIN_PESO << "";
     QTest::newRow("entrada sin version") << catalogo_con(R"({"id": "velkaro"})") << 200 << true << "" << SIN_PESO << "";
-    QTest::newRow("version que no es texto") << catalogo_con(R"({"id": "velkaro", "descargaVersion": 140})") << 200
-                                             << true << "" << SIN_PESO << "";
+    QTest::newRow("version que no es texto")
+        << catalogo_con(R"({"id": "velkaro", "descargaVersion": 140})") << 200 << true << "" << SIN_PESO << "";
     QTest::newRow("entradas que no son objetos")
         << catalogo_con(R"(1, "velkaro", null, {"id": 7}, {"id": "velkaro", "descargaVersion": "1.5"})") << 200 << true
         << "1.5" << SIN_PESO << "";
     QTest::newRow("claves de mas") << QByteArray(R"({"v": 2, "sistemas": [{"id": "velkaro", "descargaVersion": "1.5",
                                                  "notas": ["x"]}], "fin": true})")
                                    << 200 << true << "1.5" << SIN_PESO << "";
-    QTest::newRow("no es JSON") << QByteArray("<html>mantenimiento</html>") << 200 << false << "" << "" << NO_SE_ENTIENDE;
-    QTest::newRow("cuerpo vacio") << QByteArray() << 200 << false << "" << "" << NO_SE_ENTIENDE;
-    QTest::newRow("UTF-8 roto") << catalogo_con("{\"id\": \"velk\xff" "aro\"}") << 200 << false << "" << ""
-                                << NO_SE_ENTIENDE;
+    QTest::newRow("no es JSON") << QByteArray("<html>mantenimiento</html>") << 200 << false << ""
+                                << "" << NO_SE_ENTIENDE;
+    QTest::newRow("cuerpo vacio") << QByteArray() << 200 << false << ""
+                                  << "" << NO_SE_ENTIENDE;
+    QTest::newRow("UTF-8 roto") << catalogo_con(
+                                       "{\"id\": \"velk\xff"
+                                       "aro\"}")
+                                << 200 << false << ""
+                                << "" << NO_SE_ENTIENDE;
     QTest::newRow("una lista") << QByteArray(R"([{"id": "velkaro", "descargaVersion": "1.5"}])") << 200 << false << ""
                                << "" << OTRO_FORMATO;
     QTest::newRow("sistemas no es lista") << QByteArray(R"({"sistemas": {"id": "velkaro"}})") << 200 << false << ""
                                           << "" << OTRO_FORMATO;
-    QTest::newRow("sin sistemas") << QByteArray("{}") << 200 << false << "" << "" << OTRO_FORMATO;
-    QTest::newRow("falta este sistema") << catalogo_con(otro) << 200 << false << "" << "" << NO_PUBLICADO;
-    QTest::newRow("lista vacia") << catalogo_con("") << 200 << false << "" << "" << NO_PUBLICADO;
-    QTest::newRow("error del servidor") << catalogo_con(otro) << 500 << false << "" << "" << SIN_CONEXION;
-    QTest::newRow("no existe la pagina") << QByteArray("{}") << 404 << false << "" << "" << SIN_CONEXION;
+    QTest::newRow("sin sistemas") << QByteArray("{}") << 200 << false << ""
+                                  << "" << OTRO_FORMATO;
+    QTest::newRow("falta este sistema") << catalogo_con(otro) << 200 << false << ""
+                                        << "" << NO_PUBLICADO;
+    QTest::newRow("lista vacia") << catalogo_con("") << 200 << false << ""
+                                 << "" << NO_PUBLICADO;
+    QTest::newRow("error del servidor") << catalogo_con(otro) << 500 << false << ""
+                                        << "" << SIN_CONEXION;
+    QTest::newRow("no existe la pagina") << QByteArray("{}") << 404 << false << ""
+                                         << "" << SIN_CONEXION;
   }
 
   void consulta() {
@@ -348,8 +379,8 @@ class PruebaActualizacion : public QObject {
     catalogo.escena.modo = Escena::Modo::callar;
     QElapsedTimer cronometro;
     cronometro.start();
-    const version::Consulta hallada =
-        version::consultar_ultima_version(catalogo.url(), QStringLiteral("velkaro"), version::abridor_https(ESPERA_CORTA));
+    const version::Consulta hallada = version::consultar_ultima_version(catalogo.url(), QStringLiteral("velkaro"),
+                                                                        version::abridor_https(ESPERA_CORTA));
     QCOMPARE(hallada.error, SIN_CONEXION);
     QCOMPARE(catalogo.cabeceras.size(), 1);
     QVERIFY2(cronometro.elapsed() < 3000, "the time-out must end the wait");
@@ -370,8 +401,8 @@ class PruebaActualizacion : public QObject {
   void un_cuerpo_cortado_a_medias_dice_lo_que_paso() {
     Catalogo catalogo;
     catalogo.escena = {Escena::Modo::cortar, 200, catalogo_con(R"({"id": "velkaro", "descargaVersion": "1.4"})")};
-    const version::Consulta hallada =
-        version::consultar_ultima_version(catalogo.url(), QStringLiteral("velkaro"), version::abridor_https(ESPERA_CORTA));
+    const version::Consulta hallada = version::consultar_ultima_version(catalogo.url(), QStringLiteral("velkaro"),
+                                                                        version::abridor_https(ESPERA_CORTA));
     QVERIFY(!hallada.exito);
     QCOMPARE(hallada.error, QStringLiteral("La respuesta se cortó a medias: pasaron 0.3 s sin que llegara nada más."));
   }
@@ -569,8 +600,8 @@ class PruebaActualizacion : public QObject {
     Catalogo catalogo;
     catalogo.escena.cuerpo = catalogo_con(R"({"id": "velkaro", "descargaVersion": "1.10.0", "descargaTamanoMB": 58})");
     const QString url = catalogo.url();
-    BuscadorDeActualizaciones buscador(nullptr, [url] { return version::consultar_ultima_version(url); },
-                                       QStringLiteral("1.9.0"));
+    BuscadorDeActualizaciones buscador(
+        nullptr, [url] { return version::consultar_ultima_version(url); }, QStringLiteral("1.9.0"));
     QList<QUrl> abiertas;
     BotonActualizacion boton(nullptr, [&abiertas](const QUrl& pagina) { abiertas << pagina; });
     QObject::connect(&buscador, &BuscadorDeActualizaciones::nueva, &boton, &BotonActualizacion::mostrar);
@@ -601,22 +632,29 @@ class PruebaActualizacion : public QObject {
     QTest::addColumn<QString>("ayuda");
     QTest::addColumn<QString>("abre");
     const QString pagina = QString::fromUtf8(version::PAGINA_DEL_SISTEMA);
-    QTest::newRow("con peso") << "1.4.0" << "https://ejemplo.invalid/v" << "12.5"
+    QTest::newRow("con peso") << "1.4.0"
+                              << "https://ejemplo.invalid/v"
+                              << "12.5"
                               << "Ya salió la versión 1.4.0 (12.5 MB). Tienes la 1.3.0.\nClic para ir a la página del "
                                  "marcador y ver lo que trae."
                               << "https://ejemplo.invalid/v";
-    QTest::newRow("sin peso") << "1.4.0" << "https://ejemplo.invalid/v" << SIN_PESO
+    QTest::newRow("sin peso") << "1.4.0"
+                              << "https://ejemplo.invalid/v" << SIN_PESO
                               << "Ya salió la versión 1.4.0. Tienes la 1.3.0.\nClic para ir a la página del marcador y "
                                  "ver lo que trae."
                               << "https://ejemplo.invalid/v";
-    QTest::newRow("sin pagina") << "2.0" << "" << SIN_PESO
+    QTest::newRow("sin pagina") << "2.0"
+                                << "" << SIN_PESO
                                 << "Ya salió la versión 2.0. Tienes la 1.3.0.\nClic para ir a la página del marcador y "
                                    "ver lo que trae."
                                 << pagina;
-    QTest::newRow("un por ciento no se sustituye") << "2.0%1" << "" << "%2"
-                                                   << "Ya salió la versión 2.0%1 (%2 MB). Tienes la 1.3.0.\nClic para ir "
-                                                      "a la página del marcador y ver lo que trae."
-                                                   << pagina;
+    QTest::newRow("un por ciento no se sustituye")
+        << "2.0%1"
+        << ""
+        << "%2"
+        << "Ya salió la versión 2.0%1 (%2 MB). Tienes la 1.3.0.\nClic para ir "
+           "a la página del marcador y ver lo que trae."
+        << pagina;
   }
 
   void el_boton_dice_lo_que_salio() {

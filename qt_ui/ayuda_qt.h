@@ -1,0 +1,60 @@
+#pragma once
+// The help pages: the guidelines and the tips one card at a time, and the card about the maker.
+// Built only when asked for; the caller runs each one modally and destroys it afterwards.
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "qt_ui/contenido_ayuda.h"
+
+class QLabel;
+class QPushButton;
+
+namespace ayuda_qt {
+
+inline constexpr int ANCHO = 640;  // a paged dialog's wished size, px
+inline constexpr int ALTO = 420;
+inline constexpr int ALTO_DEL_LOGO = 150;  // the logo's height on the maker's card, px
+
+// Cards shown one at a time; "◀ Anterior", the next button and the left and right arrow keys move
+// through them, from the last back to the first and the other way round.
+class DialogoPaginado : public QDialog {
+  Q_OBJECT
+
+ public:
+  DialogoPaginado(QWidget* padre, const QString& titulo, const QString& emoji,
+                  std::vector<contenido_ayuda::Tarjeta> tarjetas, const QString& etiqueta,
+                  const QString& texto_siguiente, bool oscuro);
+
+  void siguiente();
+  void anterior();
+
+ private:
+  void _pintar();
+
+  std::vector<contenido_ayuda::Tarjeta> _tarjetas;
+  QString _etiqueta;
+  std::size_t _posicion = 0;
+  QLabel* _contador;
+  QLabel* _icono;
+  QLabel* _nombre;  // the card's title
+  QLabel* _texto;
+  QPushButton* _anterior;
+  QPushButton* _siguiente;
+};
+
+// The maker's card, with `logo.png` from the program's folder or, without it, the brand in its place.
+class DialogoNosotros : public QDialog {
+  Q_OBJECT
+
+ public:
+  DialogoNosotros(QWidget* padre, const QString& version, bool oscuro);
+};
+
+// The dialogs of the "Ayuda" menu, parented to `padre`; `oscuro` is the setting `tema_oscuro`.
+DialogoPaginado* abrir_lineamientos(QWidget* padre, bool oscuro);
+DialogoPaginado* abrir_consejos(QWidget* padre, bool oscuro);
+// `version`: the product name and version, as in the main window's title ("Velkaro 1.3.0").
+DialogoNosotros* abrir_nosotros(QWidget* padre, const QString& version, bool oscuro);
+
+}  // namespace ayuda_qt
