@@ -1,0 +1,211 @@
+// What only real sockets show: binding, switching off and on, methods the server refuses,
+// clients that stall, and bodies over the limit.
+#include "tests/tablet/cliente_http.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "core/json.h"
+#include "tablet/servidor.h"
+#include "tests/core/archivos_de_prueba.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Reloj = std::chrono::steady_clock;
+
+const char* const TOKEN = "token-de-la-tablet-roja-0123456789abcdefgh";
+
+class Red : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registro->anadir("Ana", TOKEN, "rojo");
+    servicio.encender();
+    puerto = servicio.puerto();
+  }
+
+  prueba::CarpetaTemporal carpeta;
+  std::shared_ptr<mesa::Mesa> la_mesa = std::make_shared<mesa::Mesa>();
+  std::shared_ptr<jueces::Jueces> registro =
+      std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  servidor::Servidor servicio{la_mesa, registro, 0, "127.0.0.1"};
+  int puerto = 0;
+};
+
+TEST_F(Red, EnElPuertoCeroSeAnunciaElPuertoDeVerdadYCadaRespuestaCierra) {
+  EXPECT_TRUE(servicio.encendido());
+  EXPECT_GT(puerto, 0);
+  cliente::Conexion conexion(puerto);
+  conexion.enviar(cliente::peticion("GET", "/quien"));
+  bool cerrada = false;
+  const auto r = cliente::analizar(conexion.leer_hasta_el_cierre(3s, &cerrada));
+  EXPECT_TRUE(cerrada) << "HTTP/1.0: the answer closes its connection";
+  EXPECT_EQ(r.linea, "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.cabecera("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_EQ(r.cabecera("Content-Length"), std::to_string(r.cuerpo.size()));
+  EXPECT_EQ(Json::parse(r.cuerpo)["tipo"], "combate_orvenda");
+}
+
+TEST_F(Red, LaPaginaLlegaEnteraYSinCache) {
+  const auto r = cliente::pedir(puerto, "GET", "/?c=ABC234");
+  EXPECT_EQ(r.estado, 200);
+  EXPECT_EQ(r.cabecera("Cache-Control"), "no-store");
+  EXPECT_EQ(r.cabecera("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(r.cuerpo, servicio.pagina());
+}
+
+TEST_F(Red, UnSegundoServicioEnElPuertoOcupadoNoArranca) {
+  for (const char* host : {"127.0.0.1", "0.0.0.0"}) {
+    servidor::Servidor segundo(la_mesa, registro, puerto, host);
+    EXPECT_THROW(segundo.encender(), std::system_error) << host;
+    EXPECT_FALSE(segundo.encendido());
+  }
+  EXPECT_EQ(cliente::pedir(puerto, "GET", "/quien").estado, 200) << "the first one goes on serving";
+}
+
+TEST_F(Red, ApagarYEncenderEnseguidaEnElMismoPuertoTrasServir) {
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(cliente::pedir(puerto, "GET", "/estado", TOKEN).estado, 200);
+  const auto antes = Reloj::now();
+  servicio.apagar();
+  EXPECT_LT(Reloj::now() - antes, 500ms) << "the accept loop stops within a fraction of a second";
+  EXPECT_FALSE(servicio.encendido());
+  EXPECT_THROW(cliente::Conexion{puerto}, boost::system::system_error) << "nobody listens any more";
+
+  // The closed connections linger in TIME_WAIT on this side: the port must be taken again at once.
+  servicio.encender();
+  EXPECT_EQ(servicio.puerto(), puerto);
+  EXPECT_EQ(cliente::pedir(puerto, "GET", "/estado", TOKEN).estado, 200);
+  servicio.apagar();
+  servidor::Servidor otro(la_mesa, registro, puerto, "127.0.0.1");
+  EXPECT_NO_THROW(otro.encender()) << "a restarted program gets its port back";
+  EXPECT_EQ(cliente::pedir(puerto, "GET", "/quien").estado, 200);
+}
+
+TEST_F(Red, ApagarDosVecesOEncenderDosVecesNoHaceNada) {
+  servicio.encender();
+  EXPECT_EQ(servicio.puerto(), puerto);
+  servicio.apagar();
+  servicio.apagar();
+  EXPECT_FALSE(servicio.encendido());
+}
+
+TEST_F(Red, OtrosMetodosReciben501YHeadSinCuerpo) {
+  const auto put = cliente::pedir(puerto, "PUT", "/golpe", TOKEN, "{}");
+  EXPECT_EQ(put.estado, 501);
+  cliente::Conexion conexion(puerto);
+  conexion.enviar(cliente::peticion("HEAD", "/"));
+  const auto head = conexion.respuesta();
+  EXPECT_EQ(head.estado, 501);
+  EXPECT_TRUE(head.cuerpo.empty()) << head.cuerpo;
+  EXPECT_FALSE(head.cabecera("Content-Length").empty());
+}
+
+TEST_F(Red, UnaPeticionMalFormadaRecibeElErrorDelProtocolo) {
+  cliente::Conexion conexion(puerto);
+  conexion.enviar("ESTO NO ES HTTP\r\n\r\n");
+  const auto r = conexion.respuesta();
+  EXPECT_EQ(r.estado, 400);
+  EXPECT_EQ(Json::parse(r.cuerpo)["error"], "La petición no se entiende.");
+}
+
+TEST_F(Red, UnCuerpoDeMasSeRechazaSinLeerloYLaRespuestaLlega) {
+  // Declared too long and sent: the server does not take it in, yet the client reads the answer.
+  const std::string enorme(40000, ' ');
+  const auto r = cliente::pedir(puerto, "POST", "/golpe", TOKEN, enorme);
+  EXPECT_EQ(r.estado, 400);
+  EXPECT_EQ(Json::parse(r.cuerpo)["error"], "La petición no se entiende.");
+
+  // Declared huge and never sent: the answer comes at once, without waiting for the body.
+  cliente::Conexion conexion(puerto);
+  conexion.enviar("POST /golpe HTTP/1.1\r\nAuthorization: Bearer " + std::string(TOKEN) +
+                  "\r\nContent-Length: 99999999\r\n\r\n{\"zona\":");
+  const auto antes = Reloj::now();
+  EXPECT_EQ(conexion.respuesta().estado, 400);
+  EXPECT_LT(Reloj::now() - antes, 2s);
+}
+
+TEST_F(Red, UnCuerpoDelLimiteExactoSeLeeEnteroAunqueLlegueEnTrozos) {
+  la_mesa->arrancar();
+  const std::string cuerpo = R"({"zona":"cabeza","id":1)" + std::string(32768 - 24, ' ') + "}";
+  ASSERT_EQ(cuerpo.size(), 32768u);
+  const std::string texto = cliente::peticion("POST", "/golpe", TOKEN, cuerpo);
+  cliente::Conexion conexion(puerto);
+  const std::size_t mitad = texto.size() / 2;
+  conexion.enviar(texto.substr(0, mitad));
+  std::this_thread::sleep_for(200ms);
+  conexion.enviar(texto.substr(mitad));
+  const auto r = conexion.respuesta();
+  ASSERT_EQ(r.estado, 200) << r.cuerpo;
+  EXPECT_EQ(Json::parse(r.cuerpo)["puntos"], 3);
+}
+
+TEST_F(Red, UnClienteCalladoNoDetieneAOtrosYSeLoCierraAlVencerElPlazo) {
+  std::vector<std::unique_ptr<cliente::Conexion>> callados;
+  for (int i = 0; i < 4; ++i) callados.push_back(std::make_unique<cliente::Conexion>(puerto));
+  callados[1]->enviar("GET /estado HTTP/1.1\r\nAuthorization: Bear");
+  callados[2]->enviar("POST /golpe HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"zona\":");
+  const auto inicio = Reloj::now();
+
+  for (int i = 0; i < 10; ++i) {
+    const auto antes = Reloj::now();
+    EXPECT_EQ(cliente::pedir(puerto, "GET", "/estado", TOKEN).estado, 200);
+    EXPECT_LT(Reloj::now() - antes, 1s);
+  }
+
+  const auto plazo = std::chrono::seconds(servidor::SEGUNDOS_POR_PETICION);
+  for (auto& callado : callados) {
+    bool cerrada = false;
+    const std::string llegado = callado->leer_hasta_el_cierre(
+        std::chrono::duration_cast<std::chrono::milliseconds>(plazo + 3s - (Reloj::now() - inicio)), &cerrada);
+    EXPECT_TRUE(cerrada) << "a stalled client is let go";
+    EXPECT_TRUE(llegado.empty()) << llegado;  // nobody to answer: nothing complete was asked
+  }
+  EXPECT_GE(Reloj::now() - inicio, plazo - 500ms) << "closed by the deadline, not before";
+}
+
+#ifdef __linux__
+// All of 127/8 reaches the loopback interface on Linux: a second loopback address shows what the
+// service is bound to.
+TEST(Escucha, SoloEnLaDireccionPedida) {
+  auto la_mesa = std::make_shared<mesa::Mesa>();
+  prueba::CarpetaTemporal carpeta;
+  auto registro = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  servidor::Servidor local(la_mesa, registro, 0, "127.0.0.1");
+  local.encender();
+  EXPECT_THROW(cliente::Conexion(local.puerto(), "127.0.0.2"), boost::system::system_error);
+  servidor::Servidor todas(la_mesa, registro, 0, "0.0.0.0");
+  todas.encender();
+  cliente::Conexion conexion(todas.puerto(), "127.0.0.2");
+  conexion.enviar(cliente::peticion("GET", "/quien"));
+  EXPECT_EQ(conexion.respuesta().estado, 200);
+}
+#endif
+
+TEST(Escucha, UnaDireccionQueNoEsIPv4EsUnErrorDelSistema) {
+  auto la_mesa = std::make_shared<mesa::Mesa>();
+  prueba::CarpetaTemporal carpeta;
+  auto registro = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  servidor::Servidor servicio(la_mesa, registro, 0, "no.es.una.ip");
+  if (servidor::SIN_RED) GTEST_SKIP() << "COMBATE_SIN_RED fixes the address";
+  EXPECT_THROW(servicio.encender(), std::system_error);
+  EXPECT_FALSE(servicio.encendido());
+}
+
+TEST(Escucha, DestruirloEncendidoLoApaga) {
+  auto la_mesa = std::make_shared<mesa::Mesa>();
+  prueba::CarpetaTemporal carpeta;
+  auto registro = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  int puerto = 0;
+  {
+    servidor::Servidor servicio(la_mesa, registro, 0, "127.0.0.1");
+    servicio.encender();
+    puerto = servicio.puerto();
+    cliente::Conexion colgada(puerto);  // a request still open does not hold the shut-down up
+    servicio.abrir_alta("rojo");
+  }
+  EXPECT_THROW(cliente::Conexion{puerto}, boost::system::system_error);
+}
+
+}  // namespace
