@@ -1,0 +1,197 @@
+// What the judge sees: every snapshot field painted, texts never taken as markup, the zone seal,
+// and a layout that fits a phone held upright and a tablet held either way.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+
+import { Mesa, hastaQue } from './mesa.mjs';
+import {
+  TABLETA, TABLETA_TUMBADA, TELEFONO, abrirNavegador, darDeAlta, esperarMarcable, nuevaPagina, rutaDeResultado, tocar,
+} from './navegador.mjs';
+
+let navegador;
+let mesa;
+before(async () => { navegador = await abrirNavegador(); });
+after(async () => { await navegador.close(); });
+beforeEach(async () => { mesa = await Mesa.abrir(['--asaltos', '3', '--segundos', '90']); });
+afterEach(async () => { await mesa.cerrar(); });
+
+const hasta = (pagina, selector, esperado) => pagina.waitForFunction(([s, t]) =>
+  document.querySelector(s).textContent === t, [selector, esperado]);
+const clase = (pagina, selector) => pagina.getAttribute(selector, 'class');
+
+describe('painting the snapshot', () => {
+  it('paints names, points, fouls, the clock and the round', async () => {
+    const pagina = await nuevaPagina(navegador);
+    await mesa.orden('nombrar', { rincon: 'rojo', nombre: 'Ana Pérez', club: 'Club Norte' });
+    await darDeAlta(pagina, mesa, 'azul');
+    assert.equal(await pagina.textContent('#rojo .nombre'), 'Ana Pérez');
+    assert.equal(await pagina.textContent('#azul .nombre'), 'Azul');
+    assert.equal(await pagina.textContent('#asalto'), 'Asalto 1 de 3');
+    assert.equal(await pagina.textContent('#reloj'), '1:30');
+    assert.equal(await clase(pagina, '#reloj'), 'reloj parado');
+    assert.equal(await pagina.textContent('#azul .faltas'), '');
+
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    assert.equal(await clase(pagina, '#reloj'), 'reloj');
+    for (let i = 0; i < 3; i++) await tocar(pagina, '[data-zona="ingle"]');
+    await hasta(pagina, '#azul .faltas', '3 faltas');
+    // Three fouls are a warning: the other corner gets its point.
+    await hasta(pagina, '#rojo .puntos', '1');
+
+    await mesa.orden('siguiente_asalto');
+    await hasta(pagina, '#asalto', 'Asalto 2 de 3');
+    await mesa.orden('poner_reloj', { segundos: 8 });
+    await pagina.waitForFunction(() => document.getElementById('reloj').className === 'reloj final parado');
+    await mesa.orden('poner_asaltos', { cuantos: 1 });
+    await hasta(pagina, '#asalto', '');
+  });
+
+  it('falls back to the corner key, 0 points and no clock when the snapshot lacks them', async () => {
+    const pagina = await nuevaPagina(navegador);
+    await darDeAlta(pagina, mesa, 'rojo');
+    const escaso = { marcador: { rojo: { nombre: '', faltas: 1 }, azul: { nombre: 'Azul', puntos: 4, faltas: 0 } },
+      asalto: 1, asaltos: 1, se_puede_marcar: false };
+    await pagina.route('**/estado', (ruta) => ruta.fulfill({ status: 200, contentType: 'application/json',
+      body: JSON.stringify(escaso) }));
+    await hasta(pagina, '#rojo .nombre', 'rojo');
+    assert.equal(await pagina.textContent('#rojo .puntos'), '0');
+    assert.equal(await pagina.textContent('#rojo .faltas'), '1 falta');
+    assert.equal(await pagina.textContent('#azul .puntos'), '4');
+    assert.equal(await pagina.textContent('#reloj'), '--:--');
+    assert.equal(await clase(pagina, '#reloj'), 'reloj');
+    assert.equal(await pagina.textContent('#asalto'), '');
+  });
+
+  it('shows a competitor name holding markup as plain text', async () => {
+    const nombre = '<img src=x onerror="window.atacado=1"><b>Eva</b>';
+    await mesa.orden('nombrar', { rincon: 'rojo', nombre });
+    await mesa.orden('nombrar', { rincon: 'azul', nombre: '<script>window.atacado=2</script>' });
+    const pagina = await nuevaPagina(navegador);
+    await darDeAlta(pagina, mesa, 'rojo', '<i>juez</i>');
+    assert.equal(await pagina.textContent('#rojo .nombre'), nombre);
+    assert.equal(await pagina.textContent('#azul .nombre'), '<script>window.atacado=2</script>');
+    assert.equal(await pagina.locator('header img, header b, header script').count(), 0);
+    assert.equal(await pagina.evaluate(() => window.atacado), undefined);
+    assert.deepEqual(pagina.errores, []);
+  });
+
+  it('reloads with the new values when the zone table changes', async () => {
+    const pagina = await nuevaPagina(navegador);
+    await darDeAlta(pagina, mesa, 'rojo');
+    assert.equal(await pagina.textContent('[data-zona="pecho"] .valor'), '2');
+
+    // Saved from the zone editor.
+    let recarga = pagina.waitForEvent('load');
+    await mesa.orden('zona', { clave: 'pecho', puntos: 3 });
+    await mesa.orden('guardar_zonas');
+    await recarga;
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    assert.equal(await pagina.textContent('[data-zona="pecho"] .valor'), '3');
+    assert.equal(await clase(pagina, '[data-zona="pecho"]'), 'zona vale3');
+    assert.equal(await pagina.getAttribute('[data-zona="pecho"]', 'aria-label'), 'Pecho, 3 puntos');
+
+    // Changed live, not saved yet: the seal moves all the same, and the page must match it.
+    recarga = pagina.waitForEvent('load');
+    await mesa.orden('zona', { clave: 'cara', legal: false });
+    await recarga;
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    assert.equal(await pagina.textContent('[data-zona="cara"] .valor'), 'X');
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    await tocar(pagina, '[data-zona="cara"]');
+    assert.equal(await pagina.textContent('#aviso'), 'FALTACara');
+    await tocar(pagina, '[data-zona="pecho"]');
+    assert.equal(await pagina.textContent('#aviso'), '+3Pecho');
+    const golpes = await hastaQue(async () => { const g = await mesa.golpes(); return g.length === 2 && g; });
+    assert.deepEqual(golpes.map((g) => [g.zona, g.puntos, g.falta]), [['cara', 0, true], ['pecho', 3, false]]);
+  });
+});
+
+// Boxes of the screen's parts, in CSS pixels, and whether anything scrolls.
+function medir() {
+  const caja = (e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: r.height, width: r.width }; };
+  const hoja = document.querySelector('.hoja:not(.oculto)');
+  const svg = hoja.querySelector('svg');
+  const s = svg ? caja(svg) : null;
+  return {
+    ancho: window.innerWidth,
+    alto: window.innerHeight,
+    desborda: document.documentElement.scrollHeight > window.innerHeight ||
+      document.documentElement.scrollWidth > window.innerWidth ||
+      document.body.scrollHeight > document.body.clientHeight,
+    partes: ['header', '#quiensoy', 'main', 'footer'].map((s) => caja(document.querySelector(s))),
+    hoja: caja(hoja),
+    // The drawing keeps its proportions: it fills the height when the box is narrower than 200:385.
+    dibujo: s && { ...s, altoDibujado: Math.min(s.height, s.width * 385 / 200) },
+    botones: [...document.querySelectorAll('footer button')].map(caja),
+    lados: ['#rojo', '.centro', '#azul'].map((s) => caja(document.querySelector(s))),
+  };
+}
+
+const FORMAS = [['phone upright', TELEFONO], ['small phone', { ...TELEFONO, viewport: { width: 360, height: 600 } }],
+  ['tablet upright', TABLETA], ['tablet on its side', TABLETA_TUMBADA]];
+
+describe('layout', () => {
+  for (const [nombre, forma] of FORMAS) {
+    it(`fits a ${nombre} with nothing scrolling or overlapping`, async () => {
+      const pagina = await nuevaPagina(navegador, forma);
+      await mesa.orden('nombrar', { rincon: 'rojo', nombre: 'Maximiliana de los Ángeles Fernández Villanueva' });
+      await darDeAlta(pagina, mesa, 'rojo');
+      await tocar(pagina, '[data-zona="cabeza"]');  // clock stopped: the notice band shows
+      const m = await pagina.evaluate(medir);
+      assert.equal(m.desborda, false, 'the page itself never scrolls');
+      for (let i = 1; i < m.partes.length; i++) assert.ok(m.partes[i].top >= m.partes[i - 1].bottom - 0.5, `part ${i} overlaps`);
+      assert.ok(m.partes.at(-1).bottom <= m.alto + 0.5, 'the footer is on screen');
+      assert.ok(m.hoja.top >= m.partes[2].top + 22, 'the notice band has its own slot above the drawing');
+      assert.ok(m.dibujo.altoDibujado >= m.dibujo.height - 0.5 && m.dibujo.height >= m.hoja.height - 6,
+        `the drawing fills the height: ${JSON.stringify([m.dibujo, m.hoja])}`);
+      assert.ok(m.dibujo.altoDibujado >= 0.55 * m.alto, 'the drawing takes most of the screen');
+      for (let i = 1; i < m.lados.length; i++) assert.ok(m.lados[i].left >= m.lados[i - 1].right, 'header sides overlap');
+      assert.ok(m.lados.at(-1).right <= m.ancho, 'a long name pushes nothing off screen');
+      for (const b of m.botones) assert.ok(b.height >= 44 && b.width >= 60, 'buttons fit a thumb');
+
+      // The fouls sheet fits or scrolls on its own; the page still does not.
+      await pagina.click('.vistas [data-vista="faltas"]');
+      const f = await pagina.evaluate(() => {
+        const hoja = document.querySelector('.hoja[data-vista="faltas"]');
+        const ultima = [...hoja.querySelectorAll('.falta')].at(-1);
+        hoja.scrollTop = hoja.scrollHeight;
+        const r = ultima.getBoundingClientRect(), h = hoja.getBoundingClientRect();
+        return { dentro: r.bottom <= h.bottom + 0.5 && r.top >= h.top - 0.5, pagina: document.documentElement.scrollHeight <= innerHeight };
+      });
+      assert.deepEqual(f, { dentro: true, pagina: true });
+
+      // The entry screen fits as well.
+      await mesa.orden('olvidar', { indice: 0 });
+      await pagina.waitForSelector('#entrada', { state: 'visible' });
+      const e = await pagina.evaluate(() => [...document.querySelectorAll('#entrada > *')].every((el) => {
+        const r = el.getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+      }));
+      assert.equal(e, true, 'every part of the entry screen is on screen');
+      assert.deepEqual(pagina.errores, []);
+    });
+  }
+});
+
+describe('pictures for the people who hand phones to judges', () => {
+  for (const [archivo, forma] of [['juez_telefono.png', TELEFONO], ['juez_tableta.png', TABLETA]]) {
+    it(`takes ${archivo}`, async () => {
+      const pagina = await nuevaPagina(navegador, forma);
+      await mesa.orden('nombrar', { rincon: 'rojo', nombre: 'Lucía Gómez' });
+      await mesa.orden('nombrar', { rincon: 'azul', nombre: 'Marta Ríos' });
+      await darDeAlta(pagina, mesa, 'azul', 'Pedro');
+      await mesa.orden('arrancar');
+      await esperarMarcable(pagina);
+      for (const zona of ['pecho', 'cabeza', 'muslo_der']) await tocar(pagina, `[data-zona="${zona}"]`);
+      await hasta(pagina, '#azul .puntos', '6');
+      await mesa.orden('parar');
+      await mesa.orden('poner_reloj', { segundos: 64 });
+      await mesa.orden('arrancar');
+      await pagina.waitForFunction(() => document.getElementById('aviso').className === 'aviso');
+      await hasta(pagina, '#deshacer', 'Quitar Muslo derecho');
+      await pagina.screenshot({ path: rutaDeResultado(archivo) });
+    });
+  }
+});
