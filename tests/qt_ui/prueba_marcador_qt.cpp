@@ -1,0 +1,644 @@
+// The scoreboard painted at the sizes of real screens: the regions, colours and texts the hall reads, and the
+// ticks that decide when it flashes, tells the last mark and repaints.
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QtTest>
+
+#include "qt_ui/estilos_qt.h"
+#include "qt_ui/marcador_qt.h"
+
+namespace {
+
+using marcador::Vista;
+
+const QColor BLANCO{0xff, 0xff, 0xff};
+const estilos::Paleta OSCURA = estilos::paleta(true);
+constexpr double AHORA = 1'700'000'000.0;
+
+// A bout in its second round of three: red 7 (4 fouls, one warning), blue 5 (2 fouls), last mark a head hit.
+Json estado_base() {
+  return Json::parse(R"({
+    "tipo": "combate_orvenda", "version": 1,
+    "marcador": {
+      "rojo": {"nombre": "Lucía Fernández", "club": "", "puntos": 7, "faltas": 4, "amonestaciones": 1},
+      "azul": {"nombre": "Mateo Quiroga", "club": "", "puntos": 5, "faltas": 2, "amonestaciones": 0}},
+    "asalto": 2, "asaltos": 3, "faltas_para_amonestacion": 3,
+    "reloj": {"corriendo": true, "queda": 83.4, "gastado": 36.6, "duracion": 120, "texto": "1:24",
+              "se_acabo": false, "por_acabar": false, "bajo_el_minuto": false},
+    "cambios": 42, "se_puede_marcar": true, "zonas": 1, "ganador": "rojo", "golpes": 9,
+    "ultimo": {"id": 9, "rincon": "rojo", "zona": "cabeza", "nombre": "Cabeza", "puntos": 3, "falta": false,
+               "cuando": 1699999998.0}})");
+}
+
+Json con(const char* parche) {
+  Json e = estado_base();
+  e.merge_patch(Json::parse(parche));
+  return e;
+}
+
+// The regions of the picture, as fractions of the height (the panels' widths of the width).
+struct Regiones {
+  QRectF titulo, rojo, azul, centro, abajo;
+};
+
+Regiones regiones(QSize t) {
+  const double W = t.width(), H = t.height(), m = 0.025 * H, arriba = 0.11 * H, abajo = 0.86 * H, P = 0.355 * W;
+  return {QRectF(0, m, W, arriba - 1.5 * m), QRectF(m, arriba, P, abajo - arriba),
+          QRectF(W - m - P, arriba, P, abajo - arriba), QRectF(2 * m + P, arriba, W - 2 * (2 * m + P), abajo - arriba),
+          QRectF(0, abajo, W, H - abajo - m)};
+}
+
+QRectF banda(const QRectF& panel) { return {panel.left(), panel.top(), panel.width(), 0.17 * panel.height()}; }
+
+QRectF fila_de_faltas(const QRectF& panel) {
+  const double arriba = panel.top() + 0.80 * panel.height();
+  return {panel.left(), arriba, panel.width(), panel.bottom() - arriba};
+}
+
+QImage imagen(const Json& estado, QSize t, const Vista& v = {"Velkaro"}) {
+  QImage lienzo(t, QImage::Format_RGB32);
+  QPainter pintor(&lienzo);
+  marcador::pintar(pintor, t, estado, OSCURA, v);
+  return lienzo;
+}
+
+// Colours compared as 8-bit RGB: QColor keeps 16 bits per channel, and a darkened colour differs below 8 bits.
+QColor en(const QImage& i, QPointF p) { return QColor::fromRgb(i.pixel(p.toPoint())); }
+
+QColor rgb(const QColor& c) { return QColor::fromRgb(c.rgb()); }
+
+int distancia(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// Every text the painter draws, as a paint device that records instead of rasterizing.
+struct Texto {
+  QString texto;
+  QPointF base;  // left end of the baseline
+  QFont letra;
+  QColor color;
+  double ancho() const { return QFontMetricsF(letra).horizontalAdvance(texto); }
+  // Vertical extent of the ink of capitals and digits.
+  double tope() const { return base.y() - QFontMetricsF(letra).capHeight(); }
+};
+
+class MotorTestigo : public QPaintEngine {
+ public:
+  MotorTestigo() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& estado) override {
+    if (estado.state() & QPaintEngine::DirtyPen) pluma_ = estado.pen();
+  }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    textos.push_back({item.text(), p, item.font(), pluma_.color()});
+  }
+  Type type() const override { return QPaintEngine::User; }
+  std::vector<Texto> textos;
+
+ private:
+  QPen pluma_;
+};
+
+class Testigo : public QPaintDevice {
+ public:
+  explicit Testigo(QSize t) : tamano_(t) {}
+  QPaintEngine* paintEngine() const override { return &motor_; }
+  std::vector<Texto>& textos() { return motor_.textos; }
+
+ protected:
+  int metric(PaintDeviceMetric que) const override {
+    switch (que) {
+      case PdmWidth: return tamano_.width();
+      case PdmHeight: return tamano_.height();
+      case PdmWidthMM: return tamano_.width() * 254 / 960;
+      case PdmHeightMM: return tamano_.height() * 254 / 960;
+      case PdmNumColors: return INT_MAX;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return 96;  // every resolution
+    }
+  }
+
+ private:
+  QSize tamano_;
+  mutable MotorTestigo motor_;
+};
+
+std::vector<Texto> textos(const Json& estado, QSize t, const Vista& v = {"Velkaro"}) {
+  Testigo testigo(t);
+  QPainter pintor(&testigo);
+  marcador::pintar(pintor, t, estado, OSCURA, v);
+  pintor.end();
+  return testigo.textos();
+}
+
+const Texto* hallar(const std::vector<Texto>& todos, const QString& texto) {
+  for (const Texto& t : todos) {
+    if (t.texto == texto) return &t;
+  }
+  return nullptr;
+}
+
+// The text drawn with its baseline starting inside a region.
+const Texto* hallar_en(const std::vector<Texto>& todos, const QString& texto, const QRectF& region) {
+  for (const Texto& t : todos) {
+    if (t.texto == texto && region.contains(t.base)) return &t;
+  }
+  return nullptr;
+}
+
+QString lista(const std::vector<Texto>& todos) {
+  QStringList nombres;
+  for (const Texto& t : todos) nombres << t.texto;
+  return nombres.join(QStringLiteral(" | "));
+}
+
+const QSize ANCHA{1920, 1080};
+const QSize ALTA{1280, 1024};
+
+}  // namespace
+
+class PruebaMarcador : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    monotono_ = 500.0;
+    ahora_ = AHORA;
+    parado();
+  }
+
+  void panel_encendido_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<bool>("rojo");
+    QTest::addColumn<bool>("azul");
+    for (const auto& [nombre, t] : {std::pair{"ancha", ANCHA}, std::pair{"alta", ALTA}}) {
+      QTest::addRow("%s_ninguno", nombre) << t << false << false;
+      QTest::addRow("%s_rojo", nombre) << t << true << false;
+      QTest::addRow("%s_azul", nombre) << t << false << true;
+    }
+  }
+
+  // A lit panel is the corner colour darkened by 1.5, a resting one by 3.6; its band is the corner colour and its
+  // points turn white while lit.
+  void panel_encendido() {
+    QFETCH(QSize, tamano);
+    QFETCH(bool, rojo);
+    QFETCH(bool, azul);
+    const Json estado = con(R"({"marcador": {"rojo": {"nombre": "Ana"}, "azul": {"nombre": "Eva"}}})");
+    const Vista vista{"Velkaro", 1.0, {rojo, azul}, false};
+    const QImage i = imagen(estado, tamano, vista);
+    const Regiones r = regiones(tamano);
+    const auto todos = textos(estado, tamano, vista);
+    for (const auto& [caja, color, encendido, puntos] :
+         {std::tuple{r.rojo, estilos::ROJO, rojo, QStringLiteral("7")},
+          std::tuple{r.azul, estilos::AZUL, azul, QStringLiteral("5")}}) {
+      const QPointF cuerpo(caja.left() + 0.06 * caja.width(), caja.top() + 0.3 * caja.height());
+      QCOMPARE(en(i, cuerpo), rgb(color.darker(encendido ? 150 : 360)));
+      QCOMPARE(en(i, QPointF(caja.left() + 0.06 * caja.width(), caja.top() + 0.12 * caja.height())), rgb(color));
+      const Texto* numero = hallar(todos, puntos);
+      QVERIFY2(numero != nullptr, qPrintable(lista(todos)));
+      QCOMPARE(rgb(numero->color), rgb(encendido ? BLANCO : OSCURA.texto));
+      QVERIFY(caja.contains(numero->base));
+    }
+    QCOMPARE(en(i, QPointF(2, 2)), rgb(OSCURA.pista));
+    QCOMPARE(en(i, r.centro.center() + QPointF(0, 0.45 * r.centro.height())), rgb(OSCURA.pista));
+  }
+
+  void faltas_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<int>("por_amonestacion");
+    QTest::addColumn<int>("faltas");
+    QTest::addColumn<int>("amonestaciones");
+    QTest::addColumn<int>("llenos");
+    QTest::addColumn<QString>("cuenta");
+    for (const auto& [nombre, t] : {std::pair{"ancha", ANCHA}, std::pair{"alta", ALTA}}) {
+      QTest::addRow("%s_ninguna", nombre) << t << 3 << 0 << 0 << 0 << QString();
+      QTest::addRow("%s_dos_de_tres", nombre) << t << 3 << 2 << 0 << 2 << QString();
+      QTest::addRow("%s_tres_llenan_la_fila", nombre) << t << 3 << 3 << 1 << 3 << QStringLiteral("1×");
+      QTest::addRow("%s_cuatro_vuelven_a_uno", nombre) << t << 3 << 4 << 1 << 1 << QStringLiteral("1×");
+      QTest::addRow("%s_seis_dos_avisos", nombre) << t << 3 << 6 << 2 << 3 << QStringLiteral("2×");
+      QTest::addRow("%s_cinco_puntos", nombre) << t << 5 << 2 << 0 << 2 << QString();
+      QTest::addRow("%s_siete_de_cinco", nombre) << t << 5 << 7 << 1 << 2 << QStringLiteral("1×");
+    }
+  }
+
+  // Fouls are dots: filled orange up to the fouls since the last warning, empty rings after; the warnings count
+  // stands left of the first dot.
+  void faltas() {
+    QFETCH(QSize, tamano);
+    QFETCH(int, por_amonestacion);
+    QFETCH(int, faltas);
+    QFETCH(int, amonestaciones);
+    QFETCH(int, llenos);
+    QFETCH(QString, cuenta);
+    Json estado = estado_base();
+    estado["faltas_para_amonestacion"] = por_amonestacion;
+    estado["marcador"]["azul"]["faltas"] = faltas;
+    estado["marcador"]["azul"]["amonestaciones"] = amonestaciones;
+    const QImage i = imagen(estado, tamano);
+    const QRectF panel = regiones(tamano).azul;
+    const QRectF F = fila_de_faltas(panel);
+    const double n = por_amonestacion;
+    const double s = std::min(0.42 * F.height(), F.width() / (2.4 * n));
+    const double x0 = F.center().x() - s * (2 * n - 1) / 2;
+    const QColor cuerpo = rgb(estilos::AZUL.darker(360));
+    for (int d = 0; d < por_amonestacion; ++d) {
+      const QPointF centro(x0 + 2 * d * s + s / 2, F.center().y());
+      const QColor medio = en(i, centro);
+      const QColor aro = en(i, centro + QPointF(0.44 * s, 0));
+      if (d < llenos) {
+        QVERIFY2(medio == rgb(estilos::PARAR), qPrintable(QStringLiteral("punto %1 sin llenar").arg(d)));
+      } else {
+        QVERIFY2(medio == cuerpo, qPrintable(QStringLiteral("punto %1 lleno").arg(d)));
+        QVERIFY2(distancia(aro, OSCURA.tenue) < 60, qPrintable(QStringLiteral("punto %1 sin aro").arg(d)));
+      }
+      const QPointF hueco = centro + QPointF(s, 0);  // the gap after each dot
+      if (d + 1 < por_amonestacion) QCOMPARE(en(i, hueco), cuerpo);
+    }
+    const auto todos = textos(estado, tamano);
+    const Texto* aviso = nullptr;
+    for (const Texto& t : todos) {
+      if (t.texto.endsWith(QStringLiteral("×")) && panel.contains(t.base)) aviso = &t;
+    }
+    if (cuenta.isEmpty()) {
+      QVERIFY2(aviso == nullptr, qPrintable(lista(todos)));
+      return;
+    }
+    QVERIFY2(aviso != nullptr, qPrintable(lista(todos)));
+    QCOMPARE(aviso->texto, cuenta);
+    QCOMPARE(rgb(aviso->color), rgb(estilos::PARAR));
+    QVERIFY(aviso->base.x() >= panel.left());
+    QVERIFY(aviso->base.x() + aviso->ancho() <= x0 + 1);
+    QVERIFY(std::abs(aviso->base.y() - F.center().y()) < F.height() / 2);
+  }
+
+  void textos_que_importan_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<QString>("parche");
+    QTest::addColumn<bool>("reciente");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QStringList>("ausentes");
+    const QStringList linea{QStringLiteral("LUCÍA FERNÁNDEZ +3 · CABEZA")};
+    for (const auto& [nombre, t] : {std::pair{"ancha", ANCHA}, std::pair{"alta", ALTA}}) {
+      QTest::addRow("%s_gana_rojo_aunque_haya_golpe_reciente", nombre)
+          << t << R"({"reloj": {"se_acabo": true, "texto": "0"}})" << true << "GANA LUCÍA FERNÁNDEZ"
+          << QColor(estilos::ROJO) << linea;
+      QTest::addRow("%s_gana_azul_sin_nombre", nombre)
+          << t << R"({"reloj": {"se_acabo": true}, "ganador": "azul", "marcador": {"azul": {"nombre": ""}}})"
+          << false << "GANA AZUL" << QColor(estilos::AZUL) << QStringList{};
+      QTest::addRow("%s_empate", nombre) << t << R"({"reloj": {"se_acabo": true}, "ganador": null})" << true
+                                         << "EMPATE" << OSCURA.texto << linea;
+      QTest::addRow("%s_mayusculas_de_todo_unicode", nombre)
+          << t << R"({"reloj": {"se_acabo": true}, "marcador": {"rojo": {"nombre": "Strauß"}}})" << false
+          << "GANA STRAUSS" << QColor(estilos::ROJO) << QStringList{};
+      QTest::addRow("%s_ultimo_golpe", nombre) << t << "{}" << true << linea.front() << QColor(estilos::ROJO)
+                                               << QStringList{QStringLiteral("EMPATE")};
+      QTest::addRow("%s_ultimo_golpe_del_azul", nombre)
+          << t << R"({"ultimo": {"rincon": "azul", "nombre": "Tronco", "puntos": 2}})" << true
+          << "MATEO QUIROGA +2 · TRONCO" << QColor(estilos::AZUL) << QStringList{};
+      QTest::addRow("%s_falta", nombre)
+          << t << R"({"ultimo": {"rincon": "azul", "nombre": "Salida del área", "puntos": 0, "falta": true}})" << true
+          << "FALTA DE MATEO QUIROGA · SALIDA DEL ÁREA" << QColor(estilos::PARAR) << QStringList{};
+      QTest::addRow("%s_un_asalto_parado", nombre)
+          << t << R"({"asaltos": 1, "asalto": 1, "reloj": {"corriendo": false}})" << false << "EN PAUSA"
+          << OSCURA.tenue << QStringList{QStringLiteral("ASALTO 1 DE 1")};
+      QTest::addRow("%s_tres_asaltos", nombre) << t << "{}" << false << "ASALTO 2 DE 3" << OSCURA.tenue
+                                               << QStringList{QStringLiteral("EN PAUSA")};
+      QTest::addRow("%s_tres_asaltos_parado", nombre) << t << R"({"reloj": {"corriendo": false}})" << false
+                                                      << "ASALTO 2 DE 3" << OSCURA.tenue
+                                                      << QStringList{QStringLiteral("EN PAUSA")};
+      QTest::addRow("%s_ventaja_roja", nombre) << t << "{}" << false << "+2" << QColor(estilos::ROJO) << linea;
+      QTest::addRow("%s_ventaja_azul", nombre) << t << R"({"marcador": {"azul": {"puntos": 11}}})" << false << "+4"
+                                               << QColor(estilos::AZUL) << QStringList{};
+      QTest::addRow("%s_nombre_con_club", nombre)
+          << t << R"({"marcador": {"rojo": {"nombre": "Ana", "club": "Sur"}}})" << false << "Ana · Sur" << BLANCO
+          << QStringList{QStringLiteral("Ana")};
+      QTest::addRow("%s_rincon_sin_nombre", nombre) << t << R"({"marcador": {"rojo": {"nombre": ""}}})" << false
+                                                    << "ROJO" << BLANCO << QStringList{};
+      QTest::addRow("%s_reloj_en_los_ultimos_segundos", nombre)
+          << t << R"({"reloj": {"texto": "8", "por_acabar": true}})" << false << "8" << QColor(estilos::AMARILLO)
+          << QStringList{};
+      QTest::addRow("%s_reloj_corriendo", nombre) << t << "{}" << false << "1:24" << OSCURA.texto << QStringList{};
+      QTest::addRow("%s_reloj_parado", nombre) << t << R"({"reloj": {"corriendo": false}})" << false << "1:24"
+                                               << OSCURA.tenue << QStringList{};
+      QTest::addRow("%s_titulo", nombre) << t << "{}" << false << "Velkaro" << OSCURA.tenue << QStringList{};
+    }
+  }
+
+  void textos_que_importan() {
+    QFETCH(QSize, tamano);
+    QFETCH(QString, parche);
+    QFETCH(bool, reciente);
+    QFETCH(QString, esperado);
+    QFETCH(QColor, color);
+    QFETCH(QStringList, ausentes);
+    const auto todos = textos(con(parche.toUtf8().constData()), tamano, {"Velkaro", 1.0, {}, reciente});
+    const Texto* t = hallar(todos, esperado);
+    QVERIFY2(t != nullptr, qPrintable(lista(todos)));
+    QCOMPARE(rgb(t->color), rgb(color));
+    QVERIFY2(t->ancho() <= tamano.width(), qPrintable(esperado));
+    for (const QString& otro : ausentes) QVERIFY2(hallar(todos, otro) == nullptr, qPrintable(otro));
+  }
+
+  void sin_ventaja_con_puntos_iguales() {
+    const auto todos = textos(con(R"({"marcador": {"azul": {"puntos": 7}}})"), ANCHA);
+    for (const Texto& t : todos) QVERIFY2(!t.texto.startsWith(QLatin1Char('+')), qPrintable(t.texto));
+  }
+
+  void sin_ultimo_golpe_la_linea_queda_vacia() {
+    Json estado = estado_base();
+    estado.erase("ultimo");
+    const auto todos = textos(estado, ANCHA, {"Velkaro", 1.0, {}, true});
+    const QRectF abajo = regiones(ANCHA).abajo;
+    for (const Texto& t : todos) QVERIFY2(!abajo.contains(t.base), qPrintable(t.texto));
+  }
+
+  // The club is joined before cutting, and the cut text ends in an ellipsis within 92 % of the band.
+  void nombre_largo_recortado() {
+    for (QSize t : {ANCHA, ALTA}) {
+      const auto todos = textos(
+          con(R"({"marcador": {"rojo": {"nombre": "María de los Ángeles Villarreal", "club": "Academia Tigres"}}})"),
+          t);
+      const QRectF b = banda(regiones(t).rojo);
+      const Texto* nombre = nullptr;
+      for (const Texto& x : todos) {
+        if (x.texto.startsWith(QStringLiteral("María"))) nombre = &x;
+      }
+      QVERIFY2(nombre != nullptr, qPrintable(lista(todos)));
+      QVERIFY2(nombre->texto.endsWith(QStringLiteral("…")), qPrintable(nombre->texto));
+      QVERIFY(nombre->ancho() <= 0.92 * b.width());
+      QVERIFY(nombre->base.x() >= b.left() + 0.2 * b.height() - 1);
+      QCOMPARE(nombre->letra.pixelSize(), static_cast<int>(0.52 * b.height()));
+    }
+  }
+
+  void tamano_del_reloj_data() {
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<double>("fraccion");
+    QTest::addColumn<double>("arriba");
+    QTest::newRow("cuatro_cifras") << "2:00" << 0.3 << 0.16;
+    QTest::newRow("dos_cifras") << "59" << 0.52 << 0.06;
+    QTest::newRow("una_cifra") << "7" << 0.66 << 0.06;
+  }
+
+  // On a screen wide enough for the clock, its size and place are the plain fractions of the centre's height.
+  void tamano_del_reloj() {
+    QFETCH(QString, hora);
+    QFETCH(double, fraccion);
+    QFETCH(double, arriba);
+    const QSize t(2600, 800);
+    Json estado = estado_base();
+    estado["reloj"]["texto"] = hora.toStdString();
+    const auto todos = textos(estado, t);
+    const QRectF Z = regiones(t).centro;
+    const Texto* reloj = hallar_en(todos, hora, Z);
+    QVERIFY2(reloj != nullptr, qPrintable(lista(todos)));
+    const double h = fraccion * Z.height();
+    QCOMPARE(reloj->letra.pixelSize(), static_cast<int>(h));
+    QVERIFY(reloj->letra.bold());
+    const double tope = Z.top() + arriba * Z.height();
+    QVERIFY(reloj->tope() > tope && reloj->base.y() < tope + 1.15 * h);
+  }
+
+  void columna_central_sin_choques_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<double>("escala");
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<int>("asaltos");
+    QTest::addColumn<bool>("corre");
+    const std::tuple<const char*, QSize, double> pantallas[] = {
+        {"ancha", ANCHA, 1.0}, {"alta", ALTA, 1.0}, {"4k", QSize(3840, 2160), 1.0},
+        {"ventana", QSize(1000, 215), marcador::ESCALA_EN_LA_VENTANA},
+        {"ventana_estrecha", QSize(700, 190), marcador::ESCALA_EN_LA_VENTANA}};
+    for (const auto& [nombre, t, escala] : pantallas) {
+      for (const char* hora : {"1:24", "59", "7"}) {
+        QTest::addRow("%s_%s_tres_asaltos", nombre, hora) << t << escala << hora << 3 << true;
+        QTest::addRow("%s_%s_en_pausa", nombre, hora) << t << escala << hora << 1 << false;
+      }
+    }
+  }
+
+  // Clock, round line and lead never overlap and stay inside the centre, at any size and in the operator's copy;
+  // no text runs over the panels or off the screen.
+  void columna_central_sin_choques() {
+    QFETCH(QSize, tamano);
+    QFETCH(double, escala);
+    QFETCH(QString, hora);
+    QFETCH(int, asaltos);
+    QFETCH(bool, corre);
+    Json estado = con(R"({"marcador": {"rojo": {"puntos": 12}, "azul": {"puntos": 5}}})");
+    estado["reloj"]["texto"] = hora.toStdString();
+    estado["reloj"]["corriendo"] = corre;
+    estado["asaltos"] = asaltos;
+    const auto todos = textos(estado, tamano, {"Velkaro", escala, {}, true});
+    const Regiones r = regiones(tamano);
+    const QString ronda = asaltos > 1 ? QStringLiteral("ASALTO 2 DE 3") : QStringLiteral("EN PAUSA");
+    std::vector<const Texto*> columna;
+    for (const QString& texto : {hora, ronda, QStringLiteral("+7")}) {
+      const QRectF franja(r.centro.left(), 0, r.centro.width(), tamano.height());
+      const Texto* t = hallar_en(todos, texto, franja);
+      QVERIFY2(t != nullptr, qPrintable(texto + QStringLiteral(": ") + lista(todos)));
+      QVERIFY2(t->ancho() <= r.centro.width() + 1, qPrintable(texto));
+      QVERIFY2(t->tope() >= r.centro.top() && t->base.y() <= r.centro.bottom() + 1, qPrintable(texto));
+      columna.push_back(t);
+    }
+    for (std::size_t a = 0; a < columna.size(); ++a) {
+      for (std::size_t b = a + 1; b < columna.size(); ++b) {
+        const bool choca = columna[a]->tope() < columna[b]->base.y() && columna[b]->tope() < columna[a]->base.y();
+        QVERIFY2(!choca, qPrintable(columna[a]->texto + QStringLiteral(" / ") + columna[b]->texto));
+      }
+    }
+    for (const Texto& t : todos) {
+      QVERIFY2(t.base.x() >= -1 && t.base.x() + t.ancho() <= tamano.width() + 1, qPrintable(t.texto));
+    }
+    for (const auto& [panel, puntos] : {std::pair{r.rojo, QStringLiteral("12")}, std::pair{r.azul, QStringLiteral("5")}}) {
+      const Texto* t = hallar(todos, puntos);
+      QVERIFY(t != nullptr);
+      QVERIFY2(t->base.x() >= panel.left() && t->base.x() + t->ancho() <= panel.right(), qPrintable(puntos));
+    }
+  }
+
+  // The copy in the operator's window enlarges the title and the centre, never the corner names.
+  void escala_central_agranda_el_centro() {
+    const QSize t(1000, 215);
+    const auto normal = textos(estado_base(), t, {"Velkaro", 1.0, {}, false});
+    const auto grande = textos(estado_base(), t, {"Velkaro", marcador::ESCALA_EN_LA_VENTANA, {}, false});
+    const Regiones r = regiones(t);
+    QCOMPARE(hallar(grande, QStringLiteral("Velkaro"))->letra.pixelSize(),
+             static_cast<int>(0.62 * r.titulo.height() * 1.5));
+    const auto minima = textos(estado_base(), QSize(320, 200));
+    QCOMPARE(hallar(minima, QStringLiteral("Velkaro"))->letra.pixelSize(), 8);  // floored
+    QVERIFY(hallar(grande, QStringLiteral("1:24"))->letra.pixelSize() >
+            hallar(normal, QStringLiteral("1:24"))->letra.pixelSize());
+    QCOMPARE(hallar(grande, QStringLiteral("Lucía Fernández"))->letra.pixelSize(),
+             hallar(normal, QStringLiteral("Lucía Fernández"))->letra.pixelSize());
+  }
+
+  // A snapshot that is not what it should be paints an empty board instead of failing.
+  void instantanea_rota() {
+    for (const char* texto : {"null", "[]", R"({"marcador": 3, "reloj": "x", "faltas_para_amonestacion": -2})"}) {
+      const auto todos = textos(Json::parse(texto), ANCHA, {"Velkaro", 1.0, {true, true}, true});
+      QVERIFY(hallar(todos, QStringLiteral("ROJO")) != nullptr);
+      QVERIFY(hallar(todos, QStringLiteral("AZUL")) != nullptr);
+    }
+  }
+
+  // The widget's ticks, with a snapshot and both clocks moved by hand.
+ private:
+  Json estado_;
+  double monotono_ = 500.0;
+  double ahora_ = AHORA;
+
+  std::unique_ptr<marcador::Marcador> nuevo(double escala = 1.0) {
+    return std::make_unique<marcador::Marcador>([this] { return estado_; }, QStringLiteral("Velkaro"), nullptr, true,
+                                                escala,
+                                                marcador::Relojes{[this] { return monotono_; }, [this] { return ahora_; }});
+  }
+
+  void parado() {
+    estado_ = estado_base();
+    estado_["reloj"]["corriendo"] = false;
+    estado_["ultimo"]["cuando"] = AHORA - 60;
+  }
+
+  void sube_rojo(int puntos) {
+    estado_["marcador"]["rojo"]["puntos"] = estado_["marcador"]["rojo"]["puntos"].get<int>() + puntos;
+    estado_["cambios"] = estado_["cambios"].get<int>() + 1;
+  }
+
+ private slots:
+  // Points already on the board when it opens do not flash.
+  void al_abrir_no_destella() {
+    auto m = nuevo();
+    m->revisar();
+    QVERIFY(!m->destellando());
+  }
+
+  void una_subida_destella_045_segundos() {
+    auto m = nuevo();
+    sube_rojo(3);
+    m->revisar();
+    QVERIFY(m->destellando());
+    monotono_ = 500.44;
+    QVERIFY(m->destellando());
+    monotono_ = 500.46;
+    QVERIFY(!m->destellando());
+  }
+
+  void un_aviso_del_otro_rincon_destella() {
+    auto m = nuevo();
+    estado_["marcador"]["azul"]["puntos"] = 6;
+    m->revisar();
+    QVERIFY(m->destellando());
+  }
+
+  void anular_no_destella() {
+    auto m = nuevo();
+    estado_["marcador"]["rojo"]["puntos"] = 4;
+    m->revisar();
+    QVERIFY(!m->destellando());
+    estado_["marcador"]["rojo"]["puntos"] = 7;  // back up again: a rise from the lower value
+    m->revisar();
+    QVERIFY(m->destellando());
+  }
+
+  void reciente_data() {
+    QTest::addColumn<double>("edad");
+    QTest::addColumn<bool>("reciente");
+    QTest::newRow("recien") << 0.0 << true;
+    QTest::newRow("casi_cinco") << 4.99 << true;
+    QTest::newRow("cinco") << 5.0 << false;
+    QTest::newRow("viejo") << 30.0 << false;
+  }
+
+  void reciente() {
+    QFETCH(double, edad);
+    QFETCH(bool, reciente);
+    estado_["ultimo"]["cuando"] = AHORA - edad;
+    auto m = nuevo();
+    QCOMPARE(m->reciente(), reciente);
+  }
+
+  void ultimo_sin_hora_es_viejo() {
+    estado_["ultimo"].erase("cuando");
+    QVERIFY(!nuevo()->reciente());
+    estado_.erase("ultimo");
+    QVERIFY(!nuevo()->reciente());
+  }
+
+  // A still bout with a stopped clock is not repainted; a moved counter, a running clock's second, a flash and
+  // the last mark's five seconds are.
+  void repinta_solo_con_motivo() {
+    auto m = nuevo();
+    QVERIFY(m->revisar());  // the first tick has no fingerprint to compare with
+    QVERIFY(!m->revisar());
+    QVERIFY(!m->revisar());
+    estado_["reloj"]["texto"] = "1:23";
+    QVERIFY(m->revisar());
+    QVERIFY(!m->revisar());
+    estado_["reloj"]["corriendo"] = true;
+    QVERIFY(m->revisar());
+    QVERIFY(!m->revisar());
+    estado_["cambios"] = 43;
+    QVERIFY(m->revisar());
+    QVERIFY(!m->revisar());
+  }
+
+  // While the panel is lit or the last mark is fresh every tick repaints; the tick after both have ended paints
+  // once more, so a lit panel or an old line never stays on a still picture.
+  void repinta_una_vez_al_apagarse() {
+    auto m = nuevo();
+    m->revisar();
+    sube_rojo(3);
+    estado_["ultimo"]["cuando"] = AHORA;
+    QVERIFY(m->revisar());
+    monotono_ += 0.5;
+    ahora_ += 0.5;
+    QVERIFY(m->revisar());  // the line is still recent
+    ahora_ += 4.6;
+    QVERIFY(m->revisar());  // the line has just ended: paint it away
+    QVERIFY(!m->revisar());
+  }
+
+  void repinta_al_terminar_un_destello_sin_golpe_nuevo() {
+    auto m = nuevo();
+    m->revisar();
+    estado_["marcador"]["azul"]["puntos"] = 6;  // a warning counted anew, with no new mark
+    QVERIFY(m->revisar());
+    monotono_ += 0.5;
+    QVERIFY(m->revisar());
+    QVERIFY(!m->revisar());
+  }
+
+  // The widget paints what its ticks decided: the lit panel, then the resting one.
+  void el_widget_pinta_el_destello() {
+    auto m = nuevo();
+    m->resize(960, 540);
+    sube_rojo(2);
+    m->revisar();
+    const QRectF panel = regiones(m->size()).rojo;
+    const QPointF cuerpo(panel.left() + 0.06 * panel.width(), panel.top() + 0.3 * panel.height());
+    QImage lit(m->size(), QImage::Format_RGB32);
+    m->render(&lit);
+    QCOMPARE(en(lit, cuerpo), rgb(estilos::ROJO.darker(150)));
+    monotono_ = 500.46;
+    m->revisar();
+    QImage apagado(m->size(), QImage::Format_RGB32);
+    m->render(&apagado);
+    QCOMPARE(en(apagado, cuerpo), rgb(estilos::ROJO.darker(360)));
+  }
+
+  void tamano_minimo() { QCOMPARE(nuevo()->minimumSize(), QSize(320, 200)); }
+};
+
+QTEST_MAIN(PruebaMarcador)
+#include "prueba_marcador_qt.moc"
