@@ -1,0 +1,435 @@
+// The main window as a whole: construction from the settings, toolbar, the tablet service switch, the
+// scoreboard window's handling, the close with its questions, and the program's entry. Run with the
+// argument --dos-pantallas, the same program checks the start on a computer with two screens.
+#include <filesystem>
+#include <fstream>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "banco_de_ventana.h"
+#include "core/combate.h"
+#include "core/zonas.h"
+#include "qt_ui/estilos_qt.h"
+#include "qt_ui/marcador_qt.h"
+#include "qt_ui/pantalla_marcador_qt.h"
+#include "records/historial.h"
+#include "tablet/jueces.h"
+#include "tablet/servidor.h"
+
+using banco::Banco;
+
+namespace {
+
+const char* const DOS_PANTALLAS = "--dos-pantallas";
+
+// Each toolbar entry by its text; widgets by their kind, separators as "|".
+QStringList entradas(QToolBar* barra) {
+  QStringList lista;
+  for (QAction* accion : barra->actions()) {
+    if (accion->isSeparator()) {
+      lista << QStringLiteral("|");
+    } else if (QWidget* widget = barra->widgetForAction(accion); widget != nullptr && accion->text().isEmpty()) {
+      const auto* boton = qobject_cast<QToolButton*>(widget);
+      lista << (boton != nullptr ? boton->text() : QString::fromLatin1(widget->metaObject()->className()));
+    } else {
+      lista << accion->text();
+    }
+  }
+  return lista;
+}
+
+Json leer(const std::string& ruta) {
+  std::ifstream archivo(ruta);
+  return Json::parse(archivo);
+}
+
+}  // namespace
+
+class PruebaApp : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void construir_con_los_ajustes();
+  void sin_nada_se_construye_sola();
+  void barra_de_herramientas();
+  void acerca_de();
+  void encender_y_apagar_el_servicio();
+  void puerto_ocupado_al_empezar();
+  void marcador_en_pantalla();
+  void el_marcador_cerrado_con_esc();
+  void sin_segunda_pantalla_no_sale_solo();
+  void se_fue_la_segunda_pantalla();
+  void elegir_pantalla();
+  void cerrar_data();
+  void cerrar();
+  void el_programa_entero();
+  void con_dos_pantallas();
+};
+
+void PruebaApp::construir_con_los_ajustes() {
+  Banco b({{"faltas_para_amonestacion", 4}, {"puntos_de_amonestacion", 2}});
+  QCOMPARE(b.ventana->windowTitle(), QStringLiteral("Velkaro 1.3.0"));
+  QCOMPARE(b.mesa->estado()["faltas_para_amonestacion"].get<int>(), 4);
+  QCOMPARE(::combate::PUNTOS_DE_AMONESTACION.load(), 2);
+  ::combate::PUNTOS_DE_AMONESTACION = 1;
+  QCOMPARE(b.ventana->carpeta, std::filesystem::path(b.ruta("combates")));
+  QCOMPARE(b.ventana->ruta_de_ajustes, std::filesystem::path(b.ruta("ajustes.json")));
+  // Starting creates no folder.
+  QVERIFY(!std::filesystem::exists(b.ventana->carpeta));
+  QVERIFY(!b.ventana->servidor->encendido());
+  QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
+  QVERIFY(b.ventana->marcador->height() <= 240);
+  QCOMPARE(b.ventana->marcador->minimumHeight(), 190);
+  QCOMPARE(b.ventana->marcador->escala_central(), ::marcador::ESCALA_EN_LA_VENTANA);
+}
+
+void PruebaApp::sin_nada_se_construye_sola() {
+  QTemporaryDir carpeta;
+  rutas::usar_carpeta(carpeta.path().toStdString());
+  Json ajustes = ajustes::POR_OMISION();
+  ajustes["asaltos"] = 3;
+  ajustes["segundos_por_asalto"] = 90;
+  ajustes["tablets_encendidas"] = false;
+  ajustes["puerto"] = 0;
+  {
+    std::ofstream(carpeta.path().toStdString() + "/ajustes.json") << ajustes.dump(2);
+    // A hand-edited zone value and a competitor reach the window from their files.
+    std::ofstream(carpeta.path().toStdString() + "/zonas.json") << R"({"zonas": {"cabeza": {"puntos": 5}}})";
+    std::ofstream(carpeta.path().toStdString() + "/competidores.json")
+        << R"({"gente": [{"nombre": "Ana", "club": "Tigres", "categoria": ""}]})";
+  }
+  VentanaCombate ventana;
+  const Json estado = ventana.mesa->estado();
+  QCOMPARE(estado["asaltos"].get<int>(), 3);
+  QCOMPARE(estado["reloj"]["duracion"].get<int>(), 90);
+  QCOMPARE(estado["reloj"]["texto"].get<std::string>(), std::string("1:30"));
+  QCOMPARE(ventana.mesa->nombre(), std::string("Velkaro"));
+  QCOMPARE(&ventana.servidor->mesa(), ventana.mesa.get());
+  QCOMPARE(::zonas::puntos_de("cabeza"), 5);
+  QCOMPARE(ventana.competidores.nombres(), std::vector<std::string>{"Ana"});
+  QCOMPARE(ventana.segundos->value(), 90);
+  ::zonas::restaurar();
+}
+
+void PruebaApp::barra_de_herramientas() {
+  Banco b;
+  QToolBar* barra = b.ventana->barra;
+  QCOMPARE(barra->windowTitle(), QStringLiteral("Principal"));
+  QVERIFY(!barra->isMovable());
+  QCOMPARE(entradas(barra), (QStringList{"Marcador en pantalla", "QComboBox", "|", "Guardar combate", "Combate nuevo",
+                                         "|", "Ayuda"}));
+  for (QAction* accion : barra->actions()) {
+    QVERIFY(accion->shortcut().isEmpty());
+    QVERIFY(!accion->isCheckable());
+  }
+  QCOMPARE(b.ventana->pantallas->toolTip(), QStringLiteral("En qué pantalla sale el marcador"));
+  QCOMPARE(b.ventana->pantallas->itemText(0), QStringLiteral("Pantalla automática"));
+  QVERIFY(!b.ventana->pantallas->itemData(0).isValid());
+  QCOMPARE(b.ventana->pantallas->count(), 1 + static_cast<int>(QGuiApplication::screens().size()));
+  QCOMPARE(b.ventana->boton_ayuda->toolTip(),
+           QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
+  QCOMPARE(b.ventana->boton_ayuda->popupMode(), QToolButton::InstantPopup);
+  QCOMPARE(b.ventana->menu_ayuda->title(), QStringLiteral("Ayuda"));
+  QCOMPARE(b.ventana->menu_ayuda->actions().last()->text(), QStringLiteral("Acerca de…"));
+  QVERIFY(b.ventana->menuWidget() == nullptr);
+}
+
+void PruebaApp::acerca_de() {
+  Banco b;
+  b.ventana->accion_acerca->trigger();
+  QCOMPARE(b.operador.titulos(), QStringList{"Nosotros"});
+  QCOMPARE(b.operador.cajas[0].icono, QMessageBox::Information);
+  QCOMPARE(b.operador.cajas[0].texto,
+           QStringLiteral("Velkaro 1.3.0\nOrvenda\n\nPara llevar el marcador de un combate: en esta computadora van "
+                          "el reloj y los asaltos, los jueces anotan los golpes desde sus tablets, y el público lo ve "
+                          "en la pantalla grande.\n\nCada combate se guarda con sus golpes, sus faltas y quién los "
+                          "anotó, y se vuelve a ver en «Historial»."));
+}
+
+void PruebaApp::encender_y_apagar_el_servicio() {
+  Banco b;
+  b.ventana->_alternar_mostrador();
+  QVERIFY(b.ventana->servidor->encendido());
+  QVERIFY(b.ventana->ajustes["tablets_encendidas"].get<bool>());
+  const QString direccion = QString::fromStdString(b.ventana->servidor->direccion());
+  QCOMPARE(b.ventana->statusBar()->currentMessage(), QStringLiteral("Tablets encendidas en %1").arg(direccion));
+  QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets en %1 · 0 dadas de alta").arg(direccion));
+  b.ventana->_alternar_mostrador();
+  QVERIFY(!b.ventana->servidor->encendido());
+  QVERIFY(!b.ventana->ajustes["tablets_encendidas"].get<bool>());
+  QCOMPARE(b.ventana->statusBar()->currentMessage(), QStringLiteral("Tablets apagadas."));
+  QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
+  // Without the notice the status bar is left alone.
+  b.ventana->statusBar()->clearMessage();
+  QVERIFY(b.ventana->_encender_mostrador(false));
+  QCOMPARE(b.ventana->statusBar()->currentMessage(), QString());
+  QVERIFY(b.operador.cajas.empty());
+}
+
+void PruebaApp::puerto_ocupado_al_empezar() {
+  QTcpServer ocupante;
+  QVERIFY(ocupante.listen(QHostAddress::AnyIPv4, 0));
+  const int puerto = ocupante.serverPort();
+  Banco b({{"tablets_encendidas", true}, {"puerto", puerto}});
+  QCOMPARE(b.operador.titulos(), QStringList{"No se pudo encender"});
+  QCOMPARE(b.operador.cajas[0].icono, QMessageBox::Critical);
+  const QString texto = b.operador.cajas[0].texto;
+  QVERIFY2(texto.startsWith(QStringLiteral("El puerto %1 no se pudo abrir:\n").arg(puerto)), qPrintable(texto));
+  QVERIFY(texto.endsWith(QStringLiteral("\n\n¿Está el programa abierto dos veces?")));
+  QVERIFY(!b.ventana->servidor->encendido());
+  QVERIFY(!b.ventana->ajustes["tablets_encendidas"].get<bool>());
+  QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
+}
+
+void PruebaApp::marcador_en_pantalla() {
+  Banco b;
+  QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Marcador en pantalla"));
+  b.ventana->accion_marcador->trigger();
+  QVERIFY(b.ventana->pantalla);
+  QCOMPARE(b.ventana->pantalla->windowTitle(), QStringLiteral("Velkaro — Marcador"));
+  QVERIFY(b.ventana->pantalla->es_completo());
+  QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Quitar marcador"));
+  QVERIFY(!b.ventana->lo_cerro_el_operador());
+  QPointer<::marcador::PantallaMarcador> abierta = b.ventana->pantalla;
+  b.ventana->accion_marcador->trigger();
+  QVERIFY(!b.ventana->pantalla);
+  QVERIFY(b.ventana->lo_cerro_el_operador());
+  QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Marcador en pantalla"));
+  QTRY_VERIFY(abierta.isNull());
+  // With the setting false it opens as an ordinary window.
+  b.ventana->ajustes["marcador_completo"] = false;
+  b.ventana->accion_marcador->trigger();
+  QVERIFY(!b.ventana->pantalla->es_completo());
+  QVERIFY(!b.ventana->lo_cerro_el_operador());
+}
+
+void PruebaApp::el_marcador_cerrado_con_esc() {
+  Banco b;
+  b.ventana->_alternar_marcador();
+  QTest::keyClick(b.ventana->pantalla, Qt::Key_Escape);
+  QVERIFY(!b.ventana->pantalla);
+  QVERIFY(!b.ventana->lo_cerro_el_operador());
+  b.ventana->_refrescar();
+  QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Marcador en pantalla"));
+  b.ventana->accion_marcador->trigger();
+  QVERIFY(b.ventana->pantalla);
+}
+
+void PruebaApp::sin_segunda_pantalla_no_sale_solo() {
+  QCOMPARE(QGuiApplication::screens().size(), 1);
+  Banco b(Json{{"marcador_automatico", true}});
+  QVERIFY(!b.ventana->pantalla);
+  QVERIFY(!b.ventana->_marcador_solo());
+  b.ventana->_alternar_marcador();
+  b.ventana->_alternar_marcador();
+  QVERIFY(b.ventana->lo_cerro_el_operador());
+  // A screen plugged in counts as asking for the scoreboard again.
+  b.ventana->_entro_una_pantalla(QGuiApplication::primaryScreen());
+  QVERIFY(!b.ventana->lo_cerro_el_operador());
+  QVERIFY(!b.ventana->pantalla);
+}
+
+void PruebaApp::se_fue_la_segunda_pantalla() {
+  Banco b;
+  b.ventana->_alternar_marcador();
+  QPointer<::marcador::PantallaMarcador> abierta = b.ventana->pantalla;
+  b.ventana->_se_fue_una_pantalla(nullptr);
+  QVERIFY(!b.ventana->pantalla);
+  QVERIFY(!b.ventana->lo_cerro_el_operador());
+  QCOMPARE(b.ventana->statusBar()->currentMessage(),
+           QStringLiteral("Se quitó la segunda pantalla: el marcador se recogió."));
+  QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Marcador en pantalla"));
+  QTRY_VERIFY(abierta.isNull());
+  // Nothing open: nothing said.
+  b.ventana->statusBar()->clearMessage();
+  b.ventana->_se_fue_una_pantalla(nullptr);
+  QCOMPARE(b.ventana->statusBar()->currentMessage(), QString());
+}
+
+void PruebaApp::elegir_pantalla() {
+  Banco b(Json{{"pantalla_del_marcador", 0}});
+  QCOMPARE(b.ventana->pantallas->currentData().toInt(), 0);
+  b.ventana->_alternar_marcador();
+  b.ventana->pantallas->setCurrentIndex(0);
+  QVERIFY(b.ventana->ajustes["pantalla_del_marcador"].is_null());
+  QCOMPARE(b.ventana->pantalla->indice(), std::nullopt);
+  b.ventana->pantallas->setCurrentIndex(1);
+  QCOMPARE(b.ventana->ajustes["pantalla_del_marcador"].get<int>(), 0);
+  QCOMPARE(b.ventana->pantalla->indice(), std::optional<int>(0));
+
+  // An index of a screen that is gone shows the automatic item and stays in the setting; a rebuild is no choice.
+  Banco otro(Json{{"pantalla_del_marcador", 3}});
+  QCOMPARE(otro.ventana->pantallas->currentIndex(), 0);
+  otro.ventana->_llenar_pantallas();
+  QCOMPARE(otro.ventana->ajustes["pantalla_del_marcador"].get<int>(), 3);
+}
+
+void PruebaApp::cerrar_data() {
+  QTest::addColumn<bool>("con_golpes");
+  QTest::addColumn<QString>("boton");  // empty: the box is closed without a click
+  QTest::addColumn<bool>("falla_el_guardado");
+  QTest::addColumn<bool>("cierra");
+  QTest::addColumn<QStringList>("cajas");
+  QTest::addColumn<int>("archivos");
+  const QString salir = QStringLiteral("Salir");
+  QTest::newRow("sin golpes") << false << "" << false << true << QStringList{} << 0;
+  QTest::newRow("no salir") << true << "No salir" << false << false << QStringList{salir} << 0;
+  QTest::newRow("cerrada") << true << "" << false << false << QStringList{salir} << 0;
+  QTest::newRow("salir sin guardar") << true << "Salir sin guardar" << false << true << QStringList{salir} << 0;
+  QTest::newRow("guardar y salir") << true << "Guardar y salir" << false << true << QStringList{salir, "Guardado"}
+                                   << 1;
+  // A failed save keeps the window open, so the marks are not lost.
+  QTest::newRow("guardar falla") << true << "Guardar y salir" << true << false
+                                 << QStringList{salir, "No se pudo guardar"} << 0;
+}
+
+void PruebaApp::cerrar() {
+  QFETCH(bool, con_golpes);
+  QFETCH(QString, boton);
+  QFETCH(bool, falla_el_guardado);
+  QFETCH(bool, cierra);
+  QFETCH(QStringList, cajas);
+  QFETCH(int, archivos);
+  Banco b;
+  QVERIFY(b.ventana->_encender_mostrador(false));
+  b.ventana->_alternar_marcador();
+  b.ventana->_reloj->start();
+  b.ventana->cuantos_asaltos->setValue(4);
+  if (con_golpes) {
+    b.mesa->registrar("rojo", "cabeza");
+    b.mesa->registrar("azul", "pecho");
+    b.mesa->anular(2);
+    b.ventana->_refrescar();
+  }
+  if (falla_el_guardado) std::ofstream(b.ventana->carpeta) << "no es una carpeta";
+  if (boton.isEmpty()) {
+    b.operador.cerrara();
+  } else {
+    b.operador.pulsara(boton);
+  }
+
+  QCOMPARE(b.ventana->close(), cierra);
+  QCOMPARE(b.operador.titulos(), cajas);
+  if (con_golpes) {
+    QCOMPARE(b.operador.cajas[0].texto, QStringLiteral("El combate tiene 2 golpes anotados y no está guardado."));
+  }
+  if (!falla_el_guardado) {
+    QCOMPARE(static_cast<int>(historial::listar(b.ventana->carpeta).size()), archivos);
+  }
+  const bool escrito = std::filesystem::exists(b.ruta("ajustes.json"));
+  QCOMPARE(escrito, cierra);
+  QCOMPARE(b.ventana->servidor->encendido(), !cierra);
+  QCOMPARE(b.ventana->_reloj->isActive(), !cierra);
+  QCOMPARE(b.ventana->pantalla.isNull(), cierra);
+  if (cierra) {
+    const Json guardados = leer(b.ruta("ajustes.json"));
+    QCOMPARE(guardados["asaltos"].get<int>(), 4);
+    // The close does not change the service's setting: the next start finds it on.
+    QVERIFY(guardados["tablets_encendidas"].get<bool>());
+  }
+}
+
+void PruebaApp::el_programa_entero() {
+  QTemporaryDir carpeta;
+  rutas::usar_carpeta(carpeta.path().toStdString());
+  Json ajustes = ajustes::POR_OMISION();
+  ajustes["tablets_encendidas"] = false;
+  ajustes["tema_oscuro"] = false;
+  std::ofstream(carpeta.path().toStdString() + "/ajustes.json") << ajustes.dump(2);
+  QString visto;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* ventana : QApplication::topLevelWidgets()) {
+      if (qobject_cast<VentanaCombate*>(ventana) == nullptr) continue;
+      visto = QStringLiteral("%1|%2|%3").arg(ventana->windowTitle()).arg(ventana->isMaximized()).arg(
+          qApp->styleSheet() == ::estilos::hoja(false));
+      ventana->close();
+    }
+  });
+  int argc = 1;
+  char nombre[] = "velkaro";
+  char* argv[] = {nombre, nullptr};
+  QCOMPARE(app_qt::main(argc, argv), 0);
+  QCOMPARE(visto, QStringLiteral("Velkaro 1.3.0|1|1"));
+  // The settings were written at the close.
+  QVERIFY(std::filesystem::exists(carpeta.path().toStdString() + "/ajustes.json"));
+  QVERIFY(!leer(carpeta.path().toStdString() + "/ajustes.json")["tema_oscuro"].get<bool>());
+  qApp->setStyleSheet(QString());
+}
+
+void PruebaApp::con_dos_pantallas() {
+  QProcess hijo;
+  hijo.setProcessChannelMode(QProcess::MergedChannels);
+  hijo.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(DOS_PANTALLAS)});
+  QVERIFY(hijo.waitForFinished(60000));
+  const QByteArray salida = hijo.readAll();
+  QVERIFY2(hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0, salida.constData());
+}
+
+// The start on a computer with two screens: the scoreboard goes to the one that is not the primary by itself.
+class PruebaDosPantallas : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sale_solo_en_la_segunda();
+  void no_sale_si_los_ajustes_no_quieren();
+};
+
+void PruebaDosPantallas::sale_solo_en_la_segunda() {
+  QCOMPARE(QGuiApplication::screens().size(), 2);
+  Banco b(Json{{"marcador_automatico", true}});
+  QVERIFY(b.ventana->pantalla);
+  QCOMPARE(b.ventana->pantalla->screen(), QGuiApplication::screens().at(1));
+  QVERIFY(b.ventana->pantalla->es_completo());
+  QCOMPARE(b.ventana->statusBar()->currentMessage(), QStringLiteral("El marcador salió solo en la segunda pantalla."));
+  QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Quitar marcador"));
+  QCOMPARE(b.ventana->pantallas->itemText(2), QStringLiteral("2 · 1280×1024"));
+  // Closed by the operator, it stays closed until a screen is plugged in.
+  b.ventana->_alternar_marcador();
+  QVERIFY(!b.ventana->_marcador_solo());
+  b.ventana->_entro_una_pantalla(QGuiApplication::screens().at(1));
+  QVERIFY(b.ventana->pantalla);
+}
+
+void PruebaDosPantallas::no_sale_si_los_ajustes_no_quieren() {
+  Banco b(Json{{"marcador_automatico", false}});
+  QVERIFY(!b.ventana->pantalla);
+}
+
+int main(int argc, char** argv) {
+  const bool dos = argc > 1 && qstrcmp(argv[1], DOS_PANTALLAS) == 0;
+  QTemporaryDir carpeta;
+  if (dos) {
+    const QString ruta = carpeta.filePath(QStringLiteral("pantallas.json"));
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return 2;
+    archivo.write(R"({"screens": [
+      {"name": "Mesa", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "Sala", "x": 1920, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})");
+    archivo.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + ruta).toUtf8());
+    argc = 1;
+  }
+  QApplication aplicacion(argc, argv);
+  if (dos) {
+    PruebaDosPantallas prueba;
+    return QTest::qExec(&prueba, argc, argv);
+  }
+  PruebaApp prueba;
+  return QTest::qExec(&prueba, argc, argv);
+}
+
+#include "prueba_app_qt.moc"
