@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qt_ui/estilos_qt.h"
 #include "records/rutas.h"
@@ -100,8 +101,11 @@ DialogoPaginado::DialogoPaginado(QWidget* padre, const QString& titulo, const QS
   auto* cuerpo = new QVBoxLayout(tarjeta);
   cuerpo->setContentsMargins(0, 0, 0, 0);
   cuerpo->setSpacing(8);
-  _icono = rotulo(QString(), QStringLiteral("font-size: 30pt;"));
+  // The colour emoji fonts first: a joined sequence (the judge) must be shaped by one font to stay one icon.
+  _icono = rotulo(QString(), QStringLiteral("font-size: 30pt; font-family: \"Segoe UI Emoji\", \"Apple Color Emoji\", "
+                                            "\"Noto Color Emoji\";"));
   _icono->setObjectName(QStringLiteral("icono"));
+  _icono->setWordWrap(false);
   _icono->setAlignment(Qt::AlignCenter);
   _nombre = _titulo(QString());
   _nombre->setObjectName(QStringLiteral("titulo"));
@@ -131,8 +135,20 @@ DialogoPaginado::DialogoPaginado(QWidget* padre, const QString& titulo, const QS
   connect(new QShortcut(QKeySequence(Qt::Key_Left), this), &QShortcut::activated, this, &DialogoPaginado::anterior);
   connect(new QShortcut(QKeySequence(Qt::Key_Right), this), &QShortcut::activated, this, &DialogoPaginado::siguiente);
 
+  _fijar_alto_del_icono();
   estilos::caber(this, ANCHO, ALTO);
   _pintar();
+}
+
+// Emoji differ in height; the tallest sets the row, so the title does not jump from card to card.
+void DialogoPaginado::_fijar_alto_del_icono() {
+  _icono->ensurePolished();
+  int alto = 0;
+  for (const contenido_ayuda::Tarjeta& tarjeta : _tarjetas) {
+    _icono->setText(de(tarjeta.icono));
+    alto = std::max(alto, _icono->sizeHint().height());
+  }
+  if (alto > 0) _icono->setFixedHeight(alto);
 }
 
 void DialogoPaginado::siguiente() {

@@ -31,6 +31,7 @@ class DialogoPaginado : public QDialog {
 
  private:
   void _pintar();
+  void _fijar_alto_del_icono();
 
   std::vector<contenido_ayuda::Tarjeta> _tarjetas;
   QString _etiqueta;

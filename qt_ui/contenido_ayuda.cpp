@@ -82,17 +82,15 @@ const Nosotros NOSOTROS = {
     "Orvenda",
     "Creadores de software",
     {
-        "En Orvenda hacemos software para organizaciones, y lo construimos junto con agentes de inteligencia "
-        "artificial. Este marcador es uno de una serie de sistemas pensados para servir de raíz a las "
-        "organizaciones de hoy en América Latina: rápidos, confiables y fáciles de usar.",
-        "Cada sistema se prueba, se corrige y se diseña con cuidado antes de llegar a tus manos. Este lo escribimos "
-        "mirando una competencia de verdad: la mesa, los dos jueces con sus tablets y la pantalla que mira al "
-        "salón.",
+        "Orvenda hace software para organizaciones, junto con agentes de inteligencia artificial. Este marcador es "
+        "uno de una serie de sistemas pensados para servir desde la raíz a las organizaciones de hoy en América "
+        "Latina: rápidos, confiables y fáciles de usar.",
+        "Cada sistema se prueba, se corrige y se diseña con cuidado antes de llegar a tus manos. Este nació mirando "
+        "una competencia de verdad: la mesa, los dos jueces con sus tablets y la pantalla frente al salón.",
     },
     "Nuestra misión",
-    "Superarnos con cada sistema: cada versión y cada mejora son una oportunidad de hacerlo mejor que la vez "
-    "anterior.",
-    "Creemos que nuestro sistema es el mejor en lo que hace, y trabajamos cada día para que lo siga siendo.",
+    "Superarnos con cada sistema: cada versión y cada mejora es una oportunidad de hacerlo mejor que la anterior.",
+    "Creemos que nuestro sistema es el mejor en lo que hace, y trabajamos cada día para que siga siéndolo.",
 };
 
 }  // namespace contenido_ayuda

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,6 +197,24 @@ class PruebaAyuda : public QObject {
     QCOMPARE(texto->font().pointSize(), estilos::PT_BASE);
     QCOMPARE(hijo<QLabel>(*dialogo, "icono")->font().pointSize(), 30);
     QVERIFY(texto->textInteractionFlags() & Qt::TextSelectableByMouse);
+  }
+
+  void el_titulo_no_salta_de_tarjeta_en_tarjeta() {
+    for (const bool consejos : {false, true}) {
+      std::unique_ptr<DialogoPaginado> dialogo(consejos ? ayuda_qt::abrir_consejos(nullptr, true)
+                                                        : ayuda_qt::abrir_lineamientos(nullptr, true));
+      dialogo->show();
+      QVERIFY(QTest::qWaitForWindowExposed(dialogo.get()));
+      QLabel* titulo = hijo<QLabel>(*dialogo, "titulo");
+      QSet<int> alturas;
+      const std::size_t cuantas = (consejos ? contenido_ayuda::CONSEJOS : contenido_ayuda::LINEAMIENTOS).size();
+      for (std::size_t i = 0; i < cuantas; ++i) {
+        QApplication::processEvents();
+        alturas.insert(titulo->mapTo(dialogo.get(), QPoint(0, 0)).y());
+        dialogo->siguiente();
+      }
+      QCOMPARE(alturas.size(), 1);
+    }
   }
 
   void el_tema_da_los_colores_tenues_data() {
