@@ -1,0 +1,307 @@
+// The table without a screen, driven as the browser tests and the benchmarks drive it: through
+// its standard input and output, with the judges' requests over HTTP.
+#include "tests/tablet/cliente_http.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "tablet/servidor.h"
+#include "tests/core/archivos_de_prueba.h"
+
+#ifndef _WIN32
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The tool as a child process with its three standard streams on pipes.
+class Proceso {
+ public:
+  explicit Proceso(const std::vector<std::string>& argumentos, const char* entorno = nullptr) {
+    int entrada[2], salida[2], errores[2];
+    if (::pipe(entrada) != 0 || ::pipe(salida) != 0 || ::pipe(errores) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(entrada[0], 0);
+      ::dup2(salida[1], 1);
+      ::dup2(errores[1], 2);
+      for (int fd : {entrada[0], entrada[1], salida[0], salida[1], errores[0], errores[1]}) ::close(fd);
+      if (entorno) ::putenv(const_cast<char*>(entorno));
+      std::vector<char*> argv = {const_cast<char*>(MESA_SIN_PANTALLA)};
+      for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(salida[1]);
+    ::close(errores[1]);
+    entrada_ = entrada[1];
+    salida_ = salida[0];
+    errores_ = errores[0];
+  }
+  ~Proceso() {
+    cerrar_entrada();
+    if (pid_ > 0 && !terminado_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(salida_);
+    ::close(errores_);
+  }
+  Proceso(const Proceso&) = delete;
+  Proceso& operator=(const Proceso&) = delete;
+
+  void escribir(const std::string& linea) {
+    const std::string texto = linea + "\n";
+    ASSERT_EQ(::write(entrada_, texto.data(), texto.size()), static_cast<ssize_t>(texto.size()));
+  }
+  void cerrar_entrada() {
+    if (entrada_ >= 0) ::close(entrada_);
+    entrada_ = -1;
+  }
+
+  // One line of standard output, or absent when none came in time.
+  std::optional<std::string> linea(std::chrono::milliseconds plazo = 5s) {
+    for (;;) {
+      const auto fin = pendiente_.find('\n');
+      if (fin != std::string::npos) {
+        std::string una = pendiente_.substr(0, fin);
+        pendiente_.erase(0, fin + 1);
+        return una;
+      }
+      pollfd uno{salida_, POLLIN, 0};
+      if (::poll(&uno, 1, static_cast<int>(plazo.count())) <= 0) return std::nullopt;
+      char trozo[4096];
+      const ssize_t n = ::read(salida_, trozo, sizeof trozo);
+      if (n <= 0) return std::nullopt;
+      pendiente_.append(trozo, static_cast<std::size_t>(n));
+    }
+  }
+
+  // The answer to one command line.
+  Json orden(const std::string& linea_de_orden) {
+    escribir(linea_de_orden);
+    const auto respuesta = linea();
+    if (!respuesta) return Json("sin respuesta");
+    return Json::parse(*respuesta);
+  }
+
+  // The exit status, or -1 when it has not ended within `plazo`.
+  int esperar(std::chrono::milliseconds plazo = 5s) {
+    for (auto hasta = std::chrono::steady_clock::now() + plazo; std::chrono::steady_clock::now() < hasta;) {
+      int estado = 0;
+      if (::waitpid(pid_, &estado, WNOHANG) == pid_) {
+        terminado_ = true;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+  std::string errores() {
+    std::string todo;
+    char trozo[4096];
+    for (ssize_t n; (n = ::read(errores_, trozo, sizeof trozo)) > 0;) todo.append(trozo, static_cast<std::size_t>(n));
+    return todo;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int entrada_ = -1, salida_ = -1, errores_ = -1;
+  bool terminado_ = false;
+  std::string pendiente_;
+};
+
+std::vector<std::string> claves_de(const Json& objeto) {
+  std::vector<std::string> claves;
+  for (const auto& [clave, valor] : objeto.items()) claves.push_back(clave);
+  return claves;
+}
+
+// Starts the tool and reads its first line.
+int arrancado(Proceso& proceso) {
+  const auto primera = proceso.linea();
+  if (!primera) return 0;
+  const Json puerto = Json::parse(*primera);
+  EXPECT_EQ(*primera, "{\"puerto\": " + std::to_string(puerto.value("puerto", -1)) + "}");
+  return puerto.value("puerto", 0);
+}
+
+std::string registrar_tablet(Proceso& mesa, int puerto, const std::string& rincon, const std::string& nombre) {
+  const Json alta = mesa.orden(Json{{"op", "alta"}, {"rincon", rincon}, {"nombre", nombre}}.dump());
+  const auto r = cliente::pedir(puerto, "POST", "/vincular", "", Json{{"clave", alta["clave"]}}.dump());
+  EXPECT_EQ(r.estado, 200) << r.cuerpo;
+  return Json::parse(r.cuerpo).value("token", "");
+}
+
+TEST(MesaSinPantalla, UnCombateEnteroPorLaTuberiaYLaRed) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "90", "--asaltos", "2",
+                "--faltas", "4"});
+  const int puerto = arrancado(mesa);
+  ASSERT_GT(puerto, 0);
+
+  const Json estado = mesa.orden(R"({"op":"estado"})");
+  EXPECT_EQ(claves_de(estado), (std::vector<std::string>{"ok", "estado"}));
+  EXPECT_EQ(estado["estado"]["reloj"]["duracion"], 90);
+  EXPECT_EQ(estado["estado"]["asaltos"], 2);
+  EXPECT_EQ(estado["estado"]["faltas_para_amonestacion"], 4);
+
+  // Bad lines are answered with an error and never end the tool.
+  for (const char* mala : {"esto no es json", "[1, 2]", "", R"({"sin":"op"})", R"({"op":"volar"})",
+                           R"({"op":"poner_faltas"})", R"({"op":"poner_faltas","cuantas":"tres"})",
+                           R"({"op":"nombrar","rincon":"rojo"})"}) {
+    const Json respuesta = mesa.orden(mala);
+    EXPECT_EQ(claves_de(respuesta), (std::vector<std::string>{"error"})) << mala;
+  }
+
+  const Json alta = mesa.orden(R"({"op":"alta","rincon":"azul","nombre":"Ana"})");
+  EXPECT_EQ(claves_de(alta), (std::vector<std::string>{"ok", "clave", "direccion"}));
+  const std::string clave = alta["clave"];
+  EXPECT_TRUE(alta["direccion"].get<std::string>().ends_with(":" + std::to_string(puerto) + "/?c=" + clave));
+  const auto vinculada = cliente::pedir(puerto, "POST", "/vincular", "", Json{{"clave", clave}}.dump());
+  ASSERT_EQ(vinculada.estado, 200);
+  const std::string token = Json::parse(vinculada.cuerpo)["token"];
+
+  const Json recien = mesa.orden(R"({"op":"recien_vinculada"})");
+  EXPECT_EQ(recien["tablet"]["nombre"], "Ana");
+  EXPECT_EQ(recien["tablet"]["rincon"], "azul");
+  EXPECT_FALSE(recien["tablet"].contains("token"));
+  EXPECT_TRUE(mesa.orden(R"({"op":"recien_vinculada"})")["tablet"].is_null());
+  const Json tablets = mesa.orden(R"({"op":"tablets"})");
+  ASSERT_EQ(tablets["tablets"].size(), 1u);
+  EXPECT_FALSE(tablets["tablets"][0].contains("token"));
+
+  EXPECT_EQ(cliente::pedir(puerto, "POST", "/golpe", token, R"({"zona":"cabeza","id":1})").estado, 409);
+  EXPECT_EQ(mesa.orden(R"({"op":"arrancar"})")["estado"]["se_puede_marcar"], true);
+  EXPECT_EQ(cliente::pedir(puerto, "POST", "/golpe", token, R"({"zona":"cabeza","id":1})").estado, 200);
+  EXPECT_EQ(mesa.orden(R"({"op":"nombrar","rincon":"azul","nombre":"Luz","club":"Sur"})")["estado"]["marcador"]["azul"]["puntos"], 3);
+
+  mesa.escribir(R"({"op":"golpes"})");
+  const std::string golpes = mesa.linea().value_or("");
+  EXPECT_EQ(golpes.find(token), std::string::npos) << "a device token left the program";
+  EXPECT_EQ(Json::parse(golpes)["golpes"][0]["juez"], "Ana");
+
+  const Json guardado = mesa.orden(R"({"op":"guardar"})");
+  const std::filesystem::path ruta = guardado.value("ruta", "");
+  EXPECT_EQ(ruta.parent_path(), carpeta / "combates");
+  const std::string archivo = prueba::bytes_de(ruta);
+  EXPECT_NE(archivo.find("\"juez\": \"Ana\""), std::string::npos);
+  EXPECT_EQ(archivo.find(token), std::string::npos);
+
+  EXPECT_EQ(mesa.orden(R"({"op":"deshacer"})")["golpe"]["id"], 1);
+  EXPECT_TRUE(mesa.orden(R"({"op":"deshacer"})")["golpe"].is_null());
+  EXPECT_EQ(mesa.orden(R"({"op":"anular","id":1})")["golpe"]["id"], 1);
+  EXPECT_TRUE(mesa.orden(R"({"op":"anular","id":9})")["golpe"].is_null());
+
+  struct stat datos {};
+  ASSERT_EQ(::stat((carpeta / "tablets.json").c_str(), &datos), 0);
+  EXPECT_EQ(datos.st_mode & 0777, 0600u);
+
+  EXPECT_EQ(mesa.orden(R"({"op":"salir"})"), Json({{"ok", true}}));
+  EXPECT_EQ(mesa.esperar(), 0);
+}
+
+TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
+  prueba::CarpetaTemporal carpeta;
+  int puerto = 0;
+  {
+    Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0"});
+    puerto = arrancado(mesa);
+    registrar_tablet(mesa, puerto, "rojo", "Ana");
+    registrar_tablet(mesa, puerto, "azul", "Beto");
+    const Json movida = mesa.orden(R"({"op":"asignar","indice":0,"rincon":"azul"})");
+    EXPECT_EQ(movida["tablet"]["nombre"], "Ana");
+    EXPECT_EQ(mesa.orden(R"({"op":"tablets"})")["tablets"][1]["rincon"], "rojo") << "the two swapped";
+    EXPECT_TRUE(mesa.orden(R"({"op":"asignar","indice":7,"rincon":"azul"})")["tablet"].is_null());
+    EXPECT_EQ(mesa.orden(R"({"op":"olvidar","indice":7})")["quitada"], false);
+    EXPECT_EQ(mesa.orden(R"({"op":"olvidar","indice":1})")["quitada"], true);
+    EXPECT_EQ(mesa.orden(R"({"op":"tablets"})")["tablets"].size(), 1u);
+
+    EXPECT_EQ(mesa.orden(R"({"op":"zona","clave":"cabeza","puntos":5})")["zona"],
+              Json({{"clave", "cabeza"}, {"puntos", 5}, {"legal", true}}));
+    EXPECT_TRUE(mesa.orden(R"({"op":"zona","clave":"no_hay"})")["zona"].is_null());
+    const long long antes = mesa.orden(R"({"op":"estado"})")["estado"]["cambios"];
+    EXPECT_EQ(mesa.orden(R"({"op":"guardar_zonas"})")["ruta"], (carpeta / "zonas.json").string());
+    EXPECT_EQ(mesa.orden(R"({"op":"estado"})")["estado"]["cambios"], antes + 1);
+
+    EXPECT_EQ(mesa.orden(R"({"op":"apagar"})"), Json({{"ok", true}}));
+    EXPECT_THROW(cliente::Conexion{puerto}, boost::system::system_error);
+    EXPECT_EQ(mesa.orden(R"({"op":"encender"})")["puerto"], puerto);
+    EXPECT_EQ(cliente::pedir(puerto, "GET", "/quien").estado, 200);
+
+    mesa.cerrar_entrada();  // the end of standard input acts as salir
+    EXPECT_EQ(mesa.esperar(), 0);
+  }
+  // The next start reads what was left in the folder.
+  Proceso otra({"--carpeta", carpeta.ruta().string(), "--puerto", std::to_string(puerto)});
+  EXPECT_EQ(arrancado(otra), puerto);
+  EXPECT_EQ(otra.orden(R"({"op":"zona","clave":"cabeza"})")["zona"]["puntos"], 5);
+  const Json quedan = otra.orden(R"({"op":"tablets"})")["tablets"];
+  ASSERT_EQ(quedan.size(), 1u);
+  EXPECT_EQ(quedan[0]["nombre"], "Ana");
+  EXPECT_EQ(quedan[0]["rincon"], "azul");
+}
+
+struct LineaDeOrdenes {
+  const char* nombre;
+  std::vector<std::string> argumentos;
+};
+
+class OpcionesMalas : public ::testing::TestWithParam<LineaDeOrdenes> {};
+
+TEST_P(OpcionesMalas, UnaLineaDeErrorYSalidaUno) {
+  Proceso mesa(GetParam().argumentos);
+  EXPECT_EQ(mesa.esperar(), 1);
+  EXPECT_FALSE(mesa.linea(100ms)) << "nothing on standard output";
+  const std::string errores = mesa.errores();
+  EXPECT_FALSE(errores.empty());
+  EXPECT_EQ(errores.find('\n'), errores.size() - 1) << errores;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, OpcionesMalas,
+                         ::testing::Values(LineaDeOrdenes{"puerto_no_numero", {"--puerto", "abc"}},
+                                           LineaDeOrdenes{"puerto_fuera_de_rango", {"--puerto", "70000"}},
+                                           LineaDeOrdenes{"opcion_desconocida", {"--volar", "1"}},
+                                           LineaDeOrdenes{"sin_valor", {"--puerto", "0", "--segundos"}},
+                                           LineaDeOrdenes{"asaltos_no_numero", {"--asaltos", "dos"}},
+                                           LineaDeOrdenes{"host_que_no_es_ip", {"--puerto", "0", "--host", "mesa"}}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(MesaSinPantalla, UnPuertoOcupadoEsUnErrorConSalidaUno) {
+  prueba::CarpetaTemporal carpeta;
+  auto registro = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  servidor::Servidor ocupante(std::make_shared<mesa::Mesa>(), registro, 0, "0.0.0.0");
+  ocupante.encender();
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", std::to_string(ocupante.puerto())});
+  EXPECT_EQ(mesa.esperar(), 1);
+  EXPECT_NE(mesa.errores().find("in use"), std::string::npos);
+}
+
+#ifdef __linux__
+TEST(MesaSinPantalla, SinRedEscuchaSoloEnLaPropiaMaquina) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--host", "0.0.0.0"}, "COMBATE_SIN_RED=1");
+  const int puerto = arrancado(mesa);
+  ASSERT_GT(puerto, 0);
+  EXPECT_EQ(cliente::pedir(puerto, "GET", "/quien").estado, 200);
+  EXPECT_THROW(cliente::Conexion(puerto, "127.0.0.2"), boost::system::system_error);
+}
+#endif
+
+}  // namespace
+#endif
