@@ -12,6 +12,8 @@
 #include "qt_ui/carpeta_temporal.h"
 
 #if VELKARO_CON_SONIDO
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 #endif
@@ -159,19 +161,25 @@ std::optional<QString> archivo(const QString& nombre) {
 
 bool hay_multimedia() { return true; }
 
+bool hay_salida_de_sonido() { return !QMediaDevices::audioOutputs().isEmpty(); }
+
 struct Sonidos::Efectos {
-  std::map<QString, std::unique_ptr<QSoundEffect>> por_nombre;
+  struct Efecto {
+    std::unique_ptr<QSoundEffect> sonido;
+    double volumen;  // as set: without a device the effect reports its missing output's volume instead
+  };
+  std::map<QString, Efecto> por_nombre;
 };
 
-Sonidos::Sonidos(double volumen)
-    : volumen_(acotado(volumen)), efectos_(std::make_unique<Efectos>()) {
+Sonidos::Sonidos(double volumen) : volumen_(acotado(volumen)), efectos_(std::make_unique<Efectos>()) {
   for (const QString& nombre : SONIDOS) {
     const auto ruta = archivo(nombre);
     if (!ruta) continue;
+    const double suyo = nombre == QLatin1String("tic") ? volumen_ / 2 : volumen_;
     auto efecto = std::make_unique<QSoundEffect>();
     efecto->setSource(QUrl::fromLocalFile(*ruta));
-    efecto->setVolume(static_cast<float>(nombre == QLatin1String("tic") ? volumen_ / 2 : volumen_));
-    efectos_->por_nombre.emplace(nombre, std::move(efecto));
+    efecto->setVolume(static_cast<float>(suyo));
+    efectos_->por_nombre.emplace(nombre, Efectos::Efecto{std::move(efecto), suyo});
   }
 }
 
@@ -180,19 +188,22 @@ bool Sonidos::muda() const { return efectos_->por_nombre.empty(); }
 std::optional<double> Sonidos::volumen_de(const QString& nombre) const {
   const auto hallado = efectos_->por_nombre.find(nombre);
   if (hallado == efectos_->por_nombre.end()) return std::nullopt;
-  return hallado->second->volume();
+  return hallado->second.volumen;
 }
 
 bool Sonidos::tocar(const QString& nombre) {
   const auto hallado = efectos_->por_nombre.find(nombre);
-  if (hallado == efectos_->por_nombre.end()) return false;
-  hallado->second->play();
-  return hallado->second->status() != QSoundEffect::Error;
+  if (hallado == efectos_->por_nombre.end() || !hay_salida_de_sonido()) return false;
+  QSoundEffect& sonido = *hallado->second.sonido;
+  sonido.play();
+  return sonido.status() != QSoundEffect::Error;
 }
 
 #else
 
 bool hay_multimedia() { return false; }
+
+bool hay_salida_de_sonido() { return false; }
 
 struct Sonidos::Efectos {};
 

@@ -43,8 +43,9 @@ std::optional<QString> escribir(const QString& ruta, const std::vector<double>& 
 // absent for an unknown name or when it cannot be written.
 std::optional<QString> archivo(const QString& nombre = QStringLiteral("campana"));
 
-// Whether this build plays sounds at all.
+// Whether this build plays sounds at all, and whether there is a sound device to play them on now.
 bool hay_multimedia();
+bool hay_salida_de_sonido();
 
 // The loaded effects, kept for the life of the object so that playing never waits for a file. GUI thread only.
 class Sonidos {
