@@ -13,7 +13,9 @@ export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--sanitize" ]; then
   configurar_y_construir build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_UI=OFF -DVELKARO_SANITIZAR=address
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -L sin_ui
-  configurar_y_construir build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_UI=OFF -DVELKARO_SANITIZAR=thread
+  # g++ warns that TSan does not model Asio's fences; each socket is used by one thread only.
+  configurar_y_construir build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_UI=OFF -DVELKARO_SANITIZAR=thread \
+    -DCMAKE_CXX_FLAGS=-Wno-tsan
   TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L concurrencia
   exit 0
 fi
