@@ -255,7 +255,9 @@
     var abajo = document.createElement('div');
     abajo.className = 'nombre';
     abajo.textContent = nombre;
-    aviso.replaceChildren(arriba, abajo);
+    aviso.textContent = '';
+    aviso.appendChild(arriba);
+    aviso.appendChild(abajo);
     aviso.className = 'aviso';
     void aviso.offsetWidth;  // restarts the entrance when flashes follow each other
     aviso.className = 'aviso visible' + (clase ? ' ' + clase : '');
