@@ -10,6 +10,7 @@
 #include <winsock2.h>
 #else
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #endif
@@ -22,6 +23,16 @@ void preparar_escucha(boost::asio::ip::tcp::acceptor& escucha, boost::system::er
   escucha.set_option(exclusivo(true), error);
 #else
   escucha.set_option(boost::asio::socket_base::reuse_address(true), error);
+#endif
+}
+
+void subir_limite_de_conexiones() {
+#ifndef _WIN32
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < limite.rlim_max) {
+    limite.rlim_cur = limite.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limite);
+  }
 #endif
 }
 

@@ -15,6 +15,10 @@ using Conector = boost::asio::ip::tcp::socket::native_handle_type;
 // on Windows SO_REUSEADDR would let another program steal the port, so SO_EXCLUSIVEADDRUSE.
 void preparar_escucha(boost::asio::ip::tcp::acceptor& escucha, boost::system::error_code& error);
 
+// One descriptor per open connection: the soft limit (often 1024) is raised to the hard one, so
+// a crowd of idle connections cannot starve the tablets of sockets. Nothing to do on Windows.
+void subir_limite_de_conexiones();
+
 enum class Espera { lectura, escritura };
 
 // Waits at most `plazo` for the socket to be ready. Nothing on ready (or an interrupted wait,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -232,6 +233,8 @@ bool Servidor::encendido() const { return escucha_ != nullptr; }
 
 void Servidor::encender() {
   if (escucha_) return;
+  static std::once_flag una_vez;
+  std::call_once(una_vez, red::subir_limite_de_conexiones);
   auto escucha = std::make_shared<Escucha>();
   const std::string donde = estado_->host + ":" + std::to_string(estado_->puerto);
   beast::error_code error;
