@@ -203,12 +203,12 @@ bool VentanaCombate::_oscuro() const { return ::json::verdadero(ajustes.value("t
 bool VentanaCombate::_encender_mostrador(bool avisar) {
   try {
     servidor->encender();
-  } catch (const std::system_error& error) {
+  } catch (const std::exception& error) {
     ::messagebox::showerror(
         QStringLiteral("No se pudo encender"),
         QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
             .arg(servidor->puerto())
-            .arg(QString::fromStdString(error.code().message())),
+            .arg(QString::fromStdString(::app_qt::texto_del_error(error))),
         this);
     ajustes["tablets_encendidas"] = false;
     return false;
@@ -309,21 +309,12 @@ void VentanaCombate::_marcador_cerrado() { pantalla = nullptr; }
 // ---------------------------------------------------------------- close
 
 void VentanaCombate::closeEvent(QCloseEvent* evento) {
-  if (const std::size_t golpes = _cuantos_golpes(); golpes > 0 && !_guardado) {
-    const auto eleccion = ::messagebox::elegir(
-        QStringLiteral("Salir"),
-        QStringLiteral("El combate tiene %1 golpes anotados y no está guardado.").arg(golpes),
-        {{QStringLiteral("guardar"), QStringLiteral("Guardar y salir"), QStringLiteral("aceptar")},
-         {QStringLiteral("salir"), QStringLiteral("Salir sin guardar"), QStringLiteral("destruir")},
-         {QStringLiteral("nada"), QStringLiteral("No salir"), QStringLiteral("escape")}},
-        this);
-    const bool sin_guardar = eleccion == QStringLiteral("salir");
-    // A save that failed keeps the window open: closing now would lose every mark of the bout.
-    const bool guardado_ya = eleccion == QStringLiteral("guardar") && _guardar_combate().has_value();
-    if (!sin_guardar && !guardado_ya) {
-      evento->ignore();
-      return;
-    }
+  // A save that failed keeps the window open: closing now would lose every mark of the bout.
+  if (!_dejar_el_combate({QStringLiteral("Salir"), QStringLiteral("El combate tiene %1 golpes anotados y no está guardado."),
+                          QStringLiteral("Guardar y salir"), QStringLiteral("salir"), QStringLiteral("Salir sin guardar"),
+                          QStringLiteral("No salir")})) {
+    evento->ignore();
+    return;
   }
   _reloj->stop();
   if (pantalla) {
@@ -340,6 +331,11 @@ void VentanaCombate::closeEvent(QCloseEvent* evento) {
 }
 
 // ---------------------------------------------------------------- program
+
+std::string app_qt::texto_del_error(const std::exception& error) {
+  const auto* del_sistema = dynamic_cast<const std::system_error*>(&error);
+  return del_sistema != nullptr ? del_sistema->code().message() : error.what();
+}
 
 long long app_qt::entero(const Json& ajustes, const char* clave) {
   if (const auto valor = ::json::entero_truncado(ajustes.value(clave, Json()))) return *valor;

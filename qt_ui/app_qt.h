@@ -7,6 +7,7 @@
 // handling and closes it; controles_qt.cpp holds the four panels and their actions; refresco_qt.cpp the
 // 250 ms refresh and the clock cues.
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ inline constexpr int MS_ENTRE_VISTAZOS = 250;
 
 // A whole-number setting; a value that is not a number gives the factory value.
 long long entero(const Json& ajustes, const char* clave);
+
+// The operating system's text for a failure it reported, else the failure's own description.
+std::string texto_del_error(const std::exception& error);
 
 // The program: settings, stylesheet, the window maximized, the event loop. Returns the loop's exit code.
 int main(int& argc, char** argv);
@@ -125,6 +129,19 @@ class VentanaCombate : public QMainWindow {
   void _quitar_ultimo();
   std::optional<std::filesystem::path> _guardar_combate();
   void _combate_nuevo();
+
+  // The question before leaving a bout that has marks and is not saved: "guardar" (Enter) saves, the
+  // destructive choice drops it, "nada" (Esc) stays. `texto` takes the number of marks, voided ones included.
+  struct PreguntaSinGuardar {
+    QString titulo;
+    QString texto;
+    QString guardar;
+    QString clave_de_tirar;
+    QString tirar;
+    QString nada;
+  };
+  // Whether the bout may be left now: nothing to lose, the operator dropped it, or it was saved.
+  bool _dejar_el_combate(const PreguntaSinGuardar& pregunta);
 
   // Refresh and cues.
   void _refrescar();

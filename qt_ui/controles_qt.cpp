@@ -3,7 +3,6 @@
 // the service's threads at any moment.
 #include <algorithm>
 #include <exception>
-#include <system_error>
 
 #include <QCompleter>
 #include <QGroupBox>
@@ -340,10 +339,10 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   try {
     ruta = ::historial::guardar(copia, servidor->jueces().nombrador(), carpeta);
   } catch (const std::exception& error) {
-    const auto* del_sistema = dynamic_cast<const std::system_error*>(&error);
-    const std::string texto = del_sistema != nullptr ? del_sistema->code().message() : error.what();
-    ::messagebox::showerror(QStringLiteral("No se pudo guardar"),
-                            QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(texto)), this);
+    ::messagebox::showerror(
+        QStringLiteral("No se pudo guardar"),
+        QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(::app_qt::texto_del_error(error))),
+        this);
     return std::nullopt;
   }
   _guardado = true;
@@ -352,20 +351,25 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   return ruta;
 }
 
+bool VentanaCombate::_dejar_el_combate(const PreguntaSinGuardar& pregunta) {
+  const std::size_t golpes = _cuantos_golpes();
+  if (golpes == 0 || _guardado) return true;
+  const auto eleccion = ::messagebox::elegir(
+      pregunta.titulo, pregunta.texto.arg(golpes),
+      {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
+       {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
+       {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
+      this);
+  if (eleccion == QStringLiteral("guardar")) return _guardar_combate().has_value();
+  return eleccion == pregunta.clave_de_tirar;
+}
+
 void VentanaCombate::_combate_nuevo() {
-  if (const std::size_t golpes = _cuantos_golpes(); golpes > 0 && !_guardado) {
-    const auto eleccion = ::messagebox::elegir(
-        QStringLiteral("Combate nuevo"),
-        QStringLiteral("El combate de ahora tiene %1 golpes anotados y no está guardado.").arg(golpes),
-        {{QStringLiteral("guardar"), QStringLiteral("Guardar y empezar otro"), QStringLiteral("aceptar")},
-         {QStringLiteral("tirar"), QStringLiteral("Empezar otro sin guardar"), QStringLiteral("destruir")},
-         {QStringLiteral("nada"), QStringLiteral("Seguir con este"), QStringLiteral("escape")}},
-        this);
-    if (eleccion == QStringLiteral("guardar")) {
-      if (!_guardar_combate()) return;
-    } else if (eleccion != QStringLiteral("tirar")) {
-      return;
-    }
+  if (!_dejar_el_combate({QStringLiteral("Combate nuevo"),
+                          QStringLiteral("El combate de ahora tiene %1 golpes anotados y no está guardado."),
+                          QStringLiteral("Guardar y empezar otro"), QStringLiteral("tirar"),
+                          QStringLiteral("Empezar otro sin guardar"), QStringLiteral("Seguir con este")})) {
+    return;
   }
   mesa->reiniciar(true, segundos->value());
   mesa->poner_asaltos(cuantos_asaltos->value());
