@@ -104,6 +104,8 @@ Respuesta no_implementado() {
 
 }  // namespace
 
+Respuesta peticion_ilegible() { return fallo(400, NO_SE_ENTIENDE); }
+
 Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces,
                          int el_puerto, std::string el_host)
     : mesa(std::move(la_mesa)),

@@ -15,6 +15,9 @@
 
 namespace servidor {
 
+// The protocol's 400 for a request that cannot even be read as HTTP.
+Respuesta peticion_ilegible();
+
 struct Servidor::Estado {
   Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
          std::string el_host);

@@ -144,8 +144,7 @@ void atender(Servidor::Estado& estado, tcp::socket& socket) {
   flujo.plazo(PLAZO);
   http::read_header(flujo, entrada, lector, error);
   if (error) {
-    if (es_fallo_del_mensaje(error))
-      enviar(flujo, estado.responder("POST", "/", {}, ""), false);  // the protocol's 400 for what cannot be read
+    if (es_fallo_del_mensaje(error)) enviar(flujo, peticion_ilegible(), false);
     cerrar_con_calma(socket, flujo);
     return;
   }
@@ -154,6 +153,12 @@ void atender(Servidor::Estado& estado, tcp::socket& socket) {
   const bool con_cuerpo = peticion.method() == http::verb::post && !lector.chunked() && largo && *largo >= 1 &&
                           *largo <= MAX_BYTES_PETICION;
   if (con_cuerpo) {
+    if (beast::iequals(peticion[http::field::expect], "100-continue")) {
+      // Clients such as curl wait a second for this before sending a large body.
+      http::response<http::empty_body> sigue{http::status::continue_, 11};
+      http::write(flujo, sigue, error);
+      if (error) return;
+    }
     http::read(flujo, entrada, lector, error);
     if (error) return;  // stalled or gone: nobody to answer
   }

@@ -141,6 +141,17 @@ TEST_F(Red, UnCuerpoDelLimiteExactoSeLeeEnteroAunqueLlegueEnTrozos) {
   EXPECT_EQ(Json::parse(r.cuerpo)["puntos"], 3);
 }
 
+TEST_F(Red, QuienEsperaPermisoParaMandarElCuerpoLoRecibe) {
+  const std::string cuerpo = R"({"zona":"cabeza","id":1})";
+  cliente::Conexion conexion(puerto);
+  conexion.enviar("POST /golpe HTTP/1.1\r\nAuthorization: Bearer " + std::string(TOKEN) +
+                  "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(cuerpo.size()) + "\r\n\r\n");
+  EXPECT_EQ(conexion.leer_hasta_el_cierre(500ms), "HTTP/1.1 100 Continue\r\n\r\n");
+  conexion.enviar(cuerpo);
+  const auto r = conexion.respuesta();
+  EXPECT_EQ(r.estado, 409) << r.cuerpo;
+}
+
 TEST_F(Red, UnClienteCalladoNoDetieneAOtrosYSeLoCierraAlVencerElPlazo) {
   std::vector<std::unique_ptr<cliente::Conexion>> callados;
   for (int i = 0; i < 4; ++i) callados.push_back(std::make_unique<cliente::Conexion>(puerto));
