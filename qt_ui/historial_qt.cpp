@@ -1,0 +1,240 @@
+#include "qt_ui/historial_qt.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/combate.h"
+#include "qt_ui/dialogos_qt.h"
+#include "qt_ui/estilos_qt.h"
+#include "records/historial.h"
+
+namespace historial_qt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString de(const std::string& texto) { return QString::fromStdString(texto); }
+
+QString ruta_de(const fs::path& ruta) { return QString::fromStdU16String(ruta.u16string()); }
+
+// A member of an object, or null: files are read as they are, whatever their shape.
+const Json& miembro(const Json& objeto, const char* clave) {
+  static const Json nada;
+  if (!objeto.is_object()) return nada;
+  const auto encontrado = objeto.find(clave);
+  return encontrado == objeto.end() ? nada : *encontrado;
+}
+
+long long entero(const Json& objeto, const char* clave, long long si_no) {
+  return json::entero_truncado(miembro(objeto, clave)).value_or(si_no);
+}
+
+// One column takes the free width; the others fit their texts once the table is filled.
+QTableWidget* tabla(const QStringList& columnas, int columna_libre, const char* nombre) {
+  auto* lista = new QTableWidget(0, static_cast<int>(columnas.size()));
+  lista->setObjectName(QString::fromLatin1(nombre));
+  lista->setHorizontalHeaderLabels(columnas);
+  lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lista->setAlternatingRowColors(true);
+  lista->setWordWrap(false);
+  lista->verticalHeader()->hide();
+  lista->horizontalHeader()->setHighlightSections(false);
+  lista->horizontalHeader()->setSectionResizeMode(columna_libre, QHeaderView::Stretch);
+  return lista;
+}
+
+void ajustar_columnas(QTableWidget* lista) {
+  for (int columna = 0; columna < lista->columnCount(); ++columna) {
+    if (lista->horizontalHeader()->sectionResizeMode(columna) != QHeaderView::Stretch)
+      lista->resizeColumnToContents(columna);
+  }
+}
+
+QTableWidgetItem* celda(const QString& texto) {
+  auto* item = new QTableWidgetItem(texto);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  return item;
+}
+
+QTableWidgetItem* celda(const QString& texto, const QColor& color) {
+  QTableWidgetItem* item = celda(texto);
+  item->setForeground(color);
+  return item;
+}
+
+bool mostrar_en_el_explorador(const QUrl& carpeta) { return QDesktopServices::openUrl(carpeta); }
+
+}  // namespace
+
+DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeCarpeta abrir)
+    : QDialog(parent), _carpeta(std::move(carpeta)), _abrir(abrir ? std::move(abrir) : mostrar_en_el_explorador) {
+  setObjectName(QStringLiteral("dialogoHistorial"));
+  setWindowTitle(QStringLiteral("Combates guardados"));
+  setModal(true);
+
+  _combates = tabla({QStringLiteral("Cuándo"), QStringLiteral("Rojo"), QStringLiteral("Azul"),
+                     QStringLiteral("Cómo quedó")},
+                    3, "combates");
+  _combates->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  _titulo = new QLabel(QStringLiteral("Elige un combate de la lista."));
+  _titulo->setObjectName(QStringLiteral("titulo"));
+  _titulo->setTextFormat(Qt::PlainText);
+  _titulo->setWordWrap(true);
+  // The application's stylesheet sets every widget's font, and a stylesheet wins over setFont.
+  _titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  _golpes = tabla({QStringLiteral("As."), QStringLiteral("Quién pegó"), QStringLiteral("Dónde"),
+                   QStringLiteral("Puntos")},
+                  2, "golpes");
+
+  auto* derecha = new QWidget;
+  auto* caja_derecha = new QVBoxLayout(derecha);
+  caja_derecha->setContentsMargins(0, 0, 0, 0);
+  caja_derecha->addWidget(_titulo);
+  caja_derecha->addWidget(_golpes, 1);
+
+  auto* partido = new QSplitter(Qt::Horizontal);
+  partido->setChildrenCollapsible(false);
+  partido->addWidget(_combates);
+  partido->addWidget(derecha);
+  partido->setStretchFactor(0, 3);
+  partido->setStretchFactor(1, 4);
+  partido->setSizes({3000, 4000});
+
+  auto* abrir_carpeta = new QPushButton(QStringLiteral("Abrir la carpeta"));
+  abrir_carpeta->setObjectName(QStringLiteral("abrir_carpeta"));
+  abrir_carpeta->setToolTip(QStringLiteral("Enseña los archivos en el explorador, para copiarlos o mandarlos"));
+  abrir_carpeta->setAutoDefault(false);
+  connect(abrir_carpeta, &QPushButton::clicked, this, &DialogoHistorial::_abrir_carpeta);
+  _cuenta = new QLabel;
+  _cuenta->setObjectName(QStringLiteral("cuenta"));
+  auto* cerrar = new QPushButton(QStringLiteral("Cerrar"));
+  cerrar->setObjectName(QStringLiteral("cerrar"));
+  cerrar->setAutoDefault(false);
+  connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* abajo = new QHBoxLayout;
+  abajo->addWidget(abrir_carpeta);
+  abajo->addStretch(1);
+  abajo->addWidget(_cuenta);
+  abajo->addWidget(cerrar);
+
+  auto* caja = new QVBoxLayout(this);
+  caja->addWidget(partido, 1);
+  caja->addLayout(abajo);
+
+  connect(_combates, &QTableWidget::currentCellChanged, this,
+          [this](int fila, int, int, int) { _mostrar(fila); });
+  _llenar();
+  estilos::caber(this, ANCHO, ALTO);
+}
+
+QString DialogoHistorial::_nombre(const Json& competidores, const std::string& rincon) {
+  const std::string nombre = json::texto(miembro(competidores, rincon.c_str()), "nombre");
+  return de(nombre.empty() ? rincon : nombre);
+}
+
+QString DialogoHistorial::_como_quedo(const Json& resumen, const Json& datos) {
+  if (!resumen.is_object() || resumen.empty()) {
+    const bool nada_leido = !datos.is_object() || datos.empty();
+    return nada_leido ? QStringLiteral("— no se pudo leer —") : QStringLiteral("—");
+  }
+  const long long rojo = entero(miembro(resumen, "rojo"), "puntos", 0);
+  const long long azul = entero(miembro(resumen, "azul"), "puntos", 0);
+  if (json::verdadero(miembro(resumen, "empate"))) return QStringLiteral("Empate, %1 a %2").arg(rojo).arg(azul);
+  return QStringLiteral("Gana %1, %2 a %3")
+      .arg(de(json::texto(resumen, "nombre_del_ganador")))
+      .arg(std::max(rojo, azul))
+      .arg(std::min(rojo, azul));
+}
+
+void DialogoHistorial::_llenar() {
+  _rutas = historial::listar(_carpeta);
+  const int filas = static_cast<int>(_rutas.size());
+  _combates->setUpdatesEnabled(false);
+  _combates->setRowCount(filas);
+  for (int fila = 0; fila < filas; ++fila) {
+    const fs::path& ruta = _rutas[static_cast<std::size_t>(fila)];
+    const Json datos = historial::leer(ruta).value_or(Json::object());
+    const Json& competidores = miembro(datos, "competidores");
+    const std::string fecha = json::texto(datos, "fecha");
+    _combates->setItem(fila, 0, celda(fecha.empty() ? ruta_de(ruta.filename()) : de(fecha)));
+    _combates->setItem(fila, 1, celda(_nombre(competidores, combate::ROJO), estilos::ROJO));
+    _combates->setItem(fila, 2, celda(_nombre(competidores, combate::AZUL), estilos::AZUL));
+    _combates->setItem(fila, 3, celda(_como_quedo(miembro(datos, "resumen"), datos)));
+  }
+  ajustar_columnas(_combates);
+  _combates->setUpdatesEnabled(true);
+  _cuenta->setText(QStringLiteral("%1 combate%2").arg(filas).arg(filas == 1 ? QString() : QStringLiteral("s")));
+  if (filas > 0) _combates->setCurrentCell(0, 0);
+}
+
+void DialogoHistorial::_mostrar(int fila) {
+  if (fila < 0 || fila >= static_cast<int>(_rutas.size())) return;
+  _golpes->setRowCount(0);
+  const auto datos = historial::leer(_rutas[static_cast<std::size_t>(fila)]);
+  if (!datos) {
+    _titulo->setText(QStringLiteral("Ese archivo no se pudo leer."));
+    return;
+  }
+  const Json& competidores = miembro(*datos, "competidores");
+  _titulo->setText(QStringLiteral("%1 vs %2 · %3")
+                       .arg(_nombre(competidores, combate::ROJO), _nombre(competidores, combate::AZUL),
+                            de(json::texto(*datos, "fecha"))));
+
+  const Json& golpes = miembro(*datos, "golpes");
+  if (!golpes.is_array()) return;
+  _golpes->setUpdatesEnabled(false);
+  _golpes->setRowCount(static_cast<int>(golpes.size()));
+  int linea = 0;
+  for (const Json& golpe : golpes) {
+    const std::string rincon = json::texto(golpe, "rincon");
+    const bool anulado = json::verdadero(miembro(golpe, "anulado"));
+    const QString puntos = json::verdadero(miembro(golpe, "falta")) ? QStringLiteral("falta")
+                           : anulado                               ? QStringLiteral("—")
+                                   : QStringLiteral("+%1").arg(entero(golpe, "puntos", 0));
+    const std::array<QTableWidgetItem*, 4> celdas = {
+        celda(QString::number(entero(golpe, "asalto", 1))),
+        celda(_nombre(competidores, rincon), rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL),
+        celda(de(combate::nombre_de(json::texto(golpe, "zona")))), celda(puntos)};
+    for (int columna = 0; columna < 4; ++columna) {
+      QTableWidgetItem* item = celdas[static_cast<std::size_t>(columna)];
+      if (anulado) {
+        QFont tachada = item->font();
+        tachada.setStrikeOut(true);
+        item->setFont(tachada);
+      }
+      _golpes->setItem(linea, columna, item);
+    }
+    ++linea;
+  }
+  ajustar_columnas(_golpes);
+  _golpes->setUpdatesEnabled(true);
+}
+
+void DialogoHistorial::_abrir_carpeta() {
+  std::error_code error;
+  if (!fs::is_directory(_carpeta, error)) {
+    messagebox::showinfo(QStringLiteral("Todavía no hay combates"),
+                         QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1")
+                             .arg(ruta_de(_carpeta)),
+                         this);
+    return;
+  }
+  if (!_abrir(QUrl::fromLocalFile(ruta_de(_carpeta))))
+    messagebox::showerror(QStringLiteral("No se pudo abrir la carpeta"),
+                          QStringLiteral("Los combates están en:\n%1").arg(ruta_de(_carpeta)), this);
+}
+
+}  // namespace historial_qt

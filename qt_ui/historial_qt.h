@@ -1,0 +1,60 @@
+#pragma once
+// The saved bouts, read-only: a list of when, who and how each ended, and the marks of the chosen one.
+// Files are read when the list is filled and again when a bout is chosen; a damaged file keeps its row.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+#include <QUrl>
+
+#include "core/json.h"
+#include "records/rutas.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace historial_qt {
+
+inline constexpr int ANCHO = 900;  // the wished size, px, fitted to the screen
+inline constexpr int ALTO = 600;
+
+// Shows a local folder in the desktop's file manager; false when nothing could show it.
+using AbridorDeCarpeta = std::function<bool(const QUrl&)>;
+
+class DialogoHistorial : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `abrir` stands in for the desktop's file manager (tests); empty means the desktop's own.
+  explicit DialogoHistorial(std::filesystem::path carpeta = ::rutas::COMBATES_DIR(), QWidget* parent = nullptr,
+                            AbridorDeCarpeta abrir = {});
+
+  // That corner's `nombre` in the file's `competidores`, or the corner's key when it has none.
+  static QString _nombre(const Json& competidores, const std::string& rincon);
+  // The "Cómo quedó" line from a file's `resumen` and the whole file (empty when it could not be read).
+  static QString _como_quedo(const Json& resumen, const Json& datos);
+
+  const std::filesystem::path& carpeta() const { return _carpeta; }
+  // The file of each row, row i being element i.
+  const std::vector<std::filesystem::path>& rutas() const { return _rutas; }
+
+  // Shows the marks of row `fila`; a row outside the list does nothing.
+  void _mostrar(int fila);
+  void _abrir_carpeta();
+
+ private:
+  void _llenar();
+
+  std::filesystem::path _carpeta;
+  std::vector<std::filesystem::path> _rutas;
+  AbridorDeCarpeta _abrir;
+  QTableWidget* _combates;
+  QLabel* _titulo;
+  QTableWidget* _golpes;
+  QLabel* _cuenta;
+};
+
+}  // namespace historial_qt

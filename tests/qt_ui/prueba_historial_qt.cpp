@@ -1,0 +1,439 @@
+// The saved-bouts viewer over real files in a folder of its own: the list's cells and outcome lines,
+// damaged files that keep their row without hiding the others, the chosen bout's marks with the void
+// ones struck through, the folder button, and opening over a thousand bouts.
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "banco_de_ventana.h"
+#include "core/archivo_json.h"
+#include "core/combate.h"
+#include "core/json.h"
+#include "core/tiempo.h"
+#include "qt_ui/estilos_qt.h"
+#include "qt_ui/historial_qt.h"
+#include "records/historial.h"
+
+using historial_qt::DialogoHistorial;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double SABADO = 1741368605.0;  // a Saturday evening in March 2025
+
+QString q(const std::string& texto) { return QString::fromStdString(texto); }
+QString ruta_de(const fs::path& ruta) { return QString::fromStdU16String(ruta.u16string()); }
+fs::path ruta_de(const QString& ruta) { return fs::path(ruta.toStdU16String()); }
+
+QString fecha_de(double cuando) { return q(tiempo::local(cuando, "%Y-%m-%d %H:%M:%S")); }
+
+template <typename T>
+T* hijo(QWidget& padre, const char* nombre) {
+  T* encontrado = padre.findChild<T*>(QString::fromLatin1(nombre));
+  if (!encontrado) qFatal("falta el hijo %s", nombre);
+  return encontrado;
+}
+
+QStringList fila_de(QTableWidget* tabla, int fila) {
+  QStringList celdas;
+  for (int columna = 0; columna < tabla->columnCount(); ++columna) {
+    const QTableWidgetItem* item = tabla->item(fila, columna);
+    celdas << (item ? item->text() : QStringLiteral("<sin celda>"));
+  }
+  return celdas;
+}
+
+struct Golpe {
+  std::string rincon;
+  std::string zona;
+  bool anular = false;
+};
+
+combate::Combate un_combate(const std::string& rojo, const std::string& azul, const std::vector<Golpe>& golpes,
+                            int nuevo_asalto_desde = -1) {
+  combate::Combate bout(combate::Competidor::nuevo(combate::ROJO, rojo), combate::Competidor::nuevo(combate::AZUL, azul),
+                        2);
+  for (int i = 0; i < static_cast<int>(golpes.size()); ++i) {
+    if (i == nuevo_asalto_desde) bout.siguiente_asalto();
+    const auto hecho = bout.registrar(golpes[i].rincon, golpes[i].zona, "tok", SABADO + i);
+    if (!hecho) qFatal("golpe rechazado: %s", golpes[i].zona.c_str());
+    if (golpes[i].anular) bout.anular(hecho->id);
+  }
+  return bout;
+}
+
+fs::path guardar(const combate::Combate& bout, const fs::path& carpeta, double cuando = SABADO) {
+  return historial::guardar(bout, [](const std::string&) { return std::string("Laura"); }, carpeta, cuando);
+}
+
+// Saves the bout, then rewrites its file changed by `cambiar`, as a hand or another program might have left it.
+template <typename Cambio>
+fs::path guardar_cambiado(const combate::Combate& bout, const fs::path& carpeta, Cambio cambiar) {
+  const fs::path ruta = guardar(bout, carpeta);
+  Json datos = *historial::leer(ruta);
+  cambiar(datos);
+  archivo_json::escribir(ruta, datos);
+  return ruta;
+}
+
+fs::path copiar_muestra(const char* muestra, const fs::path& carpeta) {
+  fs::create_directories(carpeta);
+  const fs::path destino = carpeta / muestra;
+  fs::copy_file(fs::path(DATOS) / "historial" / muestra, destino);
+  return destino;
+}
+
+const Golpe R_CABEZA{combate::ROJO, "cabeza"};
+const Golpe R_PECHO{combate::ROJO, "pecho"};
+const Golpe R_MUSLO{combate::ROJO, "muslo_izq"};
+const Golpe A_CABEZA{combate::AZUL, "cabeza"};
+const Golpe A_PECHO{combate::AZUL, "pecho"};
+const Golpe A_MUSLO{combate::AZUL, "muslo_izq"};
+const Golpe A_SALIR{combate::AZUL, "salir"};
+
+}  // namespace
+
+class PruebaHistorial : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    qApp->setStyleSheet(estilos::hoja(true));
+    QVERIFY(_carpeta.isValid());
+    _base = ruta_de(_carpeta.path());
+  }
+
+  // One saved file per case, alone in its folder: the row it gives and the count in the singular.
+  void la_fila_de_cada_archivo_data() {
+    QTest::addColumn<QString>("carpeta");
+    QTest::addColumn<QStringList>("celdas");
+    const auto carpeta = [this](const char* caso) { return _base / "filas" / caso; };
+    const auto fila = [](const QString& cuando, const QString& rojo, const QString& azul, const QString& como) {
+      return QStringList{cuando, rojo, azul, como};
+    };
+
+    guardar(un_combate("Ana López", "Beatriz Soto", {R_CABEZA, R_MUSLO, A_CABEZA, A_CABEZA, A_CABEZA}),
+            carpeta("gana azul"));
+    QTest::newRow("gana azul: el mayor primero")
+        << ruta_de(carpeta("gana azul"))
+        << fila(fecha_de(SABADO), "Ana López", "Beatriz Soto", "Gana Beatriz Soto, 9 a 4");
+
+    guardar(un_combate("Ana López", "Beatriz Soto", {R_CABEZA, R_PECHO, A_PECHO}), carpeta("gana rojo"));
+    QTest::newRow("gana rojo") << ruta_de(carpeta("gana rojo"))
+                               << fila(fecha_de(SABADO), "Ana López", "Beatriz Soto", "Gana Ana López, 5 a 2");
+
+    guardar(un_combate("Ana López", "Beatriz Soto", {R_PECHO, A_PECHO, R_MUSLO, A_MUSLO}), carpeta("empate"));
+    QTest::newRow("empate") << ruta_de(carpeta("empate"))
+                            << fila(fecha_de(SABADO), "Ana López", "Beatriz Soto", "Empate, 3 a 3");
+
+    // Three fouls of blue are a warning worth a point to red: the file's summary counts it.
+    guardar(un_combate("Ana López", "Beatriz Soto", {A_SALIR, A_SALIR, A_SALIR}), carpeta("por amonestacion"));
+    QTest::newRow("gana por amonestación")
+        << ruta_de(carpeta("por amonestacion"))
+        << fila(fecha_de(SABADO), "Ana López", "Beatriz Soto", "Gana Ana López, 1 a 0");
+
+    guardar_cambiado(un_combate("Ana López", "Beatriz Soto", {R_CABEZA}), carpeta("sin nombres"), [](Json& datos) {
+      datos["competidores"]["rojo"]["nombre"] = "";
+      datos["competidores"]["azul"].erase("nombre");
+    });
+    QTest::newRow("rincones sin nombre") << ruta_de(carpeta("sin nombres"))
+                                         << fila(fecha_de(SABADO), "rojo", "azul", "Gana Ana López, 3 a 0");
+
+    guardar_cambiado(un_combate("Ana López", "Beatriz Soto", {R_CABEZA}), carpeta("sin resumen"),
+                     [](Json& datos) { datos.erase("resumen"); });
+    QTest::newRow("sin resumen") << ruta_de(carpeta("sin resumen"))
+                                 << fila(fecha_de(SABADO), "Ana López", "Beatriz Soto", "—");
+
+    const fs::path sin_fecha = guardar_cambiado(un_combate("Ana López", "Beatriz Soto", {A_PECHO}),
+                                                carpeta("sin fecha"), [](Json& datos) { datos.erase("fecha"); });
+    QTest::newRow("sin fecha: el nombre del archivo")
+        << ruta_de(carpeta("sin fecha"))
+        << fila(ruta_de(sin_fecha.filename()), "Ana López", "Beatriz Soto", "Gana Beatriz Soto, 2 a 0");
+
+    for (const char* muestra : {"cortado_a_medias.json", "no_es_json.json", "vacio.json", "lista_en_la_raiz.json",
+                                "utf8_invalido.json", "objeto_vacio.json"}) {
+      copiar_muestra(muestra, carpeta(muestra));
+      QTest::newRow(muestra) << ruta_de(carpeta(muestra))
+                             << fila(QString::fromLatin1(muestra), "rojo", "azul", "— no se pudo leer —");
+    }
+    copiar_muestra("tipos_cambiados.json", carpeta("tipos"));
+    QTest::newRow("tipos cambiados: leído, sin resumen")
+        << ruta_de(carpeta("tipos")) << fila("tipos_cambiados.json", "rojo", "azul", "—");
+    copiar_muestra("sin_resumen.json", carpeta("solo rojo"));
+    QTest::newRow("solo el rojo con nombre")
+        << ruta_de(carpeta("solo rojo")) << fila("2025-03-07 18:30:05", "Ana", "azul", "—");
+  }
+
+  void la_fila_de_cada_archivo() {
+    QFETCH(QString, carpeta);
+    QFETCH(QStringList, celdas);
+    DialogoHistorial dialogo(ruta_de(carpeta));
+    auto* combates = hijo<QTableWidget>(dialogo, "combates");
+    QCOMPARE(combates->rowCount(), 1);
+    QCOMPARE(fila_de(combates, 0), celdas);
+    QCOMPARE(combates->item(0, 1)->foreground().color(), estilos::ROJO);
+    QCOMPARE(combates->item(0, 2)->foreground().color(), estilos::AZUL);
+    QCOMPARE(hijo<QLabel>(dialogo, "cuenta")->text(), QStringLiteral("1 combate"));
+    QCOMPARE(combates->currentRow(), 0);
+  }
+
+  void el_resultado_sin_archivo_detras_data() {
+    QTest::addColumn<QString>("resumen");
+    QTest::addColumn<QString>("datos");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("nada leído") << "{}" << "{}" << "— no se pudo leer —";
+    QTest::newRow("resumen vacío en un archivo leído") << "{}" << R"({"fecha": "x"})" << "—";
+    QTest::newRow("resumen que no es objeto") << "[1, 2]" << R"({"resumen": [1, 2]})" << "—";
+    QTest::newRow("sin puntos: cero") << R"({"empate": true})" << R"({"resumen": {}})" << "Empate, 0 a 0";
+    QTest::newRow("sin nombre del ganador") << R"({"rojo": {"puntos": 4}, "azul": {"puntos": 9}})" << R"({"a": 1})"
+                                            << "Gana , 9 a 4";
+    QTest::newRow("empate con el rojo primero") << R"({"empate": true, "rojo": {"puntos": 7}, "azul": {"puntos": 5}})"
+                                                << R"({"a": 1})" << "Empate, 7 a 5";
+    QTest::newRow("puntos de otro tipo") << R"({"nombre_del_ganador": 3, "rojo": {"puntos": "9"}, "azul": []})"
+                                         << R"({"a": 1})" << "Gana , 0 a 0";
+  }
+
+  void el_resultado_sin_archivo_detras() {
+    QFETCH(QString, resumen);
+    QFETCH(QString, datos);
+    QFETCH(QString, linea);
+    QCOMPARE(DialogoHistorial::_como_quedo(Json::parse(resumen.toStdString()), Json::parse(datos.toStdString())),
+             linea);
+  }
+
+  void un_archivo_danado_no_esconde_a_los_demas() {
+    const fs::path carpeta = _base / "mezcla";
+    std::vector<fs::path> buenos;
+    buenos.push_back(guardar(un_combate("Ana", "Beto", {R_CABEZA}), carpeta, SABADO));
+    buenos.push_back(guardar(un_combate("Carla", "Dani", {A_PECHO, A_SALIR}), carpeta, SABADO + 600));
+    buenos.push_back(guardar(un_combate("Eva", "Fede", {}), carpeta, SABADO + 1200));
+    std::vector<fs::path> danados;
+    for (const char* muestra : {"cortado_a_medias.json", "no_es_json.json", "vacio.json", "utf8_invalido.json",
+                                "lista_en_la_raiz.json"})
+      danados.push_back(copiar_muestra(muestra, carpeta));
+    std::ofstream(carpeta / "notas.txt") << "no es un combate";
+    std::ofstream(carpeta / "a medias.json.tmp") << "{";
+
+    DialogoHistorial dialogo(carpeta);
+    auto* combates = hijo<QTableWidget>(dialogo, "combates");
+    auto* golpes = hijo<QTableWidget>(dialogo, "golpes");
+    auto* titulo = hijo<QLabel>(dialogo, "titulo");
+    QCOMPARE(dialogo.rutas(), historial::listar(carpeta));
+    QCOMPARE(combates->rowCount(), 8);
+    QCOMPARE(hijo<QLabel>(dialogo, "cuenta")->text(), QStringLiteral("8 combates"));
+
+    std::optional<int> fila_buena, fila_danada;
+    for (int fila = 0; fila < 8; ++fila) {
+      const fs::path& ruta = dialogo.rutas()[static_cast<std::size_t>(fila)];
+      const auto datos = historial::leer(ruta);
+      if (!datos) {
+        QCOMPARE(fila_de(combates, fila),
+                 (QStringList{ruta_de(ruta.filename()), "rojo", "azul", "— no se pudo leer —"}));
+        fila_danada = fila;
+      } else {
+        QCOMPARE(combates->item(fila, 0)->text(), q(json::texto(*datos, "fecha")));
+        QCOMPARE(combates->item(fila, 1)->text(), q(datos->at("competidores").at("rojo").at("nombre").get<std::string>()));
+        if (!datos->at("golpes").empty()) fila_buena = fila;
+      }
+    }
+    QVERIFY(fila_buena && fila_danada);
+
+    combates->setCurrentCell(*fila_buena, 0);
+    QVERIFY(golpes->rowCount() > 0);
+    combates->setCurrentCell(*fila_danada, 0);
+    QCOMPARE(titulo->text(), QStringLiteral("Ese archivo no se pudo leer."));
+    QCOMPARE(golpes->rowCount(), 0);
+    combates->setCurrentCell(*fila_buena, 0);
+    QVERIFY(golpes->rowCount() > 0);
+    QVERIFY(titulo->text().contains(QStringLiteral(" vs ")));
+
+    // A file gone since the list was made reads as damaged when chosen.
+    const int fila_del_borrado = static_cast<int>(
+        std::find(dialogo.rutas().begin(), dialogo.rutas().end(), buenos[0]) - dialogo.rutas().begin());
+    fs::remove(buenos[0]);
+    combates->setCurrentCell(fila_del_borrado == 0 ? 1 : 0, 0);
+    combates->setCurrentCell(fila_del_borrado, 0);
+    QCOMPARE(titulo->text(), QStringLiteral("Ese archivo no se pudo leer."));
+    QCOMPARE(golpes->rowCount(), 0);
+
+    dialogo._mostrar(8);
+    dialogo._mostrar(-1);
+    QCOMPARE(titulo->text(), QStringLiteral("Ese archivo no se pudo leer."));
+  }
+
+  void los_golpes_del_combate_elegido() {
+    const fs::path carpeta = _base / "golpes";
+    const combate::Combate bout = un_combate("Ana López", "Beatriz Soto",
+                                             {R_CABEZA,
+                                              A_SALIR,
+                                              {combate::ROJO, "pecho", true},
+                                              {combate::AZUL, "salir", true},
+                                              {combate::AZUL, "cuello"},
+                                              A_PECHO,
+                                              R_MUSLO,
+                                              R_PECHO},
+                                             6);
+    guardar_cambiado(bout, carpeta, [](Json& datos) {
+      datos["golpes"][5]["zona"] = "rodilla_de_antes";  // a zone the table no longer has
+      datos["golpes"][6].erase("asalto");
+      datos["golpes"][6].erase("puntos");
+      datos["golpes"][7]["rincon"] = "verde";
+    });
+
+    DialogoHistorial dialogo(carpeta);
+    auto* golpes = hijo<QTableWidget>(dialogo, "golpes");
+    QCOMPARE(hijo<QLabel>(dialogo, "titulo")->text(),
+             QStringLiteral("Ana López vs Beatriz Soto · %1").arg(fecha_de(SABADO)));
+
+    struct Linea {
+      QStringList celdas;
+      QColor color;
+      bool tachada;
+    };
+    const std::vector<Linea> esperadas = {
+        {{"1", "Ana López", "Cabeza", "+3"}, estilos::ROJO, false},
+        {{"1", "Beatriz Soto", "Salir del área", "falta"}, estilos::AZUL, false},
+        {{"1", "Ana López", "Pecho", "—"}, estilos::ROJO, true},
+        {{"1", "Beatriz Soto", "Salir del área", "falta"}, estilos::AZUL, true},
+        {{"1", "Beatriz Soto", "Cuello", "falta"}, estilos::AZUL, false},
+        {{"1", "Beatriz Soto", "rodilla_de_antes", "+2"}, estilos::AZUL, false},
+        {{"1", "Ana López", "Muslo izquierdo", "+0"}, estilos::ROJO, false},
+        {{"2", "verde", "Pecho", "+2"}, estilos::AZUL, false},
+    };
+    QCOMPARE(golpes->rowCount(), static_cast<int>(esperadas.size()));
+    for (int fila = 0; fila < golpes->rowCount(); ++fila) {
+      const Linea& esperada = esperadas[static_cast<std::size_t>(fila)];
+      QCOMPARE(fila_de(golpes, fila), esperada.celdas);
+      QCOMPARE(golpes->item(fila, 1)->foreground().color(), esperada.color);
+      for (int columna = 0; columna < golpes->columnCount(); ++columna)
+        QVERIFY2(golpes->item(fila, columna)->font().strikeOut() == esperada.tachada,
+                 qPrintable(QStringLiteral("fila %1, columna %2").arg(fila).arg(columna)));
+    }
+  }
+
+  // The struck-through cells are what the operator sees: the painted cell carries the line.
+  void la_raya_del_anulado_se_pinta() {
+    const fs::path carpeta = _base / "raya";
+    guardar(un_combate("Ana", "Beto", {{combate::ROJO, "cabeza", true}, R_PECHO, R_CABEZA}), carpeta);
+    DialogoHistorial dialogo(carpeta);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto* golpes = hijo<QTableWidget>(dialogo, "golpes");
+    golpes->clearSelection();
+    const auto pintada = [golpes](int fila) {
+      return golpes->viewport()->grab(golpes->visualItemRect(golpes->item(fila, 2))).toImage();
+    };
+    // Rows 0 and 2: same text on the same row colour, so only the line through one tells them apart.
+    QCOMPARE(golpes->item(0, 2)->text(), golpes->item(2, 2)->text());
+    const QImage anulada = pintada(0);
+    const QImage valida = pintada(2);
+    QCOMPARE(anulada.size(), valida.size());
+    int distintas = 0;
+    for (int y = 0; y < anulada.height(); ++y)
+      for (int x = 0; x < anulada.width(); ++x)
+        if (anulada.pixelColor(x, y) != valida.pixelColor(x, y)) ++distintas;
+    QVERIFY2(distintas >= 15, qPrintable(QString::number(distintas)));
+  }
+
+  void sin_carpeta_todavia() {
+    const fs::path carpeta = _base / "nunca guardada";
+    banco::Operador operador;
+    int abiertas = 0;
+    DialogoHistorial dialogo(carpeta, nullptr, [&abiertas](const QUrl&) { return ++abiertas > 0; });
+    QCOMPARE(hijo<QTableWidget>(dialogo, "combates")->rowCount(), 0);
+    QCOMPARE(hijo<QLabel>(dialogo, "cuenta")->text(), QStringLiteral("0 combates"));
+    QCOMPARE(hijo<QLabel>(dialogo, "titulo")->text(), QStringLiteral("Elige un combate de la lista."));
+    hijo<QPushButton>(dialogo, "abrir_carpeta")->click();
+    QCOMPARE(operador.cajas.size(), 1u);
+    QCOMPARE(operador.cajas[0].titulo, QStringLiteral("Todavía no hay combates"));
+    QCOMPARE(operador.cajas[0].texto,
+             QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1").arg(ruta_de(carpeta)));
+    QCOMPARE(operador.cajas[0].icono, QMessageBox::Information);
+    QCOMPARE(abiertas, 0);
+    QVERIFY(!fs::exists(carpeta));
+  }
+
+  void abrir_la_carpeta_data() {
+    QTest::addColumn<bool>("se_abre");
+    QTest::addColumn<QStringList>("cajas");
+    QTest::newRow("el explorador la enseña") << true << QStringList{};
+    QTest::newRow("nada la puede enseñar") << false << QStringList{"No se pudo abrir la carpeta"};
+  }
+
+  void abrir_la_carpeta() {
+    QFETCH(bool, se_abre);
+    QFETCH(QStringList, cajas);
+    const fs::path carpeta = _base / "vacia";
+    fs::create_directories(carpeta);
+    banco::Operador operador;
+    std::vector<QUrl> pedidas;
+    DialogoHistorial dialogo(carpeta, nullptr, [&](const QUrl& url) {
+      pedidas.push_back(url);
+      return se_abre;
+    });
+    QCOMPARE(hijo<QLabel>(dialogo, "cuenta")->text(), QStringLiteral("0 combates"));
+    hijo<QPushButton>(dialogo, "abrir_carpeta")->click();
+    QCOMPARE(pedidas, std::vector<QUrl>{QUrl::fromLocalFile(ruta_de(carpeta))});
+    QCOMPARE(operador.titulos(), cajas);
+    if (!se_abre) QVERIFY(operador.cajas[0].texto.contains(ruta_de(carpeta)));
+  }
+
+  void cerrar_cierra() {
+    DialogoHistorial dialogo(_base / "vacia");
+    dialogo.show();
+    hijo<QPushButton>(dialogo, "cerrar")->click();
+    QVERIFY(!dialogo.isVisible());
+    QVERIFY(dialogo.isModal());
+    QCOMPARE(dialogo.objectName(), QStringLiteral("dialogoHistorial"));
+    QCOMPARE(dialogo.windowTitle(), QStringLiteral("Combates guardados"));
+  }
+
+  // A season of bouts: the dialog is up, listed and showing the newest bout's marks within a second.
+  void mil_combates_en_menos_de_un_segundo() {
+    const fs::path carpeta = _base / "temporada";
+    fs::create_directories(carpeta);
+    const char* zonas[] = {"cabeza", "cara", "pecho", "abdomen", "muslo_izq", "gluteos", "salir", "cuello"};
+    for (int i = 0; i < 1000; ++i) {
+      combate::Combate bout(combate::Competidor::nuevo(combate::ROJO, "Roja " + std::to_string(i)),
+                            combate::Competidor::nuevo(combate::AZUL, "Azul " + std::to_string(i)), 3);
+      for (int g = 0; g < 60; ++g) {
+        const auto golpe = bout.registrar(combate::RINCONES[(i + g) % 2], zonas[(i * 7 + g) % 8], "tok", SABADO + g);
+        if (golpe && g % 11 == 0) bout.anular(golpe->id);
+      }
+      const double cuando = SABADO + i * 300.0;
+      const Json datos = historial::a_dict(bout, [](const std::string&) { return std::string("Laura"); }, cuando);
+      std::ofstream(carpeta / historial::nombre_de_archivo(bout, cuando)) << json::legible(datos);
+    }
+
+    QElapsedTimer reloj;
+    reloj.start();
+    DialogoHistorial dialogo(carpeta);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    const qint64 ms = reloj.elapsed();
+    qInfo("1000 combates abiertos en %lld ms", static_cast<long long>(ms));
+    QCOMPARE(hijo<QTableWidget>(dialogo, "combates")->rowCount(), 1000);
+    QCOMPARE(hijo<QLabel>(dialogo, "cuenta")->text(), QStringLiteral("1000 combates"));
+    QCOMPARE(hijo<QTableWidget>(dialogo, "golpes")->rowCount(), 60);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+  }
+
+ private:
+  QTemporaryDir _carpeta;
+  fs::path _base;
+};
+
+QTEST_MAIN(PruebaHistorial)
+#include "prueba_historial_qt.moc"
