@@ -44,9 +44,7 @@ QString titulo() {
 
 VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
                                std::shared_ptr<::servidor::Servidor> el_servidor, std::optional<Json> los_ajustes)
-    : ajustes(los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH())),
-      competidores(::personas::Registro::cargar(rutas::COMPETIDORES_PATH())),
-      jueces(::personas::Registro::cargar(rutas::JUECES_PATH())) {
+    : ajustes(los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH())) {
   ::zonas::cargar(rutas::ZONAS_PATH());
 
   if (la_mesa) {
@@ -70,6 +68,8 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
 
   carpeta = rutas::COMBATES_DIR();
   ruta_de_ajustes = rutas::AJUSTES_PATH();
+  competidores = ::personas::Registro::cargar(rutas::COMPETIDORES_PATH());
+  jueces = ::personas::Registro::cargar(rutas::JUECES_PATH());
 
   mesa->poner_faltas(::app_qt::entero(ajustes, "faltas_para_amonestacion"));
   ::combate::PUNTOS_DE_AMONESTACION = static_cast<int>(
