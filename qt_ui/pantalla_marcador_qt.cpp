@@ -48,6 +48,7 @@ void PantallaMarcador::mover_a(std::optional<int> indice, bool completo) {
     winId();  // the native window must exist before it can be put on a screen
     windowHandle()->setScreen(pantalla);
     setGeometry(pantalla->geometry());
+    esquina_ = pantalla->geometry().topLeft();
   }
   this->completo(completo);
 }
@@ -58,10 +59,9 @@ void PantallaMarcador::completo(bool si) {
     showFullScreen();
     return;
   }
-  const QPoint esquina = geometry().topLeft();
   showNormal();
   estilos::caber(this, 1100, 620);
-  move(esquina);
+  if (esquina_) move(*esquina_);  // the frame, title bar included, starts at the screen's corner
 }
 
 void PantallaMarcador::resizeEvent(QResizeEvent*) { marcador_->setGeometry(rect()); }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -50,6 +51,7 @@ class PantallaMarcador : public QWidget {
  private:
   Marcador* marcador_;
   std::optional<int> indice_;
+  std::optional<QPoint> esquina_;  // top-left corner of the chosen screen
   bool completo_ = true;
 };
 
