@@ -1,0 +1,122 @@
+#include "qt_ui/opciones_qt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/combate.h"
+#include "core/json.h"
+#include "qt_ui/app_qt.h"
+#include "qt_ui/estilos_qt.h"
+
+namespace opciones_qt {
+
+namespace {
+
+QSpinBox* numero(int minimo, int maximo, const QString& sufijo, const QString& ayuda, const char* nombre) {
+  auto* caja = new QSpinBox;
+  caja->setObjectName(QString::fromLatin1(nombre));
+  caja->setRange(minimo, maximo);
+  caja->setSuffix(sufijo);
+  caja->setToolTip(ayuda);
+  return caja;
+}
+
+QCheckBox* casilla(const QString& texto, bool marcada, const char* nombre) {
+  auto* caja = new QCheckBox(texto);
+  caja->setObjectName(QString::fromLatin1(nombre));
+  caja->setChecked(marcada);
+  return caja;
+}
+
+QPushButton* boton(const QString& texto, const char* nombre) {
+  auto* pulsador = new QPushButton(texto);
+  pulsador->setObjectName(QString::fromLatin1(nombre));
+  return pulsador;
+}
+
+// The stylesheet is made once at start-up, so the theme on screen is the one it was made for, whatever
+// the setting says since.
+bool se_ve_oscuro() { return qApp->styleSheet() != estilos::hoja(false); }
+
+}  // namespace
+
+DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _ventana(ventana) {
+  setObjectName(QStringLiteral("dialogoOpciones"));
+  setWindowTitle(QStringLiteral("Opciones"));
+  setModal(true);
+
+  int faltas_del_combate = 0;
+  {
+    const auto cerrojo = _ventana->mesa->bloquear();
+    faltas_del_combate = _ventana->mesa->combate().faltas_para_amonestacion();
+  }
+  const Json& ajustes = _ventana->ajustes;
+  const auto marcado = [&ajustes](const char* clave) { return json::verdadero(ajustes.value(clave, Json(true))); };
+
+  _faltas = numero(combate::FALTAS_MINIMAS, combate::FALTAS_MAXIMAS, QStringLiteral(" faltas"),
+                   QStringLiteral("Al llegar a esta cuenta, el punto es del rival y la cuenta vuelve a empezar."),
+                   "faltas");
+  _faltas->setValue(faltas_del_combate);
+  _puntos = numero(0, PUNTOS_MAXIMOS, QStringLiteral(" pts"), QStringLiteral("Lo que gana el rival por cada amonestación."),
+                   "puntos");
+  _puntos->setValue(combate::PUNTOS_DE_AMONESTACION.load());
+  _marcador_automatico = casilla(QStringLiteral("Sacar el marcador solo en la segunda pantalla"),
+                                 marcado("marcador_automatico"), "marcador_automatico");
+  _marcador_automatico->setToolTip(
+      QStringLiteral("Al enchufar un proyector o un monitor, el marcador sale ahí sin tener que pedirlo."));
+  _tema_oscuro = casilla(QStringLiteral("Tema oscuro"), marcado("tema_oscuro"), "tema_oscuro");
+
+  auto* formulario = new QFormLayout;
+  formulario->setVerticalSpacing(10);
+  formulario->addRow(QStringLiteral("Se permiten"), _faltas);
+  formulario->addRow(QStringLiteral("La amonestación vale"), _puntos);
+  formulario->addRow(QString(), _marcador_automatico);
+  formulario->addRow(QString(), _tema_oscuro);
+
+  auto* nota = new QLabel(QStringLiteral("El tema se aplica al volver a abrir el programa."));
+  nota->setObjectName(QStringLiteral("nota"));
+  nota->setWordWrap(true);
+  nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(se_ve_oscuro()).tenue.name()));
+
+  QPushButton* cancelar = boton(QStringLiteral("Cancelar"), "cancelar");
+  cancelar->setAutoDefault(false);
+  connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+  QPushButton* guardar = boton(QStringLiteral("Guardar"), "guardar");
+  guardar->setDefault(true);
+  connect(guardar, &QPushButton::clicked, this, &DialogoOpciones::_guardar);
+
+  auto* botones = new QHBoxLayout;
+  botones->addStretch(1);
+  botones->addWidget(cancelar);
+  botones->addWidget(guardar);
+
+  auto* caja = new QVBoxLayout(this);
+  caja->addLayout(formulario);
+  caja->addWidget(nota);
+  caja->addLayout(botones);
+}
+
+void DialogoOpciones::_guardar() {
+  Json& ajustes = _ventana->ajustes;
+  const int faltas = _faltas->value();
+  _ventana->mesa->poner_faltas(faltas);
+  ajustes["faltas_para_amonestacion"] = faltas;
+
+  const int puntos = _puntos->value();
+  combate::PUNTOS_DE_AMONESTACION = puntos;
+  ajustes["puntos_de_amonestacion"] = puntos;
+
+  ajustes["marcador_automatico"] = _marcador_automatico->isChecked();
+  ajustes["tema_oscuro"] = _tema_oscuro->isChecked();
+
+  _ventana->_refrescar();
+  accept();
+}
+
+}  // namespace opciones_qt

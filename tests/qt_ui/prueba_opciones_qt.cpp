@@ -1,0 +1,265 @@
+// The options dialog over a real main window and table: rules that reach the running bout at once (a
+// warning can disappear), the settings map changed in memory only, values clamped to their boxes,
+// cancelling in every way, and the note in the colours of the theme on screen.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include "banco_de_ventana.h"
+#include "core/combate.h"
+#include "core/json.h"
+#include "qt_ui/estilos_qt.h"
+#include "qt_ui/opciones_qt.h"
+
+using opciones_qt::DialogoOpciones;
+
+namespace {
+
+template <typename T>
+T* hijo(QWidget& padre, const char* nombre) {
+  T* encontrado = padre.findChild<T*>(QString::fromLatin1(nombre));
+  if (!encontrado) qFatal("falta el hijo %s", nombre);
+  return encontrado;
+}
+
+void marcar(mesa::Mesa& la_mesa, const std::string& rincon, const std::string& zona, int veces) {
+  for (int i = 0; i < veces; ++i)
+    if (!la_mesa.registrar(rincon, zona)) qFatal("golpe rechazado: %s", zona.c_str());
+}
+
+// JSON compared as its text, which also shows both sides when they differ.
+QString js(const Json& valor) { return QString::fromStdString(json::compacto(valor)); }
+
+struct Cuenta {
+  int faltas_por_amonestacion;
+  int amonestaciones_de_rojo;
+  int puntos_de_azul;
+};
+
+Cuenta cuenta(const mesa::Mesa& la_mesa) {
+  const auto cerrojo = la_mesa.bloquear();
+  const combate::Combate& bout = la_mesa.combate();
+  return {bout.faltas_para_amonestacion(), bout.amonestaciones(combate::ROJO), bout.puntos(combate::AZUL)};
+}
+
+// The settings map without the keys the dialog writes.
+Json sin_las_del_dialogo(Json ajustes) {
+  for (const char* clave : {"faltas_para_amonestacion", "puntos_de_amonestacion", "marcador_automatico", "tema_oscuro"})
+    ajustes.erase(clave);
+  return ajustes;
+}
+
+}  // namespace
+
+class PruebaOpciones : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qApp->setStyleSheet(estilos::hoja(true)); }
+  void cleanup() { combate::PUNTOS_DE_AMONESTACION = 1; }
+
+  // Red has fouls and blue a mark of 2 points; the warnings of red are worth points to blue.
+  void las_reglas_valen_en_el_combate_en_curso_data() {
+    QTest::addColumn<int>("faltas_al_abrir");
+    QTest::addColumn<int>("faltas_de_rojo");
+    QTest::addColumn<int>("faltas_nuevas");
+    QTest::addColumn<int>("puntos_nuevos");
+    QTest::addColumn<int>("azul_antes");
+    QTest::addColumn<int>("amonestaciones_despues");
+    QTest::addColumn<int>("azul_despues");
+    QTest::newRow("de 3 a 5: la amonestación se va") << 3 << 3 << 5 << 1 << 3 << 0 << 2;
+    QTest::newRow("de 5 a 3: llega una amonestación") << 5 << 4 << 3 << 1 << 2 << 1 << 3;
+    QTest::newRow("de 3 a 4 con seis faltas") << 3 << 6 << 4 << 1 << 4 << 1 << 3;
+    QTest::newRow("a 0 pts: cuenta pero no vale") << 3 << 3 << 3 << 0 << 3 << 1 << 2;
+    QTest::newRow("a 2 pts por amonestación") << 3 << 6 << 3 << 2 << 4 << 2 << 6;
+  }
+
+  void las_reglas_valen_en_el_combate_en_curso() {
+    QFETCH(int, faltas_al_abrir);
+    QFETCH(int, faltas_de_rojo);
+    QFETCH(int, faltas_nuevas);
+    QFETCH(int, puntos_nuevos);
+    QFETCH(int, azul_antes);
+    QFETCH(int, amonestaciones_despues);
+    QFETCH(int, azul_despues);
+    banco::Banco banco(Json{{"faltas_para_amonestacion", faltas_al_abrir}});
+    marcar(*banco.mesa, combate::ROJO, "salir", faltas_de_rojo);
+    marcar(*banco.mesa, combate::AZUL, "pecho", 1);
+    banco.ventana->_refrescar();
+    QCOMPARE(cuenta(*banco.mesa).puntos_de_azul, azul_antes);
+    const long long cambios_antes = banco.mesa->cambios();
+
+    DialogoOpciones dialogo(banco.ventana.get());
+    QCOMPARE(hijo<QSpinBox>(dialogo, "faltas")->value(), faltas_al_abrir);
+    hijo<QSpinBox>(dialogo, "faltas")->setValue(faltas_nuevas);
+    hijo<QSpinBox>(dialogo, "puntos")->setValue(puntos_nuevos);
+    hijo<QPushButton>(dialogo, "guardar")->click();
+
+    const Cuenta despues = cuenta(*banco.mesa);
+    QCOMPARE(despues.faltas_por_amonestacion, faltas_nuevas);
+    QCOMPARE(despues.amonestaciones_de_rojo, amonestaciones_despues);
+    QCOMPARE(despues.puntos_de_azul, azul_despues);
+    QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), puntos_nuevos);
+    QCOMPARE(banco.mesa->estado()["marcador"]["azul"]["puntos"].get<int>(), azul_despues);
+    // A change of the table, already painted by the main window.
+    QVERIFY(banco.mesa->cambios() > cambios_antes);
+    QCOMPARE(banco.ventana->ultimos_cambios(), banco.mesa->cambios());
+    QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+  }
+
+  void guardar_cambia_los_ajustes_solo_en_memoria() {
+    banco::Banco banco;
+    const Json antes = banco.ventana->ajustes;
+    const QString hoja = qApp->styleSheet();
+    DialogoOpciones dialogo(banco.ventana.get());
+    auto* automatico = hijo<QCheckBox>(dialogo, "marcador_automatico");
+    auto* oscuro = hijo<QCheckBox>(dialogo, "tema_oscuro");
+    QVERIFY(!automatico->isChecked());  // the bench turns it off
+    QVERIFY(oscuro->isChecked());
+    hijo<QSpinBox>(dialogo, "faltas")->setValue(4);
+    hijo<QSpinBox>(dialogo, "puntos")->setValue(2);
+    automatico->setChecked(true);
+    oscuro->setChecked(false);
+    hijo<QPushButton>(dialogo, "guardar")->click();
+
+    const Json& ajustes = banco.ventana->ajustes;
+    QCOMPARE(js(ajustes["faltas_para_amonestacion"]), js(Json(4)));
+    QCOMPARE(js(ajustes["puntos_de_amonestacion"]), js(Json(2)));
+    QCOMPARE(js(ajustes["marcador_automatico"]), js(Json(true)));
+    QCOMPARE(js(ajustes["tema_oscuro"]), js(Json(false)));
+    QCOMPARE(js(sin_las_del_dialogo(ajustes)), js(sin_las_del_dialogo(antes)));
+    // Written by the main window when it closes, not here; the theme waits for the next start.
+    QVERIFY(!std::filesystem::exists(banco.ventana->ruta_de_ajustes));
+    QCOMPARE(qApp->styleSheet(), hoja);
+  }
+
+  void enter_guarda() {
+    banco::Banco banco;
+    DialogoOpciones dialogo(banco.ventana.get());
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto* faltas = hijo<QSpinBox>(dialogo, "faltas");
+    faltas->setFocus();
+    faltas->setValue(5);
+    QTest::keyClick(faltas, Qt::Key_Return);
+    QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+    QCOMPARE(cuenta(*banco.mesa).faltas_por_amonestacion, 5);
+  }
+
+  void cancelar_no_cambia_nada_data() {
+    QTest::addColumn<QString>("como");
+    QTest::newRow("Cancelar") << "cancelar";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("cerrar la ventana") << "cerrar";
+  }
+
+  void cancelar_no_cambia_nada() {
+    QFETCH(QString, como);
+    banco::Banco banco;
+    marcar(*banco.mesa, combate::ROJO, "salir", 3);
+    const Json antes = banco.ventana->ajustes;
+    const long long cambios = banco.mesa->cambios();
+    DialogoOpciones dialogo(banco.ventana.get());
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    hijo<QSpinBox>(dialogo, "faltas")->setValue(5);
+    hijo<QSpinBox>(dialogo, "puntos")->setValue(4);
+    hijo<QCheckBox>(dialogo, "marcador_automatico")->setChecked(true);
+    hijo<QCheckBox>(dialogo, "tema_oscuro")->setChecked(false);
+    if (como == "cancelar") hijo<QPushButton>(dialogo, "cancelar")->click();
+    if (como == "escape") QTest::keyClick(&dialogo, Qt::Key_Escape);
+    if (como == "cerrar") dialogo.close();
+
+    QVERIFY(!dialogo.isVisible());
+    QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+    QCOMPARE(js(banco.ventana->ajustes), js(antes));
+    QCOMPARE(banco.mesa->cambios(), cambios);
+    QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), 1);
+    QCOMPARE(cuenta(*banco.mesa).amonestaciones_de_rojo, 1);
+  }
+
+  // The boxes show what is in force (the bout's own fouls, not the setting), clamped to their ranges,
+  // and saving untouched writes the clamped values.
+  void los_valores_al_abrir_data() {
+    QTest::addColumn<int>("faltas_del_combate");
+    QTest::addColumn<int>("puntos_en_curso");
+    QTest::addColumn<int>("faltas_mostradas");
+    QTest::addColumn<int>("puntos_mostrados");
+    QTest::newRow("lo que rige") << 4 << 3 << 4 << 3;
+    QTest::newRow("por debajo") << 2 << -1 << 3 << 0;
+    QTest::newRow("una sola falta") << 1 << 0 << 3 << 0;
+    QTest::newRow("por encima") << 9 << 9 << 5 << 5;
+    QTest::newRow("en los bordes") << 5 << 5 << 5 << 5;
+  }
+
+  void los_valores_al_abrir() {
+    QFETCH(int, faltas_del_combate);
+    QFETCH(int, puntos_en_curso);
+    QFETCH(int, faltas_mostradas);
+    QFETCH(int, puntos_mostrados);
+    banco::Banco banco;  // the settings keep 3 fouls and 1 point
+    banco.mesa->poner_faltas(faltas_del_combate);
+    combate::PUNTOS_DE_AMONESTACION = puntos_en_curso;
+    DialogoOpciones dialogo(banco.ventana.get());
+    auto* faltas = hijo<QSpinBox>(dialogo, "faltas");
+    auto* puntos = hijo<QSpinBox>(dialogo, "puntos");
+    QCOMPARE(faltas->minimum(), combate::FALTAS_MINIMAS);
+    QCOMPARE(faltas->maximum(), combate::FALTAS_MAXIMAS);
+    QCOMPARE(puntos->minimum(), 0);
+    QCOMPARE(puntos->maximum(), 5);
+    QCOMPARE(faltas->value(), faltas_mostradas);
+    QCOMPARE(puntos->value(), puntos_mostrados);
+    QCOMPARE(faltas->text(), QStringLiteral("%1 faltas").arg(faltas_mostradas));
+    QCOMPARE(puntos->text(), QStringLiteral("%1 pts").arg(puntos_mostrados));
+
+    hijo<QPushButton>(dialogo, "guardar")->click();
+    QCOMPARE(cuenta(*banco.mesa).faltas_por_amonestacion, faltas_mostradas);
+    QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), puntos_mostrados);
+    QCOMPARE(js(banco.ventana->ajustes["faltas_para_amonestacion"]), js(Json(faltas_mostradas)));
+    QCOMPARE(js(banco.ventana->ajustes["puntos_de_amonestacion"]), js(Json(puntos_mostrados)));
+  }
+
+  // The note is in the dim colour of the theme on screen, which a saved setting does not change.
+  void la_nota_va_en_el_tenue_del_tema_en_pantalla_data() {
+    QTest::addColumn<bool>("hoja_oscura");
+    QTest::addColumn<bool>("ajuste_oscuro");
+    QTest::newRow("oscuro") << true << true;
+    QTest::newRow("claro") << false << false;
+    QTest::newRow("oscuro en pantalla, claro guardado") << true << false;
+    QTest::newRow("claro en pantalla, oscuro guardado") << false << true;
+  }
+
+  void la_nota_va_en_el_tenue_del_tema_en_pantalla() {
+    QFETCH(bool, hoja_oscura);
+    QFETCH(bool, ajuste_oscuro);
+    qApp->setStyleSheet(estilos::hoja(hoja_oscura));
+    banco::Banco banco(Json{{"tema_oscuro", ajuste_oscuro}});
+    DialogoOpciones dialogo(banco.ventana.get());
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto* nota = hijo<QLabel>(dialogo, "nota");
+    QCOMPARE(nota->text(), QStringLiteral("El tema se aplica al volver a abrir el programa."));
+    QVERIFY(nota->wordWrap());
+    QCOMPARE(nota->palette().color(nota->foregroundRole()), estilos::paleta(hoja_oscura).tenue);
+    qApp->setStyleSheet(estilos::hoja(true));
+  }
+
+  void titulo_nombre_y_botones() {
+    banco::Banco banco;
+    DialogoOpciones dialogo(banco.ventana.get());
+    QCOMPARE(dialogo.windowTitle(), QStringLiteral("Opciones"));
+    QCOMPARE(dialogo.objectName(), QStringLiteral("dialogoOpciones"));
+    QVERIFY(dialogo.isModal());
+    QVERIFY(hijo<QPushButton>(dialogo, "guardar")->isDefault());
+    QVERIFY(!hijo<QPushButton>(dialogo, "cancelar")->isDefault());
+  }
+};
+
+QTEST_MAIN(PruebaOpciones)
+#include "prueba_opciones_qt.moc"
