@@ -70,6 +70,9 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
   ruta_de_ajustes = rutas::AJUSTES_PATH();
   competidores = ::personas::Registro::cargar(rutas::COMPETIDORES_PATH());
   jueces = ::personas::Registro::cargar(rutas::JUECES_PATH());
+  ruta_del_torneo = rutas::TORNEO_PATH();
+  carpeta_de_torneos = rutas::TORNEOS_DIR();
+  torneo = ::torneo::Torneo::cargar(ruta_del_torneo);
 
   mesa->poner_faltas(::app_qt::entero(ajustes, "faltas_para_amonestacion"));
   ::combate::PUNTOS_DE_AMONESTACION = static_cast<int>(
@@ -316,6 +319,8 @@ void VentanaCombate::closeEvent(QCloseEvent* evento) {
     evento->ignore();
     return;
   }
+  // Results recorded while the file could not be written are not lost at the close if it can be now.
+  if (_torneo_sin_escribir) guardar_torneo();
   _reloj->stop();
   if (pantalla) {
     pantalla->close();

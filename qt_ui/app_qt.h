@@ -20,6 +20,7 @@
 #include "core/json.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "records/personas.h"
+#include "records/torneo.h"
 #include "tablet/mesa.h"
 #include "tablet/servidor.h"
 
@@ -75,6 +76,11 @@ class VentanaCombate : public QMainWindow {
   std::filesystem::path ruta_de_ajustes;
   ::personas::Registro competidores;
   ::personas::Registro jueces;
+  // The current tournament, its file and archive folder, and the id of its fight now on the table.
+  std::optional<::torneo::Torneo> torneo;
+  std::filesystem::path ruta_del_torneo;
+  std::filesystem::path carpeta_de_torneos;
+  std::optional<long long> pelea_en_curso;
   std::unique_ptr<::campana::Sonidos> sonidos;
   QPointer<::marcador::PantallaMarcador> pantalla;
 
@@ -160,6 +166,16 @@ class VentanaCombate : public QMainWindow {
 
   void _acerca_de();
 
+  // Tournament link. `poner_torneo` archives the replaced tournament when it has fights;
+  // `guardar_torneo` gives absent with no tournament or when the write failed (it stays in memory).
+  ::torneo::Torneo& poner_torneo(::torneo::Torneo nuevo);
+  std::optional<std::filesystem::path> guardar_torneo();
+  // Puts a ready, undecided fight on the table as a fresh bout; absent when nothing was done.
+  std::optional<::torneo::Pelea> pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea);
+  std::string _club_de(const std::string& nombre) const;
+  // Records the saved bout's result for the fight on the table; absent when nothing was recorded.
+  std::optional<::torneo::Pelea> _apuntar_en_el_torneo(const ::combate::Combate& guardado);
+
   // Read-only views of the flags, for whoever needs to know (the tests among them).
   bool guardado() const { return _guardado; }
   long long ultimos_cambios() const { return _ultimos_cambios; }
@@ -188,6 +204,10 @@ class VentanaCombate : public QMainWindow {
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;
+  // The fight with that id when it can be fought now: both fighters known, no result yet.
+  std::optional<::torneo::Pelea> _pelea_por_pelear(long long id) const;
+  // Records the result and gives the "Guardado" box's line about it, or an empty text.
+  QString _linea_del_torneo(const ::combate::Combate& guardado);
 
   bool _lo_cerro_el_operador = false;
   bool _sono = false;
@@ -196,4 +216,6 @@ class VentanaCombate : public QMainWindow {
   long long _ultimos_cambios = -1;
   bool _guardado = true;
   QString _color_del_reloj;
+  // The last write of the tournament failed; the close tries once more.
+  bool _torneo_sin_escribir = false;
 };
