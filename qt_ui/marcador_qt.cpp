@@ -120,11 +120,12 @@ class Cuadro {
   }
 
   void panel(const QRectF& B, const QColor& C, const Json& rincon, const QString& clave, bool encendido) {
+    const double b = 0.17 * B.height();
     q_.setPen(Qt::NoPen);
     q_.setBrush(C.darker(encendido ? 150 : 360));
-    q_.drawRoundedRect(B, 0.04 * B.width(), 0.04 * B.width());
+    // Started under the band, which covers its top: its own rounder corners would show as a dark rim there.
+    q_.drawRoundedRect(B.adjusted(0, b / 2, 0, 0), 0.04 * B.width(), 0.04 * B.width());
 
-    const double b = 0.17 * B.height();
     const QRectF banda(B.left(), B.top(), B.width(), b);
     q_.setBrush(C);
     q_.drawRoundedRect(banda, 0.25 * b, 0.25 * b);
