@@ -105,6 +105,7 @@ class VentanaCombate : public QMainWindow {
   QComboBox* pantallas = nullptr;
   QAction* accion_guardar = nullptr;
   QAction* accion_nuevo = nullptr;
+  QAction* accion_torneo = nullptr;
   QMenu* menu_ayuda = nullptr;
   QToolButton* boton_ayuda = nullptr;
   QAction* accion_acerca = nullptr;
@@ -175,6 +176,8 @@ class VentanaCombate : public QMainWindow {
   std::string _club_de(const std::string& nombre) const;
   // Records the saved bout's result for the fight on the table; absent when nothing was recorded.
   std::optional<::torneo::Pelea> _apuntar_en_el_torneo(const ::combate::Combate& guardado);
+  // "Torneo…": the tournament dialog, then a refresh.
+  void _abrir_torneo();
 
   // Read-only views of the flags, for whoever needs to know (the tests among them).
   bool guardado() const { return _guardado; }

@@ -8,6 +8,7 @@
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
+#include "qt_ui/torneo_qt.h"
 
 namespace {
 
@@ -107,4 +108,10 @@ std::optional<::torneo::Pelea> VentanaCombate::_apuntar_en_el_torneo(const ::com
 QString VentanaCombate::_linea_del_torneo(const ::combate::Combate& guardado) {
   return _apuntar_en_el_torneo(guardado) ? QStringLiteral("\n\nY el resultado quedó apuntado en el torneo.")
                                          : QString();
+}
+
+void VentanaCombate::_abrir_torneo() {
+  ::torneo_qt::DialogoTorneo dialogo(this);
+  dialogo.exec();
+  _refrescar();
 }

@@ -1,0 +1,123 @@
+#pragma once
+// The tournament shown to the operator: a dialog that makes a new one (type, category, who takes part)
+// and the drawn one as a map of fights by round, with the standings of a points tournament and the next
+// fight first. The second keeps no tournament of its own: it paints from the main window's every time,
+// and each fight's card carries its own result buttons, so no further dialog is needed to decide a fight.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QFrame>
+
+#include "records/personas.h"
+#include "records/torneo.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QVBoxLayout;
+class VentanaCombate;
+
+namespace torneo_qt {
+
+// Wished sizes, px, fitted to the screen.
+inline constexpr int ANCHO_DEL_NUEVO = 640;
+inline constexpr int ALTO_DEL_NUEVO = 620;
+inline constexpr int ANCHO = 980;
+inline constexpr int ALTO = 680;
+
+// Px between two rounds of the map.
+inline constexpr int ENTRE_RONDAS = 14;
+
+class DialogoNuevoTorneo : public QDialog {
+  Q_OBJECT
+
+ public:
+  DialogoNuevoTorneo(QWidget* parent, const ::personas::Registro& competidores);
+
+  // The new tournament, drawn; absent (after telling the operator) with fewer than two people checked.
+  std::optional<::torneo::Torneo> armar();
+  // The names of the checked people, in list order.
+  std::vector<std::string> elegidos() const;
+
+  QLineEdit* nombre = nullptr;
+  QRadioButton* eliminacion = nullptr;
+  QRadioButton* puntuacion = nullptr;
+  QComboBox* categoria = nullptr;
+  QSpinBox* combates = nullptr;
+  QListWidget* lista = nullptr;
+  QLabel* cuenta = nullptr;
+
+ private:
+  void _llenar();
+  void _contar();
+  void _marcar_todos(bool marcados);
+
+  std::vector<::personas::Alguien> _gente;
+};
+
+class DialogoTorneo;
+
+// One fight of the map. Its buttons call the tournament dialog, which paints everything again.
+class TarjetaDePelea : public QFrame {
+  Q_OBJECT
+
+ public:
+  TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuadro);
+
+  long long id() const { return _id; }
+
+ private:
+  void _linea_de_rincon(QVBoxLayout* caja, const ::torneo::Pelea& pelea, const std::string& rincon);
+  void _linea_de_abajo(QVBoxLayout* caja, const ::torneo::Pelea& pelea);
+
+  DialogoTorneo* _cuadro;
+  long long _id;
+};
+
+class DialogoTorneo : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit DialogoTorneo(VentanaCombate* ventana);
+
+  // A result set by hand: "rojo", "azul" or "empate", without points.
+  void gana(const ::torneo::Pelea& pelea, const std::string& rincon);
+  // Removes a result; in a bracket whose later rounds exist, asks first, as they are dropped.
+  void deshacer(const ::torneo::Pelea& pelea);
+  // Sends the fight to the table and closes, whatever the main window decided.
+  void pelear(const ::torneo::Pelea& pelea);
+  // "Torneo nuevo…": the questions, the new-tournament dialog, and the main window's replacement.
+  void _nuevo();
+  void pintar();
+
+  // The main window's current tournament, or nullptr.
+  const ::torneo::Torneo* torneo() const;
+  bool es_por_puntos() const;
+
+  QLabel* titulo = nullptr;
+  QPushButton* boton_nuevo = nullptr;
+  QTabWidget* pestanas = nullptr;
+  QScrollArea* mapa = nullptr;
+  QTableWidget* tabla = nullptr;
+  QLabel* siguiente = nullptr;
+  QPushButton* boton_siguiente = nullptr;
+
+ private:
+  QString _titulo() const;
+  QWidget* _columnas();
+  void _pintar_tabla();
+  void _pintar_siguiente();
+
+  VentanaCombate* _ventana;
+};
+
+}  // namespace torneo_qt
