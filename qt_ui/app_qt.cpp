@@ -22,11 +22,13 @@
 #include "core/combate.h"
 #include "core/reloj.h"
 #include "core/zonas.h"
+#include "qt_ui/ayuda_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/marcador_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
+#include "qt_ui/personas_qt.h"
 #include "records/ajustes.h"
 #include "records/rutas.h"
 #include "tablet/jueces.h"
@@ -149,6 +151,7 @@ void VentanaCombate::_barra() {
   barra->addSeparator();
   _barra_combate();
   barra->addSeparator();
+  _barra_opciones();
   _barra_ayuda();
 }
 
@@ -171,8 +174,31 @@ void VentanaCombate::_barra_combate() {
   connect(accion_nuevo, &QAction::triggered, this, &VentanaCombate::_combate_nuevo);
 }
 
+void VentanaCombate::_barra_opciones() {
+  menu_opciones = new QMenu(QStringLiteral("Opciones"), this);
+  accion_competidores = menu_opciones->addAction(QStringLiteral("Contrincantes…"));
+  connect(accion_competidores, &QAction::triggered, this, &VentanaCombate::_abrir_competidores);
+  accion_jueces = menu_opciones->addAction(QStringLiteral("Jueces…"));
+  connect(accion_jueces, &QAction::triggered, this, &VentanaCombate::_abrir_jueces);
+
+  boton_opciones = new QToolButton(barra);
+  boton_opciones->setText(QStringLiteral("Opciones"));
+  boton_opciones->setToolTip(QStringLiteral(
+      "Lo que se prepara antes de pelear: quién compite, las zonas y sus puntos, el torneo, los jueces y las reglas."));
+  boton_opciones->setMenu(menu_opciones);
+  boton_opciones->setPopupMode(QToolButton::InstantPopup);
+  barra->addWidget(boton_opciones);
+}
+
 void VentanaCombate::_barra_ayuda() {
   menu_ayuda = new QMenu(QStringLiteral("Ayuda"), this);
+  accion_nosotros = menu_ayuda->addAction(QStringLiteral("Nosotros…"));
+  connect(accion_nosotros, &QAction::triggered, this, &VentanaCombate::_nosotros);
+  accion_lineamientos = menu_ayuda->addAction(QStringLiteral("Lineamientos…"));
+  connect(accion_lineamientos, &QAction::triggered, this, &VentanaCombate::_lineamientos);
+  accion_consejos = menu_ayuda->addAction(QStringLiteral("Consejos…"));
+  connect(accion_consejos, &QAction::triggered, this, &VentanaCombate::_consejos);
+  menu_ayuda->addSeparator();
   accion_acerca = menu_ayuda->addAction(QStringLiteral("Acerca de…"));
   connect(accion_acerca, &QAction::triggered, this, &VentanaCombate::_acerca_de);
 
@@ -183,7 +209,37 @@ void VentanaCombate::_barra_ayuda() {
   boton_ayuda->setMenu(menu_ayuda);
   boton_ayuda->setPopupMode(QToolButton::InstantPopup);
   barra->addWidget(boton_ayuda);
+
+  // Without the object-name rule the container paints the window colour as a dark strip on the toolbar, and
+  // a plain transparent background would blank the button too.
+  auto* caja = new QWidget(barra);
+  caja->setObjectName(QStringLiteral("caja_actualizacion"));
+  caja->setStyleSheet(QStringLiteral("#caja_actualizacion { background: transparent; }"));
+  auto* fila = new QHBoxLayout(caja);
+  fila->setContentsMargins(8, 0, 0, 0);
+  btn_actualizacion = new actualizacion_qt::BotonActualizacion(caja);
+  fila->addWidget(btn_actualizacion);
+  barra->addWidget(caja);
+  buscador_actualizaciones = new actualizacion_qt::BuscadorDeActualizaciones(this);
+  connect(buscador_actualizaciones, &actualizacion_qt::BuscadorDeActualizaciones::nueva, btn_actualizacion,
+          &actualizacion_qt::BotonActualizacion::mostrar);
 }
+
+void VentanaCombate::_abrir_competidores() {
+  ::personas_qt::abrir_contrincantes(this)->exec();
+  _recordar_nombres();
+}
+
+void VentanaCombate::_abrir_jueces() { ::personas_qt::abrir_jueces(this)->exec(); }
+
+void VentanaCombate::_ayuda(QDialog* dialogo) {
+  dialogo->exec();
+  dialogo->deleteLater();
+}
+
+void VentanaCombate::_nosotros() { _ayuda(::ayuda_qt::abrir_nosotros(this, titulo(), _oscuro())); }
+void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(this, _oscuro())); }
+void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _oscuro())); }
 
 void VentanaCombate::_acerca_de() {
   ::messagebox::showinfo(
@@ -321,6 +377,7 @@ void VentanaCombate::closeEvent(QCloseEvent* evento) {
   }
   // Results recorded while the file could not be written are not lost at the close if it can be now.
   if (_torneo_sin_escribir) guardar_torneo();
+  buscador_actualizaciones->detener();
   _reloj->stop();
   if (pantalla) {
     pantalla->close();
@@ -358,5 +415,6 @@ int app_qt::main(int& argc, char** argv) {
   aplicacion->setStyleSheet(::estilos::hoja(::json::verdadero(leidos.value("tema_oscuro", Json(true)))));
   VentanaCombate ventana(nullptr, nullptr, leidos);
   ventana.showMaximized();
+  ventana.buscador_actualizaciones->iniciar();
   return aplicacion->exec();
 }

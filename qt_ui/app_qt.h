@@ -18,6 +18,7 @@
 #include <QString>
 
 #include "core/json.h"
+#include "qt_ui/actualizacion_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "records/personas.h"
 #include "records/torneo.h"
@@ -26,6 +27,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -106,9 +108,18 @@ class VentanaCombate : public QMainWindow {
   QAction* accion_guardar = nullptr;
   QAction* accion_nuevo = nullptr;
   QAction* accion_torneo = nullptr;
+  QMenu* menu_opciones = nullptr;
+  QToolButton* boton_opciones = nullptr;
+  QAction* accion_competidores = nullptr;
+  QAction* accion_jueces = nullptr;
   QMenu* menu_ayuda = nullptr;
   QToolButton* boton_ayuda = nullptr;
+  QAction* accion_nosotros = nullptr;
+  QAction* accion_lineamientos = nullptr;
+  QAction* accion_consejos = nullptr;
   QAction* accion_acerca = nullptr;
+  actualizacion_qt::BotonActualizacion* btn_actualizacion = nullptr;
+  actualizacion_qt::BuscadorDeActualizaciones* buscador_actualizaciones = nullptr;
 
   QTimer* _reloj = nullptr;
 
@@ -165,6 +176,15 @@ class VentanaCombate : public QMainWindow {
   void _se_fue_una_pantalla(QScreen* ida);
   void _marcador_cerrado();
 
+  // The people lists; after the competitors' one the corner boxes suggest the registry as it now is.
+  void _abrir_competidores();
+  void _abrir_jueces();
+
+  // Help: each page is built when asked for and destroyed once read.
+  void _nosotros();
+  void _lineamientos();
+  void _consejos();
+  void _ayuda(QDialog* dialogo);
   void _acerca_de();
 
   // Tournament link. `poner_torneo` archives the replaced tournament when it has fights;
@@ -196,6 +216,7 @@ class VentanaCombate : public QMainWindow {
   void _barra();
   void _barra_marcador();
   void _barra_combate();
+  void _barra_opciones();
   void _barra_ayuda();
   QWidget* _panel_nombres();
   QWidget* _panel_reloj();

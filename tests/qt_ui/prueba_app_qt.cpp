@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -22,6 +23,8 @@
 #include "banco_de_ventana.h"
 #include "core/combate.h"
 #include "core/zonas.h"
+#include "qt_ui/actualizacion_qt.h"
+#include "qt_ui/ayuda_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/marcador_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
@@ -66,6 +69,9 @@ class PruebaApp : public QObject {
   void sin_nada_se_construye_sola();
   void barra_de_herramientas();
   void acerca_de();
+  void ayuda_data();
+  void ayuda();
+  void aviso_de_actualizacion();
   void encender_y_apagar_el_servicio();
   void puerto_ocupado_al_empezar();
   void marcador_en_pantalla();
@@ -130,7 +136,7 @@ void PruebaApp::barra_de_herramientas() {
   QCOMPARE(barra->windowTitle(), QStringLiteral("Principal"));
   QVERIFY(!barra->isMovable());
   QCOMPARE(entradas(barra), (QStringList{"Marcador en pantalla", "QComboBox", "|", "Guardar combate", "Combate nuevo",
-                                         "|", "Ayuda"}));
+                                         "|", "Opciones", "Ayuda", "QWidget"}));
   for (QAction* accion : barra->actions()) {
     QVERIFY(accion->shortcut().isEmpty());
     QVERIFY(!accion->isCheckable());
@@ -143,7 +149,19 @@ void PruebaApp::barra_de_herramientas() {
            QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
   QCOMPARE(b.ventana->boton_ayuda->popupMode(), QToolButton::InstantPopup);
   QCOMPARE(b.ventana->menu_ayuda->title(), QStringLiteral("Ayuda"));
-  QCOMPARE(b.ventana->menu_ayuda->actions().last()->text(), QStringLiteral("Acerca de…"));
+  QStringList ayuda;
+  for (QAction* accion : b.ventana->menu_ayuda->actions()) ayuda << (accion->isSeparator() ? "|" : accion->text());
+  QCOMPARE(ayuda, (QStringList{"Nosotros…", "Lineamientos…", "Consejos…", "|", "Acerca de…"}));
+  QCOMPARE(b.ventana->boton_opciones->toolTip(),
+           QStringLiteral("Lo que se prepara antes de pelear: quién compite, las zonas y sus puntos, el torneo, los "
+                          "jueces y las reglas."));
+  QCOMPARE(b.ventana->boton_opciones->popupMode(), QToolButton::InstantPopup);
+  QCOMPARE(b.ventana->menu_opciones->title(), QStringLiteral("Opciones"));
+  // The update button waits hidden right of "Ayuda", in a box with an 8 px left margin.
+  QWidget* caja = b.ventana->btn_actualizacion->parentWidget();
+  QCOMPARE(barra->widgetForAction(barra->actions().last()), caja);
+  QCOMPARE(caja->layout()->contentsMargins(), QMargins(8, 0, 0, 0));
+  QVERIFY(b.ventana->btn_actualizacion->isHidden());
   QVERIFY(b.ventana->menuWidget() == nullptr);
 }
 
@@ -157,6 +175,67 @@ void PruebaApp::acerca_de() {
                           "el reloj y los asaltos, los jueces anotan los golpes desde sus tablets, y el público lo ve "
                           "en la pantalla grande.\n\nCada combate se guarda con sus golpes, sus faltas y quién los "
                           "anotó, y se vuelve a ver en «Historial»."));
+}
+
+void PruebaApp::ayuda_data() {
+  QTest::addColumn<QString>("entrada");
+  QTest::addColumn<QString>("titulo");
+  QTest::addColumn<QString>("nombre");  // the dialog's object name
+  QTest::newRow("Nosotros…") << "Nosotros…" << "Nosotros" << "dialogoNosotros";
+  QTest::newRow("Lineamientos…") << "Lineamientos…" << "Lineamientos" << "dialogoPaginado";
+  QTest::newRow("Consejos…") << "Consejos…" << "Consejos" << "dialogoPaginado";
+}
+
+void PruebaApp::ayuda() {
+  QFETCH(QString, entrada);
+  QFETCH(QString, titulo);
+  QFETCH(QString, nombre);
+  Banco b;
+  // Nothing of the help is built before it is asked for.
+  QVERIFY(b.ventana->findChildren<QDialog*>().isEmpty());
+  QAction* accion = nullptr;
+  for (QAction* una : b.ventana->menu_ayuda->actions()) {
+    if (una->text() == entrada) accion = una;
+  }
+  QVERIFY(accion != nullptr);
+  QString visto;
+  QString version;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialogo = QApplication::activeModalWidget();
+    if (dialogo == nullptr) return;
+    visto = dialogo->windowTitle() + "|" + dialogo->objectName();
+    if (auto* etiqueta = dialogo->findChild<QLabel*>(QStringLiteral("version"))) version = etiqueta->text();
+    QCOMPARE(dialogo->parentWidget(), b.ventana.get());
+    dialogo->close();
+  });
+  accion->trigger();
+  QCOMPARE(visto, titulo + "|" + nombre);
+  if (nombre == "dialogoNosotros") QCOMPARE(version, QStringLiteral("Velkaro 1.3.0"));
+  // Read and closed, the page is destroyed.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(b.ventana->findChildren<QDialog*>().isEmpty());
+}
+
+void PruebaApp::aviso_de_actualizacion() {
+  Banco b;
+  // As wide as a maximized window on the table's computer: the toolbar then has room for the button.
+  b.ventana->resize(1500, 700);
+  b.ventana->show();
+  QVERIFY(QTest::qWaitForWindowExposed(b.ventana.get()));
+  auto* primera = b.ventana->buscador_actualizaciones->findChild<QTimer*>(QStringLiteral("primera"));
+  auto* cada = b.ventana->buscador_actualizaciones->findChild<QTimer*>(QStringLiteral("cada"));
+  QVERIFY(primera != nullptr && cada != nullptr);
+  QVERIFY(!primera->isActive());
+  // The checker's news shows the button.
+  emit b.ventana->buscador_actualizaciones->nueva({QStringLiteral("9.0.0"), QStringLiteral("https://ejemplo.test/"), {}});
+  QTRY_VERIFY(b.ventana->btn_actualizacion->isVisible());
+  QCOMPARE(b.ventana->btn_actualizacion->url(), QUrl(QStringLiteral("https://ejemplo.test/")));
+  // The close stops the checker, so nothing asks the catalogue once the window is gone.
+  b.ventana->buscador_actualizaciones->iniciar();
+  QVERIFY(primera->isActive() && cada->isActive());
+  QVERIFY(b.ventana->close());
+  QVERIFY(!primera->isActive());
+  QVERIFY(!cada->isActive());
 }
 
 void PruebaApp::encender_y_apagar_el_servicio() {
@@ -353,8 +432,12 @@ void PruebaApp::el_programa_entero() {
   QTimer::singleShot(0, [&] {
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
       if (qobject_cast<VentanaCombate*>(ventana) == nullptr) continue;
-      visto = QStringLiteral("%1|%2|%3").arg(ventana->windowTitle()).arg(ventana->isMaximized()).arg(
-          qApp->styleSheet() == ::estilos::hoja(false));
+      const auto* buscador = static_cast<VentanaCombate*>(ventana)->buscador_actualizaciones;
+      visto = QStringLiteral("%1|%2|%3|%4")
+                  .arg(ventana->windowTitle())
+                  .arg(ventana->isMaximized())
+                  .arg(qApp->styleSheet() == ::estilos::hoja(false))
+                  .arg(buscador->findChild<QTimer*>(QStringLiteral("primera"))->isActive());
       ventana->close();
     }
   });
@@ -362,7 +445,8 @@ void PruebaApp::el_programa_entero() {
   char nombre[] = "velkaro";
   char* argv[] = {nombre, nullptr};
   QCOMPARE(app_qt::main(argc, argv), 0);
-  QCOMPARE(visto, QStringLiteral("Velkaro 1.3.0|1|1"));
+  // Shown maximized, with the theme's stylesheet, and the update checker started.
+  QCOMPARE(visto, QStringLiteral("Velkaro 1.3.0|1|1|1"));
   // The settings were written at the close.
   QVERIFY(std::filesystem::exists(carpeta.path().toStdString() + "/ajustes.json"));
   QVERIFY(!leer(carpeta.path().toStdString() + "/ajustes.json")["tema_oscuro"].get<bool>());
