@@ -4,6 +4,7 @@ PAQUETES_PARA_CONSTRUIR=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-color-emoji
 )
 PAQUETES_PARA_PROBAR=(
   xvfb xauth clang libclang-rt-14-dev chromium zbar-tools nodejs npm
