@@ -292,8 +292,11 @@ void DialogoTablets::_pintar_lista() {
     auto* nombre = celda(o_raya(tablet, "nombre"));
     nombre->setData(ROL_DEL_TOKEN, q(json::texto(tablet, "token")));
     lista->setItem(fila, 0, nombre);
+    // White on the corner's own colour reads in both themes; plain red or blue text is lost on a dark table.
     auto* del_rincon = celda(mayusculas(rincon));
-    del_rincon->setForeground(QBrush(rincon == combate::ROJO ? QColor(Qt::red) : QColor(Qt::blue)));
+    del_rincon->setBackground(color_de(rincon));
+    del_rincon->setForeground(QColor(Qt::white));
+    del_rincon->setTextAlignment(Qt::AlignCenter);
     lista->setItem(fila, 1, del_rincon);
     lista->setItem(fila, 2, celda(o_raya(tablet, "vinculada")));
     lista->setItem(fila, 3, celda(o_raya(tablet, "ultima")));

@@ -200,7 +200,8 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
   cuerpo->addWidget(dibujo, 1);
 
   auto* panel = new QWidget;
-  panel->setMaximumWidth(260);
+  // Fixed, so the drawing keeps its place whatever the length of the zone's note.
+  panel->setFixedWidth(260);
   auto* columna = new QVBoxLayout(panel);
   nombre = new QLabel;
   nombre->setObjectName(QStringLiteral("nombre"));
@@ -212,6 +213,8 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
   puntos->setObjectName(QStringLiteral("puntos"));
   puntos->setRange(0, 9);
   puntos->setSuffix(QStringLiteral(" pts"));
+  // Shut for a foul zone: it must look shut, not merely refuse the keys.
+  puntos->setStyleSheet(QStringLiteral("QSpinBox:disabled { color: %1; }").arg(estilos::paleta(true).tenue.name()));
   connect(puntos, &QSpinBox::valueChanged, this, &DialogoZonas::_cambiar_puntos);
   formulario->addRow(QStringLiteral("Vale"), puntos);
   falta = new QCheckBox(QStringLiteral("Es falta de quien pega"));
@@ -235,6 +238,9 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
     auto* boton = new QPushButton(con_mayuscula(vista));
     boton->setCheckable(true);
     boton->setChecked(vista == zonas::FRENTE);
+    // The view on show is marked like the chosen zone, so it reads at a glance in either theme.
+    boton->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: #1a1a17; border: none; }")
+                             .arg(zonas_qt::ELEGIDA.name()));
     vistas->addButton(boton);
     connect(boton, &QPushButton::clicked, this, [this, vista] { _cambiar_vista(vista); });
     fila_vistas->addWidget(boton);

@@ -362,8 +362,10 @@ void PruebaTablets::lista_y_colores() {
   QCOMPARE(cabeceras, (QStringList{"Juez", "Rincón", "Dada de alta", "Última vez"}));
   QCOMPARE(fila(d->lista, 0), (QStringList{"Ana", "AZUL", "2026-03-01 10:00:00", "2026-03-01 10:05:09"}));
   QCOMPARE(fila(d->lista, 1), (QStringList{"—", "ROJO", "—", "—"}));
-  QCOMPARE(d->lista->item(0, 1)->foreground().color(), QColor(Qt::blue));
-  QCOMPARE(d->lista->item(1, 1)->foreground().color(), QColor(Qt::red));
+  // The corner in white on its own colour, readable on either theme's table.
+  QCOMPARE(d->lista->item(0, 1)->background().color(), QColor(estilos::AZUL));
+  QCOMPARE(d->lista->item(1, 1)->background().color(), QColor(estilos::ROJO));
+  QCOMPARE(d->lista->item(0, 1)->foreground().color(), QColor(Qt::white));
   QVERIFY(d->cambiar->isEnabled());
   QVERIFY(d->quitar->isEnabled());
   QVERIFY(!(d->lista->item(0, 0)->flags() & Qt::ItemIsEditable));
