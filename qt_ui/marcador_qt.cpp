@@ -139,9 +139,11 @@ class Cuadro {
     escribir(banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(), BLANCO,
              banda.width());
 
+    // The body is a dark shade of the corner in both themes, so the resting points take the dark theme's
+    // text colour: the light theme's would be dark on dark and unreadable from the hall.
     const QRectF puntos(B.left(), B.top() + b, B.width(), 0.63 * B.height());
     escribir(puntos, QString::number(entero(rincon, "puntos")), letra(0.96 * puntos.height()),
-             encendido ? BLANCO : p_.texto, 0.92 * puntos.width());
+             encendido ? BLANCO : estilos::paleta(true).texto, 0.92 * puntos.width());
 
     faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
   }

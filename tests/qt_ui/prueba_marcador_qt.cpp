@@ -131,10 +131,11 @@ class Testigo : public QPaintDevice {
   mutable MotorTestigo motor_;
 };
 
-std::vector<Texto> textos(const Json& estado, QSize t, const Vista& v = {"Velkaro"}) {
+std::vector<Texto> textos(const Json& estado, QSize t, const Vista& v = {"Velkaro"},
+                          const estilos::Paleta& p = OSCURA) {
   Testigo testigo(t);
   QPainter pintor(&testigo);
-  marcador::pintar(pintor, t, estado, OSCURA, v);
+  marcador::pintar(pintor, t, estado, p, v);
   pintor.end();
   return testigo.textos();
 }
@@ -210,6 +211,17 @@ class PruebaMarcador : public QObject {
     }
     QCOMPARE(en(i, QPointF(2, 2)), rgb(OSCURA.pista));
     QCOMPARE(en(i, r.centro.center() + QPointF(0, 0.45 * r.centro.height())), rgb(OSCURA.pista));
+  }
+
+  // The corner panels are dark in both themes, so resting points must not take the light theme's dark text.
+  void puntos_legibles_en_el_tema_claro() {
+    const Json estado = con(R"({"marcador": {"rojo": {"puntos": 8}, "azul": {"puntos": 4}}})");
+    const auto todos = textos(estado, ANCHA, {"Velkaro"}, estilos::paleta(false));
+    for (const QString& puntos : {QStringLiteral("8"), QStringLiteral("4")}) {
+      const Texto* numero = hallar(todos, puntos);
+      QVERIFY2(numero != nullptr, qPrintable(lista(todos)));
+      QVERIFY(numero->color.lightness() > 180);
+    }
   }
 
   void faltas_data() {
