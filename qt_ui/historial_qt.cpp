@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/combate.h"
@@ -22,6 +23,9 @@ namespace historial_qt {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int MARGEN_DE_CELDA = 6;    // px on each side of a cell's text
+constexpr int ANCHO_DE_NOMBRE = 240;  // px at most for "Quién pegó" before its names wrap
 
 QString de(const std::string& texto) { return QString::fromStdString(texto); }
 
@@ -39,26 +43,39 @@ long long entero(const Json& objeto, const char* clave, long long si_no) {
   return json::entero_truncado(miembro(objeto, clave)).value_or(si_no);
 }
 
-// One column takes the free width; the others fit their texts once the table is filled.
-QTableWidget* tabla(const QStringList& columnas, int columna_libre, const char* nombre) {
+// Texts wrap inside their cells rather than push a column out of sight: the list gets the narrower
+// share of the width, and names and outcomes can be long. Rows follow the columns' widths.
+QTableWidget* tabla(const QStringList& columnas, const char* nombre) {
   auto* lista = new QTableWidget(0, static_cast<int>(columnas.size()));
   lista->setObjectName(QString::fromLatin1(nombre));
   lista->setHorizontalHeaderLabels(columnas);
   lista->setSelectionBehavior(QAbstractItemView::SelectRows);
   lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lista->setAlternatingRowColors(true);
-  lista->setWordWrap(false);
+  lista->setWordWrap(true);
+  lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   lista->verticalHeader()->hide();
-  lista->horizontalHeader()->setHighlightSections(false);
-  lista->horizontalHeader()->setSectionResizeMode(columna_libre, QHeaderView::Stretch);
+  QHeaderView* cabecera = lista->horizontalHeader();
+  cabecera->setHighlightSections(false);
+  cabecera->setSectionResizeMode(QHeaderView::Stretch);
+  auto* a_medir = new QTimer(lista);
+  a_medir->setSingleShot(true);
+  a_medir->setInterval(0);
+  QObject::connect(a_medir, &QTimer::timeout, lista, &QTableWidget::resizeRowsToContents);
+  QObject::connect(cabecera, &QHeaderView::sectionResized, a_medir, qOverload<>(&QTimer::start));
   return lista;
 }
 
-void ajustar_columnas(QTableWidget* lista) {
-  for (int columna = 0; columna < lista->columnCount(); ++columna) {
-    if (lista->horizontalHeader()->sectionResizeMode(columna) != QHeaderView::Stretch)
-      lista->resizeColumnToContents(columna);
-  }
+// A column as wide as its header and the widest of `muestras`.
+void fijar_columna(QTableWidget* lista, int columna, const QStringList& muestras,
+                   QHeaderView::ResizeMode modo = QHeaderView::Fixed) {
+  lista->ensurePolished();
+  QHeaderView* cabecera = lista->horizontalHeader();
+  int ancho = cabecera->sectionSizeHint(columna);
+  for (const QString& muestra : muestras) ancho = std::max(ancho, lista->fontMetrics().horizontalAdvance(muestra));
+  cabecera->setSectionResizeMode(columna, modo);
+  cabecera->resizeSection(columna, ancho + 2 * MARGEN_DE_CELDA);
 }
 
 QTableWidgetItem* celda(const QString& texto) {
@@ -85,7 +102,7 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
 
   _combates = tabla({QStringLiteral("Cuándo"), QStringLiteral("Rojo"), QStringLiteral("Azul"),
                      QStringLiteral("Cómo quedó")},
-                    3, "combates");
+                    "combates");
   _combates->setSelectionMode(QAbstractItemView::SingleSelection);
 
   _titulo = new QLabel(QStringLiteral("Elige un combate de la lista."));
@@ -96,7 +113,14 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   _titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
   _golpes = tabla({QStringLiteral("As."), QStringLiteral("Quién pegó"), QStringLiteral("Dónde"),
                    QStringLiteral("Puntos")},
-                  2, "golpes");
+                  "golpes");
+  // The date and time break onto two lines; names get room for a long word and can be widened by hand;
+  // the outcome takes the rest.
+  fijar_columna(_combates, 0, {QStringLiteral("0000-00-00")});
+  for (int columna : {1, 2}) fijar_columna(_combates, columna, {QStringLiteral("Villanueva")}, QHeaderView::Interactive);
+  fijar_columna(_golpes, 0, {QStringLiteral("00")});
+  _golpes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
+  fijar_columna(_golpes, 3, {QStringLiteral("falta"), QStringLiteral("+00")});
 
   auto* derecha = new QWidget;
   auto* caja_derecha = new QVBoxLayout(derecha);
@@ -174,7 +198,7 @@ void DialogoHistorial::_llenar() {
     _combates->setItem(fila, 2, celda(_nombre(competidores, combate::AZUL), estilos::AZUL));
     _combates->setItem(fila, 3, celda(_como_quedo(miembro(datos, "resumen"), datos)));
   }
-  ajustar_columnas(_combates);
+  _combates->resizeRowsToContents();
   _combates->setUpdatesEnabled(true);
   _cuenta->setText(QStringLiteral("%1 combate%2").arg(filas).arg(filas == 1 ? QString() : QStringLiteral("s")));
   if (filas > 0) _combates->setCurrentCell(0, 0);
@@ -219,7 +243,10 @@ void DialogoHistorial::_mostrar(int fila) {
     }
     ++linea;
   }
-  ajustar_columnas(_golpes);
+  // Whoever struck gets the width of the longest name, within reason; the place takes the rest.
+  QHeaderView* cabecera = _golpes->horizontalHeader();
+  cabecera->resizeSection(1, std::clamp(static_cast<QAbstractItemView*>(_golpes)->sizeHintForColumn(1), cabecera->sectionSizeHint(1), ANCHO_DE_NOMBRE));
+  _golpes->resizeRowsToContents();
   _golpes->setUpdatesEnabled(true);
 }
 

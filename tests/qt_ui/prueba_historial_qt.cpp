@@ -347,6 +347,27 @@ class PruebaHistorial : public QObject {
     QVERIFY2(distintas >= 15, qPrintable(QString::number(distintas)));
   }
 
+  // The list has the narrower share of the width: long names wrap instead of pushing the outcome away.
+  void los_textos_largos_quedan_a_la_vista() {
+    const fs::path carpeta = _base / "nombres largos";
+    guardar(un_combate("María Fernanda Gutiérrez", "Jorge Alberto Villanueva Ortiz", {A_CABEZA}), carpeta, SABADO);
+    guardar(un_combate("Ana", "Beto", {R_PECHO}), carpeta, SABADO + 600);
+    DialogoHistorial dialogo(carpeta);
+    dialogo.resize(historial_qt::ANCHO, historial_qt::ALTO);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    for (const char* nombre : {"combates", "golpes"}) {
+      auto* tabla = hijo<QTableWidget>(dialogo, nombre);
+      const int ultima = tabla->columnCount() - 1;
+      QVERIFY2(tabla->columnViewportPosition(ultima) + tabla->columnWidth(ultima) <= tabla->viewport()->width(),
+               nombre);
+    }
+    auto* combates = hijo<QTableWidget>(dialogo, "combates");
+    QTRY_VERIFY(combates->rowHeight(1) >= 3 * combates->fontMetrics().lineSpacing());
+    QVERIFY(combates->rowHeight(1) > combates->rowHeight(0));
+    QCOMPARE(combates->item(1, 3)->text(), QStringLiteral("Gana Jorge Alberto Villanueva Ortiz, 3 a 0"));
+  }
+
   void sin_carpeta_todavia() {
     const fs::path carpeta = _base / "nunca guardada";
     banco::Operador operador;
