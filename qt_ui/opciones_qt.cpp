@@ -74,6 +74,7 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
 
   auto* formulario = new QFormLayout;
   formulario->setVerticalSpacing(10);
+  formulario->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   formulario->addRow(QStringLiteral("Se permiten"), _faltas);
   formulario->addRow(QStringLiteral("La amonestación vale"), _puntos);
   formulario->addRow(QString(), _marcador_automatico);
