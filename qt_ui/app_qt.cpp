@@ -178,6 +178,8 @@ void VentanaCombate::_barra_opciones() {
   menu_opciones = new QMenu(QStringLiteral("Opciones"), this);
   accion_competidores = menu_opciones->addAction(QStringLiteral("Contrincantes…"));
   connect(accion_competidores, &QAction::triggered, this, &VentanaCombate::_abrir_competidores);
+  accion_torneo = menu_opciones->addAction(QStringLiteral("Torneo…"));
+  connect(accion_torneo, &QAction::triggered, this, &VentanaCombate::_abrir_torneo);
   accion_jueces = menu_opciones->addAction(QStringLiteral("Jueces…"));
   connect(accion_jueces, &QAction::triggered, this, &VentanaCombate::_abrir_jueces);
 
