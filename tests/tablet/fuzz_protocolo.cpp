@@ -144,9 +144,9 @@ class Escena {
 
   void pedir(Peticion p) {
     preparar(p.mandos);
+    sustituir(p.cuerpo);
     for (const auto& token : tokens_)
       if (p.cuerpo.find(token) != std::string::npos) contados_.insert(token);
-    sustituir(p.cuerpo);
     bool con_token = false;
     for (auto& [nombre, valor] : p.cabeceras) {
       sustituir(valor);
