@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "banco_de_ventana.h"
+#include "hijo.h"
 #include "core/archivo_json.h"
 #include "core/combate.h"
 #include "core/json.h"
@@ -38,13 +39,6 @@ QString ruta_de(const fs::path& ruta) { return QString::fromStdU16String(ruta.u1
 fs::path ruta_de(const QString& ruta) { return fs::path(ruta.toStdU16String()); }
 
 QString fecha_de(double cuando) { return q(tiempo::local(cuando, "%Y-%m-%d %H:%M:%S")); }
-
-template <typename T>
-T* hijo(QWidget& padre, const char* nombre) {
-  T* encontrado = padre.findChild<T*>(QString::fromLatin1(nombre));
-  if (!encontrado) qFatal("falta el hijo %s", nombre);
-  return encontrado;
-}
 
 QStringList fila_de(QTableWidget* tabla, int fila) {
   QStringList celdas;

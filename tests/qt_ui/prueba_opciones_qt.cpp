@@ -12,6 +12,7 @@
 #include <string>
 
 #include "banco_de_ventana.h"
+#include "hijo.h"
 #include "core/combate.h"
 #include "core/json.h"
 #include "qt_ui/estilos_qt.h"
@@ -20,13 +21,6 @@
 using opciones_qt::DialogoOpciones;
 
 namespace {
-
-template <typename T>
-T* hijo(QWidget& padre, const char* nombre) {
-  T* encontrado = padre.findChild<T*>(QString::fromLatin1(nombre));
-  if (!encontrado) qFatal("falta el hijo %s", nombre);
-  return encontrado;
-}
 
 void marcar(mesa::Mesa& la_mesa, const std::string& rincon, const std::string& zona, int veces) {
   for (int i = 0; i < veces; ++i)
