@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "core/combate.h"
+#include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "records/personas.h"
@@ -331,7 +332,7 @@ void DialogoTablets::_cambiar_registro(const std::function<void()>& cambio) {
     messagebox::showerror(QStringLiteral("No se pudo guardar"),
                           QStringLiteral("La lista de tablets no se pudo escribir en disco:\n%1\n\nSe puede seguir, "
                                          "pero al cerrar el programa se pierde el cambio.")
-                              .arg(QString::fromLocal8Bit(error.what())),
+                              .arg(QString::fromStdString(app_qt::texto_del_error(error))),
                           this);
   }
   _pintar_lista();

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/zonas.h"
+#include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "records/rutas.h"
 #include "tablet/servidor.h"
@@ -327,7 +328,7 @@ void DialogoZonas::_guardar() {
     messagebox::showerror(QStringLiteral("No se pudo guardar"),
                           QStringLiteral("Los valores no se pudieron escribir en disco:\n%1\n\nSe puede seguir, pero "
                                          "al cerrar el programa se pierden.")
-                              .arg(QString::fromLocal8Bit(error.what())),
+                              .arg(QString::fromStdString(app_qt::texto_del_error(error))),
                           this);
     accept();
     return;

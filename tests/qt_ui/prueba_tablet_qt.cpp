@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
+#include "banco_de_ventana.h"
 #include "cajas_de_prueba.h"
 #include "core/json.h"
 #include "qt_ui/estilos_qt.h"
@@ -162,6 +166,8 @@ class PruebaTablets : public QObject {
   void cerrar_cierra_el_alta_data();
   void cerrar_cierra_el_alta();
   void nombres_del_registro();
+  void desde_la_ventana();
+  void desde_la_ventana_sin_puerto();
 };
 
 void PruebaTablets::qr_se_lee_data() {
@@ -644,6 +650,57 @@ void PruebaTablets::nombres_del_registro() {
   QCOMPARE(d->juez->currentText(), QString());
   QVERIFY(d->juez->isEditable());
   QVERIFY(d->juez->toolTip().startsWith(QStringLiteral("Quién va a anotar con esta tablet.")));
+}
+
+void PruebaTablets::desde_la_ventana() {
+  banco::Banco b;
+  VentanaCombate& ventana = *b.ventana;
+  QVERIFY(!ventana.servidor->encendido());
+  QCOMPARE(ventana.accion_tablets->text(), QStringLiteral("Tablets…"));
+  QCOMPARE(ventana.barra->actions().first(), ventana.accion_tablets);
+  bool visto = false;
+  bool encendido_al_abrir = false;
+  bool alta_abierta = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<DialogoTablets*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    visto = true;
+    encendido_al_abrir = ventana.servidor->encendido();
+    d->alta_azul->click();
+    alta_abierta = ventana.servidor->alta_abierta();
+    // The dialog's switch is the window's: it records the setting.
+    d->conexion->click();
+    QVERIFY(!ventana.servidor->encendido());
+    QVERIFY(ventana.ajustes["tablets_encendidas"] == Json(false));
+    d->conexion->click();
+    d->cerrar->click();
+  });
+  ventana.accion_tablets->trigger();
+  QVERIFY(visto);
+  QVERIFY(encendido_al_abrir);
+  QVERIFY(alta_abierta);
+  QVERIFY(ventana.servidor->encendido());
+  QVERIFY(!ventana.servidor->alta_abierta());
+  QVERIFY(ventana.ajustes["tablets_encendidas"] == Json(true));
+}
+
+void PruebaTablets::desde_la_ventana_sin_puerto() {
+  QTcpServer ocupa;
+  QVERIFY(ocupa.listen(QHostAddress::Any));
+  banco::Banco b(Json{{"puerto", ocupa.serverPort()}});
+  bool visto = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = QApplication::activeModalWidget()) {
+      visto = true;
+      d->close();
+    }
+  });
+  b.ventana->accion_tablets->trigger();
+  // The window told why; no dialog over a service that is off.
+  QVERIFY(!visto);
+  QCOMPARE(b.operador.titulos(), QStringList{"No se pudo encender"});
+  QVERIFY(!b.ventana->servidor->encendido());
+  QVERIFY(b.ventana->ajustes["tablets_encendidas"] == Json(false));
 }
 
 QTEST_MAIN(PruebaTablets)

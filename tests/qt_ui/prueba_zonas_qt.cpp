@@ -10,15 +10,19 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "banco_de_ventana.h"
 #include "cajas_de_prueba.h"
 #include "core/archivo_json.h"
 #include "core/zonas.h"
@@ -125,6 +129,8 @@ class PruebaZonas : public QObject {
   void salir_sin_guardar_data();
   void salir_sin_guardar();
   void guardar_que_falla();
+  void desde_la_ventana_data();
+  void desde_la_ventana();
 };
 
 void PruebaZonas::escala_data() {
@@ -569,6 +575,41 @@ void PruebaZonas::guardar_que_falla() {
   QCOMPARE(d->result(), int(QDialog::Accepted));
   QCOMPARE(valor("cabeza").puntos, 4);
   QCOMPARE(b.mesa->cambios(), cambios);
+}
+
+void PruebaZonas::desde_la_ventana_data() {
+  QTest::addColumn<bool>("guarda");
+  QTest::newRow("Guardar") << true;
+  QTest::newRow("Escape") << false;
+}
+
+void PruebaZonas::desde_la_ventana() {
+  QFETCH(bool, guarda);
+  banco::Banco b;
+  VentanaCombate& ventana = *b.ventana;
+  QVERIFY(ventana.menu_opciones->actions().contains(ventana.accion_zonas));
+  QCOMPARE(ventana.accion_zonas->text(), QStringLiteral("Zonas y puntos…"));
+  ventana._refrescar();
+  const long long cambios = ventana.mesa->cambios();
+  bool visto = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<DialogoZonas*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    visto = true;
+    d->puntos->setValue(7);  // the head
+    if (guarda) {
+      d->guardar->click();
+    } else {
+      QTest::keyClick(d, Qt::Key_Escape);
+    }
+  });
+  ventana.accion_zonas->trigger();
+  QVERIFY(visto);
+  QCOMPARE(zonas::puntos_de("cabeza"), guarda ? 7 : 3);
+  QCOMPARE(std::filesystem::exists(rutas::ZONAS_PATH()), guarda);
+  // The window has seen the step of the counter, if there was one.
+  QCOMPARE(ventana.mesa->cambios(), cambios + (guarda ? 1 : 0));
+  QCOMPARE(ventana.ultimos_cambios(), ventana.mesa->cambios());
 }
 
 QTEST_MAIN(PruebaZonas)
