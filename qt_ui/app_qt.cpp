@@ -29,6 +29,8 @@
 #include "qt_ui/marcador_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
+#include "qt_ui/tablet_qt.h"
+#include "qt_ui/zonas_qt.h"
 #include "records/ajustes.h"
 #include "records/rutas.h"
 #include "tablet/jueces.h"
@@ -147,6 +149,9 @@ void VentanaCombate::_barra() {
   barra->setMovable(false);
   // No context menu: it would offer to hide the only toolbar.
   barra->setContextMenuPolicy(Qt::PreventContextMenu);
+  accion_tablets = barra->addAction(QStringLiteral("Tablets…"));
+  connect(accion_tablets, &QAction::triggered, this, &VentanaCombate::_abrir_tablets);
+  barra->addSeparator();
   _barra_marcador();
   barra->addSeparator();
   _barra_combate();
@@ -178,6 +183,8 @@ void VentanaCombate::_barra_opciones() {
   menu_opciones = new QMenu(QStringLiteral("Opciones"), this);
   accion_competidores = menu_opciones->addAction(QStringLiteral("Contrincantes…"));
   connect(accion_competidores, &QAction::triggered, this, &VentanaCombate::_abrir_competidores);
+  accion_zonas = menu_opciones->addAction(QStringLiteral("Zonas y puntos…"));
+  connect(accion_zonas, &QAction::triggered, this, &VentanaCombate::_abrir_zonas);
   accion_torneo = menu_opciones->addAction(QStringLiteral("Torneo…"));
   connect(accion_torneo, &QAction::triggered, this, &VentanaCombate::_abrir_torneo);
   accion_jueces = menu_opciones->addAction(QStringLiteral("Jueces…"));
@@ -225,6 +232,19 @@ void VentanaCombate::_barra_ayuda() {
   buscador_actualizaciones = new actualizacion_qt::BuscadorDeActualizaciones(this);
   connect(buscador_actualizaciones, &actualizacion_qt::BuscadorDeActualizaciones::nueva, btn_actualizacion,
           &actualizacion_qt::BotonActualizacion::mostrar);
+}
+
+void VentanaCombate::_abrir_tablets() {
+  if (!servidor->encendido() && !_encender_mostrador()) return;
+  DialogoTablets dialogo(servidor, this, &jueces, [this] { _alternar_mostrador(); });
+  dialogo.exec();
+  _refrescar();
+}
+
+void VentanaCombate::_abrir_zonas() {
+  DialogoZonas dialogo(servidor, this);
+  dialogo.exec();
+  _refrescar();
 }
 
 void VentanaCombate::_abrir_competidores() {

@@ -103,6 +103,7 @@ class VentanaCombate : public QMainWindow {
 
   // Toolbar.
   QToolBar* barra = nullptr;
+  QAction* accion_tablets = nullptr;
   QAction* accion_marcador = nullptr;
   QComboBox* pantallas = nullptr;
   QAction* accion_guardar = nullptr;
@@ -111,6 +112,7 @@ class VentanaCombate : public QMainWindow {
   QMenu* menu_opciones = nullptr;
   QToolButton* boton_opciones = nullptr;
   QAction* accion_competidores = nullptr;
+  QAction* accion_zonas = nullptr;
   QAction* accion_jueces = nullptr;
   QMenu* menu_ayuda = nullptr;
   QToolButton* boton_ayuda = nullptr;
@@ -175,6 +177,11 @@ class VentanaCombate : public QMainWindow {
   void _entro_una_pantalla(QScreen* nueva);
   void _se_fue_una_pantalla(QScreen* ida);
   void _marcador_cerrado();
+
+  // The tablets dialog, only with the service on (switched on first when it is off), and the zone editor;
+  // the window refreshes after each.
+  void _abrir_tablets();
+  void _abrir_zonas();
 
   // The people lists; after the competitors' one the corner boxes suggest the registry as it now is.
   void _abrir_competidores();
