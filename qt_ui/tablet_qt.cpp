@@ -190,6 +190,10 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   fila_botones->addWidget(cerrar);
   caja->addLayout(fila_botones);
 
+  // Enter after typing a judge's name must not open a registration for whichever corner comes first, nor
+  // close the dialog and with it the open code: only a click chooses.
+  for (QPushButton* boton : findChildren<QPushButton*>()) boton->setAutoDefault(false);
+
   _pintar_conexion();
   _pintar_lista();
   _sin_alta();

@@ -650,6 +650,15 @@ void PruebaTablets::nombres_del_registro() {
   QCOMPARE(d->juez->currentText(), QString());
   QVERIFY(d->juez->isEditable());
   QVERIFY(d->juez->toolTip().startsWith(QStringLiteral("Quién va a anotar con esta tablet.")));
+
+  // Enter after the name chooses no corner and keeps the dialog open.
+  QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+  d->juez->setFocus();
+  QTest::keyClicks(d->juez->lineEdit(), QStringLiteral("Marta"));
+  QTest::keyClick(d->juez->lineEdit(), Qt::Key_Return);
+  QVERIFY(!b.servidor->alta_abierta());
+  QVERIFY(d->isVisible());
+  QCOMPARE(d->juez->currentText(), QStringLiteral("Marta"));
 }
 
 void PruebaTablets::desde_la_ventana() {
