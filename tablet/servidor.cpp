@@ -160,6 +160,12 @@ void atender(Servidor::Estado& estado, tcp::socket& socket) {
       if (error) return;
     }
     http::read(flujo, entrada, lector, error);
+    if (error == http::error::partial_message) {
+      // The client ended before its declared length: it waits for the protocol's answer to that.
+      enviar(flujo, peticion_ilegible(), false);
+      cerrar_con_calma(socket, flujo);
+      return;
+    }
     if (error) return;  // stalled or gone: nobody to answer
   }
   const auto texto = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };

@@ -59,6 +59,8 @@ class Conexion {
   }
 
   void enviar(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+  // Tells the server nothing more will come, as a client that has sent all it meant to does.
+  void terminar_de_enviar() { socket_.shutdown(tcp::socket::shutdown_send); }
 
   // What arrives until the server closes, or until `plazo`; `cerrada` tells which.
   std::string leer_hasta_el_cierre(std::chrono::milliseconds plazo, bool* cerrada = nullptr) {

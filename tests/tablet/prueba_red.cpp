@@ -126,6 +126,23 @@ TEST_F(Red, UnCuerpoDeMasSeRechazaSinLeerloYLaRespuestaLlega) {
   EXPECT_LT(Reloj::now() - antes, 2s);
 }
 
+TEST_F(Red, UnCuerpoQueTerminaAntesDeSuLargoRecibeElErrorDelProtocolo) {
+  la_mesa->arrancar();
+  const std::string cabecera = "POST /golpe HTTP/1.1\r\nAuthorization: Bearer " + std::string(TOKEN) + "\r\nContent-Length: ";
+  // The client has sent everything it will send: it waits for an answer, and that answer is the 400.
+  for (const std::string& enviado : {cabecera + "40\r\n\r\n{\"zona\":\"cabeza\"}", cabecera + "17\r\n\r\n"}) {
+    cliente::Conexion conexion(puerto);
+    conexion.enviar(enviado);
+    conexion.terminar_de_enviar();
+    const auto antes = Reloj::now();
+    const auto r = conexion.respuesta();
+    ASSERT_EQ(r.estado, 400) << enviado;
+    EXPECT_EQ(Json::parse(r.cuerpo)["error"], "La petición no se entiende.");
+    EXPECT_LT(Reloj::now() - antes, 2s) << "answered when the client ended, not at the deadline";
+  }
+  EXPECT_EQ(la_mesa->estado()["golpes"], 0);
+}
+
 TEST_F(Red, UnCuerpoDelLimiteExactoSeLeeEnteroAunqueLlegueEnTrozos) {
   la_mesa->arrancar();
   const std::string cuerpo = R"({"zona":"cabeza","id":1)" + std::string(32768 - 24, ' ') + "}";
