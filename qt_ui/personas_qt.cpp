@@ -29,20 +29,29 @@ const QString TODAS = QStringLiteral("Todas");
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 std::string s(const QString& texto) { return texto.trimmed().toStdString(); }
 
-// Text cells nobody can edit in place: corrections go through the form.
+// Text cells nobody can edit in place: corrections go through the form. The tooltip shows a long club or
+// name whole where the column cuts it.
 QTableWidgetItem* celda(const std::string& texto) {
   auto* item = new QTableWidgetItem(q(texto));
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  item->setToolTip(item->text());
   return item;
 }
 
+// A coloured button that is disabled shows its colour faded. The application's rules chosen by a button's text
+// come after its disabled rule, so without this a disabled "Quitar" would look as ready as ever.
+QString apagado(const QColor& color) {
+  QColor tenue = color;
+  tenue.setAlphaF(0.4f);
+  return QStringLiteral("QPushButton:disabled { background: %1; color: rgba(255, 255, 255, 150); }")
+      .arg(tenue.name(QColor::HexArgb));
+}
+
 QString hoja_de_accion(const QColor& color) {
-  QColor apagado = color;
-  apagado.setAlphaF(0.4f);
   return QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 12px 14px;"
-                        " font-size: %2pt; }"
-                        " QPushButton:disabled { background: %3; color: rgba(255, 255, 255, 150); }")
-      .arg(color.name(), QString::number(::estilos::PT_BASE + 3), apagado.name(QColor::HexArgb));
+                        " font-size: %2pt; } ")
+             .arg(color.name(), QString::number(::estilos::PT_BASE + 3)) +
+         apagado(color);
 }
 
 // A button of the dialog's rows: Enter in the search box must not set off whichever comes first.
@@ -131,9 +140,9 @@ DialogoPersonas::DialogoPersonas(QWidget* parent, ::personas::Registro& el_regis
   tabla->setAlternatingRowColors(true);
   tabla->verticalHeader()->hide();
   tabla->horizontalHeader()->setStretchLastSection(true);
-  // Names are the longest text: the name column starts wide, the club one narrower; both can be dragged.
-  tabla->setColumnWidth(0, con_categoria ? 300 : 380);
-  if (con_categoria) tabla->setColumnWidth(1, 200);
+  // Names and clubs are the long texts; a category is a few characters. Both columns can be dragged.
+  tabla->setColumnWidth(0, con_categoria ? 270 : 360);
+  if (con_categoria) tabla->setColumnWidth(1, 270);
   connect(tabla, &QTableWidget::cellDoubleClicked, this, &DialogoPersonas::_corregir);
   caja->addWidget(tabla, 1);
 
@@ -157,6 +166,7 @@ DialogoPersonas::DialogoPersonas(QWidget* parent, ::personas::Registro& el_regis
   connect(boton_corregir, &QPushButton::clicked, this, &DialogoPersonas::_corregir);
   abajo->addWidget(boton_corregir);
   boton_quitar = boton(QStringLiteral("Quitar de la lista"));
+  boton_quitar->setStyleSheet(apagado(::estilos::PELIGRO));
   connect(boton_quitar, &QPushButton::clicked, this, &DialogoPersonas::_quitar);
   abajo->addWidget(boton_quitar);
   abajo->addStretch();
@@ -232,7 +242,12 @@ void DialogoPersonas::_pintar_con(const ::personas::Alguien& quien) {
   }
 
   // Whoever was chosen stays chosen while still shown; otherwise the first row.
-  if (hay) tabla->setCurrentCell(fila_de_quien >= 0 ? fila_de_quien : 0, 0);
+  if (hay) {
+    tabla->setCurrentCell(fila_de_quien >= 0 ? fila_de_quien : 0, 0);
+    // Once the table has laid out its new rows, so a newcomer at the bottom is shown whole.
+    QMetaObject::invokeMethod(
+        tabla, [t = tabla] { t->scrollTo(t->currentIndex()); }, Qt::QueuedConnection);
+  }
 }
 
 void DialogoPersonas::_agregar() {

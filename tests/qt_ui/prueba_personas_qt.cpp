@@ -131,6 +131,12 @@ QStringList en_memoria(const Registro& registro) {
   return lista;
 }
 
+// The colour a button paints just under its top edge, where no text reaches.
+QColor centro_de_arriba(QPushButton* boton) {
+  const QImage imagen = boton->grab().toImage();
+  return imagen.pixelColor(imagen.width() / 2, 3);
+}
+
 int fila_de(const DialogoPersonas& dialogo, const QString& nombre) { return columna(dialogo, 0).indexOf(nombre); }
 
 // Two stand-in corners, so the competitors' list can be tested without a main window.
@@ -614,16 +620,16 @@ void PruebaPersonas::botones_de_las_esquinas() {
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   for (std::size_t i = 0; i < 2; ++i) {
     QPushButton* b = d.botones_de_accion[i];
-    const QImage imagen = b->grab().toImage();
-    const QColor esperado = i == 0 ? estilos::ROJO : estilos::AZUL;
-    QCOMPARE(imagen.pixelColor(imagen.width() / 2, 3).name(), esperado.name());
+    QCOMPARE(centro_de_arriba(b).name(), (i == 0 ? estilos::ROJO : estilos::AZUL).name());
     // Large: taller than the buttons of the bottom row.
     QVERIFY(b->height() > d.boton_agregar->height());
   }
-  // A filter that shows nobody dims them.
+  QCOMPARE(centro_de_arriba(d.boton_quitar).name(), estilos::PELIGRO.name());
+  // A filter that shows nobody dims them, and "Quitar de la lista" with them.
   QTest::keyClicks(d.buscador, QStringLiteral("zzz"));
-  const QImage apagado = d.botones_de_accion[0]->grab().toImage();
-  QVERIFY(apagado.pixelColor(apagado.width() / 2, 3).name() != estilos::ROJO.name());
+  QVERIFY(centro_de_arriba(d.botones_de_accion[0]).name() != estilos::ROJO.name());
+  QVERIFY(centro_de_arriba(d.botones_de_accion[1]).name() != estilos::AZUL.name());
+  QVERIFY(centro_de_arriba(d.boton_quitar).name() != estilos::PELIGRO.name());
   d.buscador->clear();
 
   d.tabla->setCurrentCell(fila_de(d, "José Ruiz"), 0);
