@@ -168,6 +168,8 @@ const std::map<std::string, Orden>& ORDENES() {
       {"restaurar_zonas", [](auto&, auto&) { return zonas::restaurar(), Json::object(); }},
       {"guardar_zonas",
        [](auto& m, auto&) {
+         // A --carpeta that does not exist yet is made here, as the other writes make theirs.
+         rutas::asegurar(rutas::ZONAS_PATH().parent_path());
          const auto ruta = zonas::guardar(rutas::ZONAS_PATH());
          m.servidor.olvidar_pagina();
          m.mesa.movido();

@@ -257,6 +257,24 @@ TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
   EXPECT_EQ(quedan[0]["rincon"], "azul");
 }
 
+TEST(MesaSinPantalla, CadaEscrituraCreaLaCarpetaQueAunNoExiste) {
+  // Each write comes first in a folder that does not exist yet, as in a fresh --carpeta.
+  struct Escritura {
+    const char* orden;
+    std::filesystem::path archivo;
+  };
+  for (const Escritura& escritura : {Escritura{R"({"op":"guardar_zonas"})", "zonas.json"},
+                                     Escritura{R"({"op":"guardar"})", "combates"}}) {
+    prueba::CarpetaTemporal carpeta;
+    const std::filesystem::path nueva = carpeta / "mesa" / "nueva";
+    Proceso mesa({"--carpeta", nueva.string(), "--puerto", "0"});
+    ASSERT_GT(arrancado(mesa), 0);
+    const Json respuesta = mesa.orden(escritura.orden);
+    EXPECT_EQ(respuesta.value("ok", false), true) << escritura.orden << " " << respuesta;
+    EXPECT_TRUE(std::filesystem::exists(nueva / escritura.archivo)) << escritura.orden;
+  }
+}
+
 struct LineaDeOrdenes {
   const char* nombre;
   std::vector<std::string> argumentos;
