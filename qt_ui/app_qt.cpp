@@ -26,7 +26,9 @@
 #include "qt_ui/campana.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/historial_qt.h"
 #include "qt_ui/marcador_qt.h"
+#include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
 #include "qt_ui/tablet_qt.h"
@@ -177,6 +179,8 @@ void VentanaCombate::_barra_combate() {
   connect(accion_guardar, &QAction::triggered, this, [this] { _guardar_combate(); });
   accion_nuevo = barra->addAction(QStringLiteral("Combate nuevo"));
   connect(accion_nuevo, &QAction::triggered, this, &VentanaCombate::_combate_nuevo);
+  accion_guardados = barra->addAction(QStringLiteral("Combates guardados"));
+  connect(accion_guardados, &QAction::triggered, this, &VentanaCombate::_ver_guardados);
 }
 
 void VentanaCombate::_barra_opciones() {
@@ -189,6 +193,9 @@ void VentanaCombate::_barra_opciones() {
   connect(accion_torneo, &QAction::triggered, this, &VentanaCombate::_abrir_torneo);
   accion_jueces = menu_opciones->addAction(QStringLiteral("Jueces…"));
   connect(accion_jueces, &QAction::triggered, this, &VentanaCombate::_abrir_jueces);
+  menu_opciones->addSeparator();
+  accion_opciones = menu_opciones->addAction(QStringLiteral("Reglas y pantalla…"));
+  connect(accion_opciones, &QAction::triggered, this, &VentanaCombate::_abrir_opciones);
 
   boton_opciones = new QToolButton(barra);
   boton_opciones->setText(QStringLiteral("Opciones"));
@@ -245,6 +252,16 @@ void VentanaCombate::_abrir_zonas() {
   DialogoZonas dialogo(servidor, this);
   dialogo.exec();
   _refrescar();
+}
+
+void VentanaCombate::_ver_guardados() {
+  ::historial_qt::DialogoHistorial dialogo(carpeta, this);
+  dialogo.exec();
+}
+
+void VentanaCombate::_abrir_opciones() {
+  ::opciones_qt::DialogoOpciones dialogo(this);
+  dialogo.exec();
 }
 
 void VentanaCombate::_abrir_competidores() {

@@ -108,12 +108,14 @@ class VentanaCombate : public QMainWindow {
   QComboBox* pantallas = nullptr;
   QAction* accion_guardar = nullptr;
   QAction* accion_nuevo = nullptr;
+  QAction* accion_guardados = nullptr;
   QAction* accion_torneo = nullptr;
   QMenu* menu_opciones = nullptr;
   QToolButton* boton_opciones = nullptr;
   QAction* accion_competidores = nullptr;
   QAction* accion_zonas = nullptr;
   QAction* accion_jueces = nullptr;
+  QAction* accion_opciones = nullptr;
   QMenu* menu_ayuda = nullptr;
   QToolButton* boton_ayuda = nullptr;
   QAction* accion_nosotros = nullptr;
@@ -182,6 +184,9 @@ class VentanaCombate : public QMainWindow {
   // the window refreshes after each.
   void _abrir_tablets();
   void _abrir_zonas();
+  // The saved bouts, read-only; and the rules and screen options, which refresh the window themselves.
+  void _ver_guardados();
+  void _abrir_opciones();
 
   // The people lists; after the competitors' one the corner boxes suggest the registry as it now is.
   void _abrir_competidores();

@@ -135,8 +135,8 @@ void PruebaApp::barra_de_herramientas() {
   QToolBar* barra = b.ventana->barra;
   QCOMPARE(barra->windowTitle(), QStringLiteral("Principal"));
   QVERIFY(!barra->isMovable());
-  QCOMPARE(entradas(barra), (QStringList{"Marcador en pantalla", "QComboBox", "|", "Guardar combate", "Combate nuevo",
-                                         "|", "Opciones", "Ayuda", "QWidget"}));
+  QCOMPARE(entradas(barra), (QStringList{"Tablets…", "|", "Marcador en pantalla", "QComboBox", "|", "Guardar combate",
+                                         "Combate nuevo", "Combates guardados", "|", "Opciones", "Ayuda", "QWidget"}));
   for (QAction* accion : barra->actions()) {
     QVERIFY(accion->shortcut().isEmpty());
     QVERIFY(!accion->isCheckable());

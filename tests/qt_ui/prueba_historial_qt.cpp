@@ -8,6 +8,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -403,6 +407,26 @@ class PruebaHistorial : public QObject {
     QCOMPARE(pedidas, std::vector<QUrl>{QUrl::fromLocalFile(ruta_de(carpeta))});
     QCOMPARE(operador.titulos(), cajas);
     if (!se_abre) QVERIFY(operador.cajas[0].texto.contains(ruta_de(carpeta)));
+  }
+
+  // "Combates guardados", on the toolbar after "Combate nuevo", shows the window's own bout folder.
+  void la_entrada_de_la_barra() {
+    banco::Banco banco;
+    guardar(un_combate("Ana", "Beto", {R_CABEZA}), banco.ventana->carpeta);
+    const QList<QAction*> entradas = banco.ventana->barra->actions();
+    const auto nuevo = entradas.indexOf(banco.ventana->accion_nuevo);
+    QVERIFY(nuevo >= 0 && nuevo + 1 < entradas.size());
+    QCOMPARE(entradas[nuevo + 1], banco.ventana->accion_guardados);
+    QCOMPARE(banco.ventana->accion_guardados->text(), QStringLiteral("Combates guardados"));
+    QStringList visto;
+    QTimer::singleShot(0, [&visto] {
+      auto* dialogo = qobject_cast<DialogoHistorial*>(QApplication::activeModalWidget());
+      if (!dialogo) return;
+      visto = fila_de(hijo<QTableWidget>(*dialogo, "combates"), 0);
+      hijo<QPushButton>(*dialogo, "cerrar")->click();
+    });
+    banco.ventana->accion_guardados->trigger();
+    QCOMPARE(visto, (QStringList{fecha_de(SABADO), "Ana", "Beto", "Gana Ana, 3 a 0"}));
   }
 
   void cerrar_cierra() {

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QMenu>
+#include <QAction>
 
 #include <filesystem>
 #include <string>
@@ -242,6 +245,29 @@ class PruebaOpciones : public QObject {
     QVERIFY(nota->wordWrap());
     QCOMPARE(nota->palette().color(nota->foregroundRole()), estilos::paleta(hoja_oscura).tenue);
     qApp->setStyleSheet(estilos::hoja(true));
+  }
+
+  // "Reglas y pantalla…", last in the Opciones menu after a separator, opens the dialog over the window.
+  void la_entrada_del_menu() {
+    banco::Banco banco;
+    marcar(*banco.mesa, combate::ROJO, "salir", 3);
+    const QList<QAction*> entradas = banco.ventana->menu_opciones->actions();
+    QVERIFY(entradas.size() >= 2);
+    QCOMPARE(entradas.last(), banco.ventana->accion_opciones);
+    QCOMPARE(entradas.last()->text(), QStringLiteral("Reglas y pantalla…"));
+    QVERIFY(entradas[entradas.size() - 2]->isSeparator());
+    bool abierto = false;
+    QTimer::singleShot(0, [&abierto] {
+      auto* dialogo = qobject_cast<DialogoOpciones*>(QApplication::activeModalWidget());
+      if (!dialogo) return;
+      abierto = true;
+      hijo<QSpinBox>(*dialogo, "faltas")->setValue(5);
+      hijo<QPushButton>(*dialogo, "guardar")->click();
+    });
+    banco.ventana->accion_opciones->trigger();
+    QVERIFY(abierto);
+    QCOMPARE(cuenta(*banco.mesa).amonestaciones_de_rojo, 0);
+    QCOMPARE(banco.ventana->ultimos_cambios(), banco.mesa->cambios());
   }
 
   void titulo_nombre_y_botones() {
