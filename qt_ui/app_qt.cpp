@@ -46,6 +46,17 @@ QString titulo() {
   return QStringLiteral("%1 %2").arg(QLatin1String(version::NOMBRE), QLatin1String(version::VERSION));
 }
 
+// A toolbar button named like its menu, which pops the menu up at the first press.
+QToolButton* boton_de_menu(QToolBar* barra, QMenu* menu, const QString& ayuda) {
+  auto* boton = new QToolButton(barra);
+  boton->setText(menu->title());
+  boton->setToolTip(ayuda);
+  boton->setMenu(menu);
+  boton->setPopupMode(QToolButton::InstantPopup);
+  barra->addWidget(boton);
+  return boton;
+}
+
 }  // namespace
 
 VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
@@ -197,13 +208,10 @@ void VentanaCombate::_barra_opciones() {
   accion_opciones = menu_opciones->addAction(QStringLiteral("Reglas y pantalla…"));
   connect(accion_opciones, &QAction::triggered, this, &VentanaCombate::_abrir_opciones);
 
-  boton_opciones = new QToolButton(barra);
-  boton_opciones->setText(QStringLiteral("Opciones"));
-  boton_opciones->setToolTip(QStringLiteral(
-      "Lo que se prepara antes de pelear: quién compite, las zonas y sus puntos, el torneo, los jueces y las reglas."));
-  boton_opciones->setMenu(menu_opciones);
-  boton_opciones->setPopupMode(QToolButton::InstantPopup);
-  barra->addWidget(boton_opciones);
+  boton_opciones = boton_de_menu(
+      barra, menu_opciones,
+      QStringLiteral("Lo que se prepara antes de pelear: quién compite, las zonas y sus puntos, el torneo, los "
+                     "jueces y las reglas."));
 }
 
 void VentanaCombate::_barra_ayuda() {
@@ -218,13 +226,9 @@ void VentanaCombate::_barra_ayuda() {
   accion_acerca = menu_ayuda->addAction(QStringLiteral("Acerca de…"));
   connect(accion_acerca, &QAction::triggered, this, &VentanaCombate::_acerca_de);
 
-  boton_ayuda = new QToolButton(barra);
-  boton_ayuda->setText(QStringLiteral("Ayuda"));
-  boton_ayuda->setToolTip(QStringLiteral(
-      "Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
-  boton_ayuda->setMenu(menu_ayuda);
-  boton_ayuda->setPopupMode(QToolButton::InstantPopup);
-  barra->addWidget(boton_ayuda);
+  boton_ayuda = boton_de_menu(
+      barra, menu_ayuda,
+      QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
 
   // Without the object-name rule the container paints the window colour as a dark strip on the toolbar, and
   // a plain transparent background would blank the button too.

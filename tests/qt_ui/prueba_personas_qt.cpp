@@ -131,6 +131,17 @@ QStringList en_memoria(const Registro& registro) {
   return lista;
 }
 
+// A refusal is told in one information box with that title and text; an empty title means no box at all.
+void solo_esta_caja(const banco::Operador& operador, const QString& titulo, const QString& texto) {
+  if (titulo.isEmpty()) {
+    QVERIFY(operador.cajas.empty());
+    return;
+  }
+  QCOMPARE(operador.titulos(), QStringList{titulo});
+  QCOMPARE(operador.cajas[0].texto, texto);
+  QCOMPARE(operador.cajas[0].icono, QMessageBox::Information);
+}
+
 // The colour a button paints just under its top edge, where no text reaches.
 QColor centro_de_arriba(QPushButton* boton) {
   const QImage imagen = boton->grab().toImage();
@@ -387,13 +398,7 @@ void PruebaPersonas::dar_de_alta_rechazado() {
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
   llenar(nombre, club, QStringLiteral("60 kg"), aceptar);
   d._agregar();
-  if (titulo.isEmpty()) {
-    QVERIFY(l.operador.cajas.empty());
-  } else {
-    QCOMPARE(l.operador.titulos(), QStringList{titulo});
-    QCOMPARE(l.operador.cajas[0].texto, texto);
-    QCOMPARE(l.operador.cajas[0].icono, QMessageBox::Information);
-  }
+  solo_esta_caja(l.operador, titulo, texto);
   QCOMPARE(en_memoria(l.registro), antes);
   QCOMPARE(d.mostrados.size(), std::size_t{6});
   QVERIFY(!std::filesystem::exists(l.ruta));
@@ -458,13 +463,7 @@ void PruebaPersonas::corregir_rechazado() {
     llenar(nombre, club, QString(), aceptar);
   }
   d._corregir();
-  if (titulo.isEmpty()) {
-    QVERIFY(l.operador.cajas.empty());
-  } else {
-    QCOMPARE(l.operador.titulos(), QStringList{titulo});
-    QCOMPARE(l.operador.cajas[0].texto, texto);
-    QCOMPARE(l.operador.cajas[0].icono, QMessageBox::Information);
-  }
+  solo_esta_caja(l.operador, titulo, texto);
   QCOMPARE(en_memoria(l.registro), antes);
   QVERIFY(!std::filesystem::exists(l.ruta));
 }
