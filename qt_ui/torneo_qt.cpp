@@ -182,6 +182,8 @@ TarjetaDePelea::TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuad
     : _cuadro(cuadro), _id(pelea.id) {
   setObjectName(QStringLiteral("tarjetaDePelea"));
   setFrameShape(QFrame::StyledPanel);
+  // Even columns for the usual names; a longer one widens its round.
+  setMinimumWidth(ANCHO_DE_TARJETA);
   auto* caja = new QVBoxLayout(this);
   caja->setContentsMargins(8, 6, 8, 6);
   caja->setSpacing(4);
@@ -249,9 +251,14 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   setObjectName(QStringLiteral("dialogoTorneo"));
   setWindowTitle(QStringLiteral("Torneo"));
   setModal(true);
-  // Cards stand out from the window in either theme without knowing which one is on screen.
+  // Cards and tabs stand out from the window in either theme without knowing which one is on screen; the
+  // tab shown is underlined in the accent colour.
   setStyleSheet(QStringLiteral("QFrame#tarjetaDePelea { background: rgba(127, 127, 127, 26);"
-                               " border: 1px solid rgba(127, 127, 127, 90); border-radius: 8px; }"));
+                               " border: 1px solid rgba(127, 127, 127, 90); border-radius: 8px; }"
+                               "QTabBar::tab { padding: 6px 14px; margin-right: 2px; border: 1px solid rgba(127, 127, "
+                               "127, 90); border-bottom: none; border-top-left-radius: 6px; border-top-right-radius: 6px; }"
+                               "QTabBar::tab:selected { font-weight: bold; border-bottom: 2px solid %1; }")
+                    .arg(::estilos::AZUL.name()));
   auto* caja = new QVBoxLayout(this);
 
   auto* arriba = new QHBoxLayout;
@@ -341,6 +348,8 @@ QWidget* DialogoTorneo::_columnas() {
     for (const long long ronda : actual->rondas_armadas()) {
       auto* columna = new QWidget;
       columna->setObjectName(QStringLiteral("columnaDeRonda"));
+      // As wide as its widest card: the cards' own stretches would otherwise share out the map's whole width.
+      columna->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
       auto* caja = new QVBoxLayout(columna);
       caja->setContentsMargins(0, 0, 0, 0);
       auto* cabecera = new QLabel(es_por_puntos() ? QStringLiteral("Vuelta %1").arg(ronda)

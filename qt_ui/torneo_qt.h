@@ -34,8 +34,9 @@ inline constexpr int ALTO_DEL_NUEVO = 620;
 inline constexpr int ANCHO = 980;
 inline constexpr int ALTO = 680;
 
-// Px between two rounds of the map.
+// Px between two rounds of the map, and the least width of a fight's card.
 inline constexpr int ENTRE_RONDAS = 14;
+inline constexpr int ANCHO_DE_TARJETA = 220;
 
 class DialogoNuevoTorneo : public QDialog {
   Q_OBJECT

@@ -125,6 +125,7 @@ class PruebaTorneo : public QObject {
   void columnas_segun_se_decide_data();
   void columnas_segun_se_decide();
   void tarjetas_de_un_cuadro_de_cinco();
+  void columnas_a_la_medida();
   void por_tipo_data();
   void por_tipo();
   void tabla_de_puntos();
@@ -231,6 +232,33 @@ void PruebaTorneo::tarjetas_de_un_cuadro_de_cinco() {
   // The semifinals: the two first byes meet, and the third bye meets the winner.
   QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Ahora: Ana vs Berta"));
   QCOMPARE(etiquetas(tarjeta(dialogo, 6)), (QStringList{"Carla", "Eva"}));
+}
+
+void PruebaTorneo::columnas_a_la_medida() {
+  Banco b;
+  poner(b, torneo::ELIMINACION, {"María José Fernández de la Fuente", "Lucía Ramírez", "Sofía Castro", "Eva"});
+  b.ventana->torneo->poner_ganador(1, "rojo");
+  b.ventana->torneo->poner_ganador(2, "azul");
+  DialogoTorneo dialogo(b.ventana.get());
+  dialogo.resize(torneo_qt::ANCHO, torneo_qt::ALTO);
+  dialogo.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+  const QList<QWidget*> columnas = dialogo.mapa->widget()->findChildren<QWidget*>(QStringLiteral("columnaDeRonda"));
+  QCOMPARE(columnas.size(), 2);
+  // Each round is as wide as its widest card, the spare width left over on the right.
+  for (const QWidget* columna : columnas) {
+    int mas_ancha = 0;
+    for (const TarjetaDePelea* una : columna->findChildren<TarjetaDePelea*>()) {
+      mas_ancha = std::max(mas_ancha, una->sizeHint().width());
+      QVERIFY(una->width() >= torneo_qt::ANCHO_DE_TARJETA);
+    }
+    QCOMPARE(columna->width(), mas_ancha);
+  }
+  QCOMPARE(columnas[1]->geometry().left() - columnas[0]->geometry().right() - 1, torneo_qt::ENTRE_RONDAS);
+  // No name is cut short, the long one included.
+  for (const QLabel* nombre : dialogo.mapa->widget()->findChildren<QLabel*>()) {
+    QVERIFY2(nombre->width() >= nombre->sizeHint().width(), qPrintable(nombre->text()));
+  }
 }
 
 void PruebaTorneo::por_tipo_data() {
