@@ -7,13 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/dependencias.sh
 instalar_paquetes "${PAQUETES_PARA_CONSTRUIR[@]}" "${PAQUETES_PARA_PROBAR[@]}"
-if [ -f tests/web/package.json ]; then
-  (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })
-fi
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--fuzz" ]; then
-  # The protocol under libFuzzer for ${2} seconds (11 minutes by default); new inputs are kept in the
-  # build folder, the seed corpus in tests/ stays small.
+  # New inputs are kept in the build folder; the seed corpus in tests/ stays small.
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELKARO_UI=OFF -DVELKARO_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(nproc)" --target fuzz_protocolo
@@ -29,6 +25,10 @@ if [ "${1:-}" = "--sanitize" ]; then
     -DCMAKE_CXX_FLAGS=-Wno-tsan
   TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L concurrencia
   exit 0
+fi
+# Only the browser tests need the node modules.
+if [ -f tests/web/package.json ]; then
+  (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })
 fi
 configurar_y_construir build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j "$(nproc)"
