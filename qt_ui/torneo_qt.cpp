@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,6 +99,22 @@ DialogoNuevoTorneo::DialogoNuevoTorneo(QWidget* parent, const ::personas::Regist
   lista = new QListWidget;
   lista->setObjectName(QStringLiteral("lista"));
   lista->setSelectionMode(QAbstractItemView::NoSelection);
+  // The boxes look like the program's check boxes, whichever theme is on screen.
+  lista->setSpacing(3);
+  lista->setStyleSheet(QStringLiteral("QListWidget::indicator { width: 14px; height: 14px; border-radius: 4px;"
+                                      " border: 2px solid rgba(127, 127, 127, 150); }"
+                                      "QListWidget::indicator:hover { border-color: %1; }"
+                                      "QListWidget::indicator:checked { background: %2; border-color: %2; }")
+                           .arg(::estilos::AZUL_CLARO.name(), ::estilos::AZUL.name()));
+  // A click anywhere on the row marks or unmarks it; on the box itself the list already did.
+  connect(lista, &QListWidget::itemPressed, this, [this] { _recien_cambiado = nullptr; });
+  connect(lista, &QListWidget::itemChanged, this, [this](QListWidgetItem* renglon) { _recien_cambiado = renglon; });
+  connect(lista, &QListWidget::itemClicked, this, [this](QListWidgetItem* renglon) {
+    if (_recien_cambiado != renglon) {
+      renglon->setCheckState(renglon->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    _recien_cambiado = nullptr;
+  });
   caja->addWidget(lista, 1);
 
   auto* marcas = new QHBoxLayout;
@@ -116,6 +133,8 @@ DialogoNuevoTorneo::DialogoNuevoTorneo(QWidget* parent, const ::personas::Regist
   auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Armar el cuadro"));
   botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  // No style icons: no other button of the program carries one.
+  for (QAbstractButton* uno : botones->buttons()) uno->setIcon(QIcon());
   connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
   caja->addWidget(botones);

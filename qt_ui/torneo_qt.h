@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
@@ -63,6 +64,8 @@ class DialogoNuevoTorneo : public QDialog {
   void _marcar_todos(bool marcados);
 
   std::vector<::personas::Alguien> _gente;
+  // The row the list itself just marked or unmarked, so a click on its box is not counted twice.
+  const QListWidgetItem* _recien_cambiado = nullptr;
 };
 
 class DialogoTorneo;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -138,6 +139,8 @@ class PruebaTorneo : public QObject {
   void nuevo_filtra_por_categoria_data();
   void nuevo_filtra_por_categoria();
   void nuevo_marca_y_cuenta();
+  void nuevo_marca_con_un_clic_data();
+  void nuevo_marca_con_un_clic();
   void armar_data();
   void armar();
   void torneo_nuevo_data();
@@ -490,6 +493,38 @@ void PruebaTorneo::nuevo_marca_y_cuenta() {
   QVERIFY(!dialogo.eliminacion->isChecked());
   dialogo.eliminacion->setChecked(true);
   QVERIFY(!dialogo.combates->isEnabled());
+}
+
+void PruebaTorneo::nuevo_marca_con_un_clic_data() {
+  QTest::addColumn<bool>("en_la_casilla");
+  QTest::newRow("en el nombre") << false;
+  QTest::newRow("en la casilla") << true;
+}
+
+void PruebaTorneo::nuevo_marca_con_un_clic() {
+  QFETCH(bool, en_la_casilla);
+  Banco b;
+  for (const std::string& nombre : primeros(3)) b.ventana->competidores.agregar(nombre);
+  DialogoNuevoTorneo dialogo(b.ventana.get(), b.ventana->competidores);
+  dialogo.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+  QListWidgetItem* renglon = dialogo.lista->item(1);
+  const QRect donde = dialogo.lista->visualItemRect(renglon);
+  QStyleOptionViewItem opcion;
+  opcion.initFrom(dialogo.lista);
+  opcion.rect = donde;
+  opcion.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  opcion.text = renglon->text();
+  const QRect casilla =
+      dialogo.lista->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, dialogo.lista);
+  const QPoint punto = en_la_casilla ? casilla.center() : QPoint(donde.right() - 10, donde.center().y());
+  // One click, one change, wherever on the row; never a selection.
+  for (const Qt::CheckState queda : {Qt::Unchecked, Qt::Checked}) {
+    QTest::mouseClick(dialogo.lista->viewport(), Qt::LeftButton, {}, punto);
+    QCOMPARE(renglon->checkState(), queda);
+    QCOMPARE(dialogo.cuenta->text(), QStringLiteral("%1 marcados").arg(queda == Qt::Checked ? 3 : 2));
+    QVERIFY(dialogo.lista->selectedItems().isEmpty());
+  }
 }
 
 void PruebaTorneo::armar_data() {
