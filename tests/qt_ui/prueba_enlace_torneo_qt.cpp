@@ -3,12 +3,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 
 #include "banco_de_ventana.h"
+#include "qt_ui/torneo_qt.h"
 #include "records/historial.h"
 #include "records/torneo.h"
 
@@ -100,6 +107,7 @@ class PruebaEnlaceTorneo : public QObject {
   void un_archivo_que_no_se_escribe_no_para_nada();
   void al_salir_se_apunta_el_resultado_data();
   void al_salir_se_apunta_el_resultado();
+  void el_menu_abre_el_torneo();
 };
 
 void PruebaEnlaceTorneo::el_torneo_se_lee_al_arrancar_data() {
@@ -477,6 +485,25 @@ void PruebaEnlaceTorneo::al_salir_se_apunta_el_resultado() {
   QCOMPARE(historial::listar(b.ventana->carpeta).size(), std::size_t{1});
   QCOMPARE(en_el_archivo(b).pelea(PRIMERA)->ganador,
            ganador.isEmpty() ? torneo::NADIE : torneo::Nombre(ganador.toStdString()));
+}
+
+void PruebaEnlaceTorneo::el_menu_abre_el_torneo() {
+  Banco b;
+  b.ventana->poner_torneo(armado(torneo::ELIMINACION, {"Ana", "Berta"}));
+  QVERIFY(b.ventana->menu_opciones->actions().contains(b.ventana->accion_torneo));
+  QCOMPARE(b.ventana->accion_torneo->text(), QStringLiteral("Torneo…"));
+  QString visto;
+  // The operator fights the one fight from the map; the window shows it at once.
+  QTimer::singleShot(0, [&visto] {
+    auto* dialogo = qobject_cast<torneo_qt::DialogoTorneo*>(QApplication::activeModalWidget());
+    if (dialogo == nullptr) return;
+    visto = dialogo->titulo->text();
+    dialogo->boton_siguiente->click();
+  });
+  b.ventana->accion_torneo->trigger();
+  QCOMPARE(visto, QStringLiteral("Copa · eliminación"));
+  QCOMPARE(b.ventana->pelea_en_curso, std::optional<long long>(PRIMERA));
+  QCOMPARE(b.ventana->nombres[1]->text(), QStringLiteral("Berta"));
 }
 
 QTEST_MAIN(PruebaEnlaceTorneo)
