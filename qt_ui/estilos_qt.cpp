@@ -117,15 +117,17 @@ QSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 6
 QSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 6px; margin: 0 1px 1px 0; }
 )";
 
+// The colours chosen by a button's word are for a button that can be pressed: they come after the disabled
+// rule and would otherwise win over it, leaving a disabled "Quitar" looking ready.
 const char* const DESPUES_DE_LAS_FLECHAS = R"(QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %{AZUL}; }
 QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { background: %{borde}; }
 QComboBox QAbstractItemView { background: %{panel}; color: %{texto}; border: 1px solid %{borde}; selection-background-color: %{AZUL}; }
 QPushButton { background: %{alto}; color: %{texto}; border: 1px solid %{borde}; border-radius: 7px; padding: 7px 14px; font-weight: bold; }
 QPushButton:hover { background: %{borde}; }
 QPushButton:disabled { color: %{tenue}; background: %{panel}; }
-QPushButton[text~="Arrancar"], QPushButton[text~="Seguir"] { background: %{CORRER}; color: #ffffff; border: none; }
-QPushButton[text~="Parar"] { background: %{PARAR}; color: #ffffff; border: none; }
-QPushButton[text~="Reiniciar"], QPushButton[text~="Quitar"] { background: %{PELIGRO}; color: #ffffff; border: none; }
+QPushButton[text~="Arrancar"]:enabled, QPushButton[text~="Seguir"]:enabled { background: %{CORRER}; color: #ffffff; border: none; }
+QPushButton[text~="Parar"]:enabled { background: %{PARAR}; color: #ffffff; border: none; }
+QPushButton[text~="Reiniciar"]:enabled, QPushButton[text~="Quitar"]:enabled { background: %{PELIGRO}; color: #ffffff; border: none; }
 QTableWidget { background: %{panel}; alternate-background-color: %{alto}; gridline-color: %{borde}; border: 1px solid %{borde}; border-radius: 6px; selection-background-color: %{AZUL}; }
 QHeaderView::section { background: %{alto}; color: %{tenue}; padding: 5px; border: none; border-bottom: 1px solid %{borde}; font-weight: bold; }
 QScrollBar:vertical { background: %{pista}; width: 12px; margin: 0; }

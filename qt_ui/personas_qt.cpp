@@ -38,20 +38,12 @@ QTableWidgetItem* celda(const std::string& texto) {
   return item;
 }
 
-// A coloured button that is disabled shows its colour faded. The application's rules chosen by a button's text
-// come after its disabled rule, so without this a disabled "Quitar" would look as ready as ever.
-QString apagado(const QColor& color) {
-  QColor tenue = color;
-  tenue.setAlphaF(0.4f);
-  return QStringLiteral("QPushButton:disabled { background: %1; color: rgba(255, 255, 255, 150); }")
-      .arg(tenue.name(QColor::HexArgb));
-}
-
+// Its colour only while it can be pressed, as the application's buttons coloured by their text: disabled, it
+// looks like any disabled button. Size and border stay the same in both states, so the row never jumps.
 QString hoja_de_accion(const QColor& color) {
-  return QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 12px 14px;"
-                        " font-size: %2pt; } ")
-             .arg(color.name(), QString::number(::estilos::PT_BASE + 3)) +
-         apagado(color);
+  return QStringLiteral("QPushButton { border: none; padding: 12px 14px; font-size: %1pt; }"
+                        " QPushButton:enabled { background: %2; color: white; }")
+      .arg(QString::number(::estilos::PT_BASE + 3), color.name());
 }
 
 // A button of the dialog's rows: Enter in the search box must not set off whichever comes first.
@@ -166,7 +158,6 @@ DialogoPersonas::DialogoPersonas(QWidget* parent, ::personas::Registro& el_regis
   connect(boton_corregir, &QPushButton::clicked, this, &DialogoPersonas::_corregir);
   abajo->addWidget(boton_corregir);
   boton_quitar = boton(QStringLiteral("Quitar de la lista"));
-  boton_quitar->setStyleSheet(apagado(::estilos::PELIGRO));
   connect(boton_quitar, &QPushButton::clicked, this, &DialogoPersonas::_quitar);
   abajo->addWidget(boton_quitar);
   abajo->addStretch();

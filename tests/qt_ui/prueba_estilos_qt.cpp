@@ -64,17 +64,34 @@ class PruebaEstilos : public QObject {
     QCOMPARE(fondo_del_boton(boton), rgb(fondo));
   }
 
-  // The rules chosen by text come after the plain button's state rules, so a coloured button keeps its colour
-  // while disabled, where any other button turns to the panel colour.
-  void el_color_del_texto_gana_al_estado() {
-    QWidget ventana;
-    ventana.setStyleSheet(estilos::hoja(true));
-    for (const auto& [texto, fondo] : {std::pair{QStringLiteral("Parar"), rgb(estilos::PARAR)},
-                                       std::pair{QStringLiteral("Guardar"), rgb(estilos::paleta(true).panel)}}) {
+  void deshabilitado_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("arrancar") << "Arrancar";
+    QTest::newRow("seguir") << "Seguir";
+    QTest::newRow("parar") << "Parar";
+    QTest::newRow("reiniciar") << "Reiniciar";
+    QTest::newRow("quitar_de_la_lista") << "Quitar de la lista";
+    QTest::newRow("otro_boton") << "Guardar";
+  }
+
+  // A disabled button looks disabled whatever its text: the colour a word gives is for a button that can be
+  // pressed. Enabled again, it takes that colour back.
+  void deshabilitado() {
+    QFETCH(QString, texto);
+    for (const bool oscuro : {true, false}) {
+      const estilos::Paleta p = estilos::paleta(oscuro);
+      QWidget ventana;
+      ventana.setStyleSheet(estilos::hoja(oscuro));
       QPushButton boton(texto, &ventana);
       boton.resize(200, 40);
+      QPushButton igual(texto, &ventana);
+      igual.resize(200, 40);
+      const QRgb habilitado = fondo_del_boton(igual);
       boton.setEnabled(false);
-      QCOMPARE(fondo_del_boton(boton), fondo);
+      QCOMPARE(fondo_del_boton(boton), rgb(p.panel));
+      QCOMPARE(boton.palette().color(QPalette::Disabled, QPalette::ButtonText).rgb() & 0xffffff, rgb(p.tenue));
+      boton.setEnabled(true);
+      QCOMPARE(fondo_del_boton(boton), habilitado);
     }
   }
 

@@ -624,12 +624,18 @@ void PruebaPersonas::botones_de_las_esquinas() {
     QVERIFY(b->height() > d.boton_agregar->height());
   }
   QCOMPARE(centro_de_arriba(d.boton_quitar).name(), estilos::PELIGRO.name());
-  // A filter that shows nobody dims them, and "Quitar de la lista" with them.
+  // A filter that shows nobody dims them, and "Quitar de la lista" with them, to the look of any disabled button.
   QTest::keyClicks(d.buscador, QStringLiteral("zzz"));
-  QVERIFY(centro_de_arriba(d.botones_de_accion[0]).name() != estilos::ROJO.name());
-  QVERIFY(centro_de_arriba(d.botones_de_accion[1]).name() != estilos::AZUL.name());
-  QVERIFY(centro_de_arriba(d.boton_quitar).name() != estilos::PELIGRO.name());
+  const QString apagado = estilos::paleta().panel.name();
+  QCOMPARE(centro_de_arriba(d.botones_de_accion[0]).name(), apagado);
+  QCOMPARE(centro_de_arriba(d.botones_de_accion[1]).name(), apagado);
+  QCOMPARE(centro_de_arriba(d.boton_quitar).name(), apagado);
+  const int alto = d.botones_de_accion[0]->height();
   d.buscador->clear();
+  QCOMPARE(centro_de_arriba(d.botones_de_accion[0]).name(), estilos::ROJO.name());
+  QCOMPARE(centro_de_arriba(d.boton_quitar).name(), estilos::PELIGRO.name());
+  // Dimmed or not, the large buttons keep their size.
+  QCOMPARE(d.botones_de_accion[0]->height(), alto);
 
   d.tabla->setCurrentCell(fila_de(d, "José Ruiz"), 0);
   d.botones_de_accion[1]->click();
