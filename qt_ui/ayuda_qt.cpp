@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "qt_ui/botones.h"
 #include "qt_ui/estilos_qt.h"
 #include "records/rutas.h"
 
@@ -58,12 +59,6 @@ QScrollArea* _rollo(QWidget* contenido) {
   rollo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rollo->setWidget(contenido);
   return rollo;
-}
-
-QPushButton* boton(const QString& texto, const char* nombre) {
-  auto* pulsador = new QPushButton(texto);
-  pulsador->setObjectName(QString::fromLatin1(nombre));
-  return pulsador;
 }
 
 QString de(const std::string& texto) { return QString::fromStdString(texto); }
@@ -118,10 +113,10 @@ DialogoPaginado::DialogoPaginado(QWidget* padre, const QString& titulo, const QS
   columna->addWidget(_rollo(tarjeta), 1);
 
   auto* pie = new QHBoxLayout;
-  _anterior = boton(QStringLiteral("◀ Anterior"), "anterior");
-  _siguiente = boton(texto_siguiente, "siguiente");
+  _anterior = botones::con_nombre(QStringLiteral("◀ Anterior"), "anterior");
+  _siguiente = botones::con_nombre(texto_siguiente, "siguiente");
   _siguiente->setDefault(true);
-  QPushButton* cerrar = boton(QStringLiteral("Cerrar"), "cerrar");
+  QPushButton* cerrar = botones::con_nombre(QStringLiteral("Cerrar"), "cerrar");
   pie->addWidget(_anterior);
   pie->addWidget(_siguiente);
   pie->addStretch(1);
@@ -231,7 +226,7 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   de_version->setObjectName(QStringLiteral("version"));
   pie->addWidget(de_version);
   pie->addStretch(1);
-  QPushButton* cerrar = boton(QStringLiteral("Cerrar"), "cerrar");
+  QPushButton* cerrar = botones::con_nombre(QStringLiteral("Cerrar"), "cerrar");
   cerrar->setDefault(true);
   connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
   pie->addWidget(cerrar);

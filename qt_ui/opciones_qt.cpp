@@ -12,6 +12,7 @@
 #include "core/combate.h"
 #include "core/json.h"
 #include "qt_ui/app_qt.h"
+#include "qt_ui/botones.h"
 #include "qt_ui/estilos_qt.h"
 
 namespace opciones_qt {
@@ -32,12 +33,6 @@ QCheckBox* casilla(const QString& texto, bool marcada, const char* nombre) {
   caja->setObjectName(QString::fromLatin1(nombre));
   caja->setChecked(marcada);
   return caja;
-}
-
-QPushButton* boton(const QString& texto, const char* nombre) {
-  auto* pulsador = new QPushButton(texto);
-  pulsador->setObjectName(QString::fromLatin1(nombre));
-  return pulsador;
 }
 
 // The stylesheet is made once at start-up, so the theme on screen is the one it was made for, whatever
@@ -85,22 +80,22 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   nota->setWordWrap(true);
   nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(se_ve_oscuro()).tenue.name()));
 
-  QPushButton* cancelar = boton(QStringLiteral("Cancelar"), "cancelar");
+  QPushButton* cancelar = botones::con_nombre(QStringLiteral("Cancelar"), "cancelar");
   cancelar->setAutoDefault(false);
   connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-  QPushButton* guardar = boton(QStringLiteral("Guardar"), "guardar");
+  QPushButton* guardar = botones::con_nombre(QStringLiteral("Guardar"), "guardar");
   guardar->setDefault(true);
   connect(guardar, &QPushButton::clicked, this, &DialogoOpciones::_guardar);
 
-  auto* botones = new QHBoxLayout;
-  botones->addStretch(1);
-  botones->addWidget(cancelar);
-  botones->addWidget(guardar);
+  auto* fila_de_botones = new QHBoxLayout;
+  fila_de_botones->addStretch(1);
+  fila_de_botones->addWidget(cancelar);
+  fila_de_botones->addWidget(guardar);
 
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(formulario);
   caja->addWidget(nota);
-  caja->addLayout(botones);
+  caja->addLayout(fila_de_botones);
 }
 
 void DialogoOpciones::_guardar() {

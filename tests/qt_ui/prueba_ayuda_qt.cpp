@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "hijo.h"
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/contenido_ayuda.h"
 #include "qt_ui/estilos_qt.h"
@@ -19,13 +20,6 @@ using ayuda_qt::DialogoNosotros;
 using ayuda_qt::DialogoPaginado;
 
 namespace {
-
-template <typename T>
-T* hijo(QWidget& padre, const char* nombre) {
-  T* encontrado = padre.findChild<T*>(QString::fromLatin1(nombre));
-  if (!encontrado) qFatal("falta el hijo %s", nombre);
-  return encontrado;
-}
 
 QString texto_de(QWidget& dialogo, const char* nombre) { return hijo<QLabel>(dialogo, nombre)->text(); }
 
