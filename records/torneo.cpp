@@ -509,8 +509,9 @@ std::optional<Torneo> Torneo::de_dict(const Json& datos) {
     for (const auto& p : *participantes)
       if (p.is_string()) nombres.push_back(p.get<std::string>());
 
-  long long vueltas = *combates ? json::entero_truncado(**combates).value_or(0) : 0;
-  if (vueltas == 0) vueltas = 3;
+  // Only a count of zero means "not given"; a fraction below one is a count of one.
+  const bool sin_vueltas = !*combates || (*combates)->get<double>() == 0.0;
+  const long long vueltas = sin_vueltas ? 3 : json::entero_truncado(**combates).value_or(1);
 
   Torneo t(*nombre, el_tipo, *categoria, nombres, vueltas);
   t.rondas_ = *rondas ? json::entero_truncado(**rondas).value_or(0) : 0;

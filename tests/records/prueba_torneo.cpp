@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -846,6 +847,23 @@ TEST(Leer, LoQueFaltaTomaSuValorPorOmision) {
   const Torneo imposible = leido("creado_imposible.json");
   EXPECT_GE(imposible.creado(), antes);
   EXPECT_LE(imposible.creado(), tiempo::ahora());
+}
+
+// Only a missing or zero count means "not given"; any other number is cut to a whole one and raised to 1.
+TEST(Leer, LasVueltasDelArchivo) {
+  struct Caso {
+    std::optional<Json> escrito;
+    long long vueltas;
+  } casos[] = {{std::nullopt, 3}, {nullptr, 3}, {0, 3},  {0.0, 3},  {5, 5},
+               {5.9, 5},          {1, 1},       {-2, 1}, {0.5, 1}, {-0.5, 1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.escrito ? c.escrito->dump() : "sin escribir");
+    Json datos = {{"nombre", "Liga"}, {"tipo", PUNTUACION}};
+    if (c.escrito) datos["combates_por_persona"] = *c.escrito;
+    const auto t = Torneo::de_dict(datos);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->combates_por_persona(), c.vueltas);
+  }
 }
 
 TEST(Leer, LasPeleasQueQuedanConservanLoQueDecian) {
