@@ -56,6 +56,31 @@ describe('entering', () => {
     assert.equal(await texto(pagina, '#quiensoy'), 'JUEZ DEL AZUL · marca dónde pegó AZUL');
   });
 
+  it('keeps the screen awake and polls every 1200 ms once on the judge screen', async () => {
+    const pagina = await nuevaPagina(navegador);
+    await pagina.addInitScript(() => {
+      window.candados = [];
+      Object.defineProperty(navigator, 'wakeLock', {
+        configurable: true,
+        value: { request: (tipo) => { window.candados.push(tipo); return Promise.resolve(new EventTarget()); } },
+      });
+    });
+    const sondeos = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/estado')) sondeos.push(Date.now()); });
+    await pagina.goto(mesa.direccion());
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.deepEqual(sondeos, [], 'nothing is polled on the entry screen');
+    assert.deepEqual(await pagina.evaluate(() => window.candados), []);
+
+    const { direccion } = await mesa.alta('rojo');
+    await pagina.goto(direccion);
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    await hastaQue(() => sondeos.length >= 4, { que: 'four polls' });
+    const pausas = sondeos.slice(1).map((t, i) => t - sondeos[i]);
+    for (const ms of pausas) assert.ok(ms >= 1100 && ms <= 1700, `polls ${pausas} ms apart`);
+    assert.deepEqual(await pagina.evaluate(() => window.candados), ['screen']);
+  });
+
   it('accepts a typed code in lower case with blanks around it, and the judge name', async () => {
     const { clave } = await mesa.alta('rojo');
     const pagina = await nuevaPagina(navegador);

@@ -89,6 +89,40 @@ describe('touching', () => {
     await pagina.waitForFunction(() => document.querySelector('#rojo .faltas').textContent === '1 falta');
   });
 
+  it('vibrates and flashes as each kind of touch calls for', async () => {
+    await pagina.addInitScript(() => {
+      window.vibraciones = [];
+      Object.defineProperty(Navigator.prototype, 'vibrate',
+        { configurable: true, value: (patron) => { window.vibraciones.push(patron); return true; } });
+    });
+    await darDeAlta(pagina, mesa, 'rojo');
+    const casos = [
+      // what, the finger's target (or the undo button), the pattern, the flash's class
+      { que: 'a touch while the clock is stopped', zona: 'pecho', patron: [20, 60, 20], aviso: 'aviso visible falta' },
+      { que: 'a forbidden zone', zona: 'cuello', patron: [25, 40, 25], aviso: 'aviso visible falta' },
+      { que: 'a zone worth nothing', zona: 'brazo_der', patron: 30, aviso: 'aviso visible' },
+      { que: 'a zone worth points', zona: 'pecho', patron: 30, aviso: 'aviso visible suma' },
+      { que: 'undoing the point', patron: 60 },
+    ];
+    for (const caso of casos) {
+      if (caso.que === 'a forbidden zone') {
+        await mesa.orden('arrancar');
+        await esperarMarcable(pagina);
+      }
+      const antes = await pagina.evaluate(() => window.vibraciones.length);
+      if (caso.zona) {
+        await tocar(pagina, `[data-zona="${caso.zona}"]`);
+        assert.equal(await pagina.getAttribute('#aviso', 'class'), caso.aviso, caso.que);
+      } else {
+        await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Pecho');
+        await pagina.click('#deshacer');
+      }
+      const vibraciones = await pagina.waitForFunction((n) => window.vibraciones.length > n && window.vibraciones, antes);
+      assert.deepEqual((await vibraciones.jsonValue()).slice(antes), [caso.patron], caso.que);
+    }
+    await hastaQue(async () => (await vivos()).length === 2, { que: 'the point voided' });
+  });
+
   it('lights the zone and flashes in the same frame, before any answer', async () => {
     await juezListo('rojo');
     let soltar;
@@ -152,6 +186,58 @@ describe('the mark queue', () => {
     await pagina.unroute('**/estado');
     await esperarCinta(null);
     assert.equal((await mesa.golpes()).length, 1);
+  });
+
+  it('waits 400 ms before sending a refused mark again, and 900 ms after no answer', async () => {
+    await juezListo('rojo');
+    await pagina.route('**/estado', (ruta) => ruta.abort());
+    const sucesos = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) sucesos.push(['envio', Date.now()]); });
+    pagina.on('requestfinished', (r) => { if (r.url().endsWith('/golpe')) sucesos.push(['fin', Date.now()]); });
+    pagina.on('requestfailed', (r) => { if (r.url().endsWith('/golpe')) sucesos.push(['fin', Date.now()]); });
+    // From each answer (or failure) to the next sending of the same mark.
+    const pausas = () => sucesos.flatMap(([que, t], i) =>
+      que === 'envio' && i > 0 && sucesos[i - 1][0] === 'fin' ? [t - sucesos[i - 1][1]] : []);
+
+    const casos = [
+      { que: 'refused with 409', preparar: () => mesa.orden('parar'), desde: 350, hasta: 800 },
+      { que: 'the computer unreachable', preparar: () => mesa.orden('apagar'), desde: 850, hasta: 1600 },
+    ];
+    for (const caso of casos) {
+      await caso.preparar();
+      sucesos.length = 0;
+      await tocar(pagina, '[data-zona="pecho"]');
+      await hastaQue(() => pausas().length >= 3, { que: `three resends, ${caso.que}` });
+      for (const ms of pausas()) assert.ok(ms >= caso.desde && ms <= caso.hasta, `${caso.que}: ${pausas()}`);
+      await mesa.orden('encender');
+      await mesa.orden('arrancar');
+      await cuantos(casos.indexOf(caso) + 1);
+    }
+  });
+
+  it('drops the queued marks when one meets a removed tablet', async () => {
+    await juezListo('rojo');
+    await pagina.route('**/estado', (ruta) => ruta.abort());
+    await mesa.orden('apagar');
+    await tocar(pagina, '[data-zona="pecho"]');
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await esperarCinta('2 golpes sin mandar, reintentando...');
+    await mesa.orden('olvidar', { indice: 0 });
+    await mesa.orden('encender');
+    // Only a mark can have met the 401: the polls never reach the table.
+    await pagina.waitForSelector('#entrada', { state: 'visible' });
+    assert.equal(await texto('#error'), 'Esta tablet ya no está dada de alta. Pide un código nuevo.');
+
+    // Registered again, the page sends nothing of what it had queued.
+    await pagina.unroute('**/estado');
+    const { clave } = await mesa.alta('rojo');
+    await pagina.fill('#clave', clave);
+    await pagina.click('#entrar');
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal(await cinta(), null);
+    assert.equal((await mesa.golpes()).length, 0);
   });
 
   it('counts once a mark whose answer was lost and that was sent again', async () => {
