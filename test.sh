@@ -28,6 +28,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 # Only the browser tests need the node modules.
 if [ -f tests/web/package.json ]; then
+  instalar_node
   (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })
 fi
 configurar_y_construir build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -7,7 +7,7 @@ PAQUETES_PARA_CONSTRUIR=(
   fonts-noto-color-emoji
 )
 PAQUETES_PARA_PROBAR=(
-  xvfb xauth clang libclang-rt-14-dev chromium zbar-tools nodejs npm
+  xvfb xauth clang libclang-rt-14-dev chromium zbar-tools
 )
 
 instalar_paquetes() {
@@ -21,6 +21,12 @@ instalar_paquetes() {
   [ "$(id -u)" -ne 0 ] && como=(sudo)
   "${como[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends "${faltan[@]}"
+}
+
+# Node.js may come from elsewhere than Debian (with its own npm): install Debian's only when missing.
+instalar_node() {
+  command -v node >/dev/null && command -v npm >/dev/null && return 0
+  instalar_paquetes nodejs npm
 }
 
 configurar_y_construir() {  # carpeta, opciones de cmake...
