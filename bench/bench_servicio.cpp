@@ -1,14 +1,16 @@
 // The tablet service under load on loopback, always side by side in one run with a bare server of
 // the same stack, since on a small machine a new connection alone costs hundreds of microseconds:
 //   real load  two registered tablets, each polling /estado every 1.2 s and posting a numbered mark
-//              every 200 ms; POST /golpe p99 under 5 ms and within 1.5 × the bare server's;
+//              every 200 ms, for 30 s on both servers at once; POST /golpe p99 under 5 ms and
+//              within 1.5 × the bare server's;
 //   stress     the same while 200 more clients ask /estado without pause, a new connection each:
 //              at least 70 % of the bare server's requests per second, the tablets' p99 within
 //              1.5 ×, no failed request, every mark counted once;
 //   idle       1,000 connections that send nothing: the tablets are never delayed past 100 ms and
 //              the read time limit closes the idle ones.
-// Runs on demand (build/bin/bench_servicio), about three minutes; prints one table and exits 1
-// when a target is missed.
+// Stress and idle run on one server after the other, with a pause between runs for the closed
+// connections to settle. Runs on demand (build/bin/bench_servicio), about two minutes; prints one
+// table and exits 1 when a target is missed.
 #include <utility>  // g++ 12 needs it before Asio's headers
 
 #include <algorithm>
@@ -101,9 +103,9 @@ class Tablet {
   // Marks the server acknowledged, each number once however often it was sent.
   long long reconocidos() const { return reconocidos_; }
 
-  Medidas jugar(int puerto, Reloj::duration duracion) {
-    const auto inicio = Reloj::now() + desfase_;
-    const auto fin = Reloj::now() + duracion;
+  Medidas jugar(int puerto, Reloj::time_point desde, Reloj::duration duracion) {
+    const auto inicio = desde + desfase_;
+    const auto fin = desde + duracion;
     Medidas de_estado;
     std::thread mirar([&] {
       asio::io_context contexto;
@@ -141,17 +143,30 @@ class Tablet {
   long long reconocidos_ = 0;
 };
 
-// The two tablets play for `duracion` while `ademas` runs on this thread.
+// The two tablets play for `duracion` from `desde` while `ademas` runs on this thread.
 Medidas con_tablets(std::array<Tablet, 2>& tablets, int puerto, Reloj::duration duracion,
-                    const std::function<void()>& ademas) {
+                    const std::function<void()>& ademas = [] {}, Reloj::time_point desde = Reloj::now()) {
   std::array<Medidas, 2> medidas;
   std::array<std::thread, 2> hilos;
   for (std::size_t i = 0; i < 2; ++i)
-    hilos[i] = std::thread([&, i] { medidas[i] = tablets[i].jugar(puerto, duracion); });
+    hilos[i] = std::thread([&, i] { medidas[i] = tablets[i].jugar(puerto, desde, duracion); });
   ademas();
   for (auto& hilo : hilos) hilo.join();
   medidas[0].sumar(medidas[1]);
   return medidas[0];
+}
+
+// The real load on both servers at once, their tablets sending at the same instants: a few
+// requests a second load neither, and whatever else the machine does then weighs on both alike,
+// which a p99 of 300 samples would otherwise take from a handful of unlucky ones.
+std::pair<Medidas, Medidas> a_la_par(std::array<Tablet, 2>& del_servicio, int puerto_del_servicio,
+                                     std::array<Tablet, 2>& del_desnudo, int puerto_del_desnudo) {
+  const auto desde = Reloj::now() + 100ms;
+  Medidas desnudo;
+  std::thread otro([&] { desnudo = con_tablets(del_desnudo, puerto_del_desnudo, CARGA_REAL, [] {}, desde); });
+  const Medidas servicio = con_tablets(del_servicio, puerto_del_servicio, CARGA_REAL, [] {}, desde);
+  otro.join();
+  return {servicio, desnudo};
 }
 
 struct Estres {
@@ -344,14 +359,11 @@ int main() {
   std::array<Tablet, 2> del_servicio = {Tablet("r", servicio.vincular("rojo"), 0ms),
                                         Tablet("a", servicio.vincular("azul"), ENTRE_GOLPES / 2)};
   std::array<Tablet, 2> del_desnudo = {Tablet("r", "token-rojo", 0ms), Tablet("a", "token-azul", ENTRE_GOLPES / 2)};
-  const auto nada = [] {};
   std::printf("Servicio de tablets frente a un servidor desnudo, en 127.0.0.1, %u hilos de máquina\n\n",
               std::thread::hardware_concurrency());
   fila("medida", "servicio", "desnudo", "razón", "meta", std::nullopt);
 
-  const Medidas real_d = con_tablets(del_desnudo, desnudo.puerto(), CARGA_REAL, nada);
-  descansar();
-  const Medidas real_s = con_tablets(del_servicio, servicio.puerto(), CARGA_REAL, nada);
+  const auto [real_s, real_d] = a_la_par(del_servicio, servicio.puerto(), del_desnudo, desnudo.puerto());
   const double p99_real_s = percentil(real_s.golpes_ms, 99), p99_real_d = percentil(real_d.golpes_ms, 99);
   fila("carga real: POST /golpe, muestras", std::to_string(real_s.golpes_ms.size()),
        std::to_string(real_d.golpes_ms.size()));
