@@ -108,6 +108,41 @@ describe('painting the snapshot', () => {
   });
 });
 
+describe('buttons under the finger', () => {
+  it('show they are pressed, whatever view is selected', async () => {
+    // A mouse held down keeps :active, which a synthetic touch does not.
+    const pagina = await nuevaPagina(navegador, { ...TELEFONO, isMobile: false, hasTouch: false });
+    await darDeAlta(pagina, mesa, 'rojo');
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    await pagina.click('[data-zona="pecho"]');
+    await pagina.waitForFunction(() => !document.getElementById('deshacer').disabled);
+    // Stopped, so a foul button held down is not lit as touched; undo still works.
+    await mesa.orden('parar');
+    await esperarMarcable(pagina, false);
+    const PULSADO = 'rgb(50, 59, 76)';  // #323b4c
+    const casos = [
+      // what, the view shown first, the button held down, its colour meanwhile
+      ['the selected view button', 'frente', '.vistas [data-vista="frente"]', PULSADO],
+      ['another view button', 'frente', '.vistas [data-vista="espalda"]', PULSADO],
+      ['the fouls view button', 'frente', '.vistas [data-vista="faltas"]', PULSADO],
+      ['the undo button', 'frente', '#deshacer', PULSADO],
+      ['the selected fouls view button', 'faltas', '.vistas [data-vista="faltas"]', PULSADO],
+      ['a foul button', 'faltas', '.falta[data-zona="salir"]', 'rgb(160, 64, 64)'],  // #a04040
+    ];
+    for (const [que, vista, selector, color] of casos) {
+      await pagina.click(`.vistas [data-vista="${vista}"]`);
+      const caja = await pagina.locator(selector).boundingBox();
+      await pagina.mouse.move(caja.x + caja.width / 2, caja.y + caja.height / 2);
+      await pagina.mouse.down();
+      const visto = await pagina.evaluate((s) => getComputedStyle(document.querySelector(s)).backgroundColor, selector);
+      await pagina.mouse.move(1, 1);  // away, so letting go clicks nothing
+      await pagina.mouse.up();
+      assert.equal(visto, color, que);
+    }
+  });
+});
+
 // Boxes of the screen's parts, in CSS pixels, and whether anything scrolls.
 function medir() {
   const caja = (e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: r.height, width: r.width }; };
