@@ -268,6 +268,8 @@ describe('the mark queue', () => {
     await cuantos(1);
     await tocar(pagina, '[data-zona="cara"]');
     await cuantos(2);
+    // The browser's request events may reach the test after the table has the mark.
+    await hastaQue(() => ids.length >= 2, { que: 'both marks seen leaving' });
     assert.equal(ids.length, 2);
     const [a, b] = ids.map((id) => /^g(\d+)-(\d+)$/.exec(id));
     assert.ok(Math.abs(Number(a[1]) - arranque) <= 1, `${ids[0]} carries the load time ${arranque}`);
