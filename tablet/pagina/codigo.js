@@ -301,6 +301,12 @@
     return elemento && document.querySelector('main').contains(elemento) ? elemento : null;
   }
 
+  // The fouls sheet is the one part that scrolls, and only when it is taller than its room.
+  function enHojaQueDesliza(elemento) {
+    var hoja = elemento.closest('.hoja[data-vista="faltas"]');
+    return !!hoja && hoja.scrollHeight > hoja.clientHeight;
+  }
+
   // ---- Mark queue: one request in flight, oldest first, resent until counted ----
 
   function mandarGolpe(clave) {
@@ -379,11 +385,27 @@
     document.body.classList.toggle('sinEmpezar', !sePuedeMarcar);
     cinta();
 
+    // A finger that lands on a foul of a sheet that scrolls may be starting to scroll it: that touch
+    // counts when the finger lifts on the same foul, and not at all when the browser takes it for a scroll.
+    var enVilo = null;
     principal.addEventListener('pointerdown', function (evento) {
       var elemento = marcable(evento.target);
       if (!elemento) return;
+      if (evento.pointerType === 'touch' && enHojaQueDesliza(elemento)) {
+        enVilo = { dedo: evento.pointerId, elemento: elemento };
+        return;
+      }
       evento.preventDefault();
       tocar(elemento);
+    });
+    principal.addEventListener('pointerup', function (evento) {
+      if (!enVilo || enVilo.dedo !== evento.pointerId) return;
+      var elemento = enVilo.elemento;
+      enVilo = null;
+      if (marcable(document.elementFromPoint(evento.clientX, evento.clientY)) === elemento) tocar(elemento);
+    });
+    principal.addEventListener('pointercancel', function (evento) {
+      if (enVilo && enVilo.dedo === evento.pointerId) enVilo = null;
     });
     // Keyboard users reach the zones by tab; Enter or Space marks like a touch.
     principal.addEventListener('keydown', function (evento) {

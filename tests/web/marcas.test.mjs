@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Mesa, hastaQue } from './mesa.mjs';
-import { abrirNavegador, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+import { TELEFONO, abrirNavegador, arrastrar, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
 
 let navegador;
 let mesa;
@@ -87,6 +87,34 @@ describe('touching', () => {
     const [golpe] = await cuantos(1);
     assert.deepEqual([golpe.zona, golpe.falta, golpe.puntos, golpe.rincon], ['agarrar', true, 0, 'rojo']);
     await pagina.waitForFunction(() => document.querySelector('#rojo .faltas').textContent === '1 falta');
+  });
+
+  it('scrolls a fouls sheet taller than the screen without marking the foul the finger lands on', async () => {
+    const corta = await nuevaPagina(navegador, { ...TELEFONO, viewport: { width: 360, height: 520 } });
+    await darDeAlta(corta, mesa, 'rojo');
+    await mesa.orden('arrancar');
+    await esperarMarcable(corta);
+    await corta.click('.vistas [data-vista="faltas"]');
+    const desplazado = () => corta.evaluate(() => document.querySelector('.hoja[data-vista="faltas"]').scrollTop);
+    assert.ok(await corta.evaluate(() => {
+      const hoja = document.querySelector('.hoja[data-vista="faltas"]');
+      return hoja.scrollHeight > hoja.clientHeight;
+    }), 'the sheet is taller than its room');
+
+    const caja = await corta.locator('.falta[data-zona="dar_espalda"]').boundingBox();
+    await arrastrar(corta, caja.x + caja.width / 2, caja.y + caja.height / 2, -200);
+    assert.ok(await desplazado() > 0, 'the sheet scrolled');
+    await corta.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.deepEqual((await mesa.golpes()).map((g) => g.zona), [], 'a scroll marks nothing');
+
+    // A tap on a foul of the scrolled sheet marks it, once.
+    await tocar(corta, '.falta[data-zona="fingir"]');
+    assert.equal(await corta.textContent('#aviso'), 'FALTAFingir un golpe');
+    const [golpe] = await cuantos(1);
+    assert.deepEqual([golpe.zona, golpe.falta], ['fingir', true]);
+    await corta.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal((await mesa.golpes()).length, 1);
+    await corta.context().close();
   });
 
   it('vibrates and flashes as each kind of touch calls for', async () => {

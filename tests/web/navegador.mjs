@@ -68,3 +68,15 @@ export async function tocar(pagina, selector) {
   if (!caja) throw new Error('nothing to touch at ' + selector);
   await pagina.touchscreen.tap(caja.x + caja.width / 2, caja.y + caja.height / 2);
 }
+
+// A finger that lands at (x, y) and slides dy pixels up or down before lifting, as a judge scrolls.
+export async function arrastrar(pagina, x, y, dy) {
+  const cdp = await pagina.context().newCDPSession(pagina);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let paso = 1; paso <= 20; paso++) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y + dy * paso / 20 }] });
+    await pagina.waitForTimeout(16);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
