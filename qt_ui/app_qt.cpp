@@ -179,7 +179,11 @@ void VentanaCombate::_barra_marcador() {
 
   pantallas = new QComboBox(barra);
   pantallas->setToolTip(QStringLiteral("En qué pantalla sale el marcador"));
-  pantallas->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // As wide as its first item, "Pantalla automática", and no wider: the toolbar keeps room on a laptop's screen
+  // for "Ayuda" and the update notice, and the screens' longer labels show whole in the open list.
+  pantallas->addItem(QStringLiteral("Pantalla automática"));
+  pantallas->ensurePolished();
+  pantallas->setFixedWidth(pantallas->sizeHint().width());
   _llenar_pantallas();
   connect(pantallas, &QComboBox::currentIndexChanged, this, &VentanaCombate::_cambiar_pantalla);
   barra->addWidget(pantallas);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -72,6 +73,8 @@ class PruebaApp : public QObject {
   void ayuda_data();
   void ayuda();
   void aviso_de_actualizacion();
+  void la_barra_cabe_data();
+  void la_barra_cabe();
   void encender_y_apagar_el_servicio();
   void puerto_ocupado_al_empezar();
   void marcador_en_pantalla();
@@ -236,6 +239,47 @@ void PruebaApp::aviso_de_actualizacion() {
   QVERIFY(b.ventana->close());
   QVERIFY(!primera->isActive());
   QVERIFY(!cada->isActive());
+}
+
+void PruebaApp::la_barra_cabe_data() {
+  QTest::addColumn<bool>("oscuro");
+  QTest::addColumn<QString>("etiqueta");  // a screen's label, longer than "Pantalla automática"
+  QTest::newRow("oscuro, pantalla ancha") << true << QStringLiteral("2 · 1920×1080 (principal)");
+  QTest::newRow("claro, pantalla ancha") << false << QStringLiteral("2 · 1920×1080 (principal)");
+  QTest::newRow("oscuro, 4K") << true << QStringLiteral("3 · 3840×2160 (principal)");
+}
+
+// On a laptop's screen, maximized, "Ayuda" stays on the toolbar whatever screens the computer has: the
+// chooser does not grow with their labels, which show whole in its open list.
+void PruebaApp::la_barra_cabe() {
+  QFETCH(bool, oscuro);
+  QFETCH(QString, etiqueta);
+  qApp->setStyleSheet(::estilos::hoja(oscuro));
+  {
+    Banco b(Json{{"tema_oscuro", oscuro}});
+    QComboBox* pantallas = b.ventana->pantallas;
+    QComboBox sola;
+    sola.addItem(QStringLiteral("Pantalla automática"));
+    sola.ensurePolished();
+    // Plugged in after the start, as a projector is.
+    pantallas->addItem(etiqueta, 9);
+    b.ventana->resize(1366, 768);
+    b.ventana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b.ventana.get()));
+    QCOMPARE(pantallas->width(), sola.sizeHint().width());
+    QToolBar* barra = b.ventana->barra;
+    QVERIFY(b.ventana->boton_ayuda->isVisible());
+    const QRect ayuda(b.ventana->boton_ayuda->mapTo(barra, QPoint(0, 0)), b.ventana->boton_ayuda->size());
+    QVERIFY2(ayuda.right() < barra->width(), qPrintable(QString::number(ayuda.right())));
+    pantallas->showPopup();
+    QTRY_VERIFY(pantallas->view()->isVisible());
+    QVERIFY2(pantallas->view()->viewport()->width() >= pantallas->view()->sizeHintForColumn(0),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(pantallas->view()->viewport()->width())
+                            .arg(pantallas->view()->sizeHintForColumn(0))));
+    pantallas->hidePopup();
+  }
+  qApp->setStyleSheet(QString());
 }
 
 void PruebaApp::encender_y_apagar_el_servicio() {
