@@ -57,6 +57,13 @@ QToolButton* boton_de_menu(QToolBar* barra, QMenu* menu, const QString& ayuda) {
   return boton;
 }
 
+// The port of the settings; one that no socket can have (a hand-edited file) gives the factory port instead of
+// being cut down to some other port. 0 lets the system choose.
+int puerto_de(const Json& ajustes) {
+  const long long puerto = ::app_qt::entero(ajustes, "puerto");
+  return puerto >= 0 && puerto <= 65535 ? static_cast<int>(puerto) : ::servidor::PUERTO;
+}
+
 }  // namespace
 
 VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
@@ -79,8 +86,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
     servidor = std::move(el_servidor);
   } else {
     std::shared_ptr<::jueces::Jueces> tablets = ::jueces::Jueces::cargar(rutas::TABLETS_PATH());
-    servidor = std::make_shared<::servidor::Servidor>(mesa, std::move(tablets),
-                                                      static_cast<int>(::app_qt::entero(ajustes, "puerto")));
+    servidor = std::make_shared<::servidor::Servidor>(mesa, std::move(tablets), puerto_de(ajustes));
   }
 
   carpeta = rutas::COMBATES_DIR();
@@ -179,8 +185,8 @@ void VentanaCombate::_barra_marcador() {
 
   pantallas = new QComboBox(barra);
   pantallas->setToolTip(QStringLiteral("En qué pantalla sale el marcador"));
-  // As wide as its first item, "Pantalla automática", and no wider: the toolbar keeps room on a laptop's screen
-  // for "Ayuda" and the update notice, and the screens' longer labels show whole in the open list.
+  // As wide as its first item, "Pantalla automática", and no wider, so that a wide screen's label does not push
+  // "Ayuda" off a laptop's toolbar; the longer labels show whole in the open list.
   pantallas->addItem(QStringLiteral("Pantalla automática"));
   pantallas->ensurePolished();
   pantallas->setFixedWidth(pantallas->sizeHint().width());

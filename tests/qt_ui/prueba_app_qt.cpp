@@ -75,6 +75,8 @@ class PruebaApp : public QObject {
   void aviso_de_actualizacion();
   void la_barra_cabe_data();
   void la_barra_cabe();
+  void el_puerto_de_los_ajustes_data();
+  void el_puerto_de_los_ajustes();
   void encender_y_apagar_el_servicio();
   void puerto_ocupado_al_empezar();
   void marcador_en_pantalla();
@@ -280,6 +282,27 @@ void PruebaApp::la_barra_cabe() {
     pantallas->hidePopup();
   }
   qApp->setStyleSheet(QString());
+}
+
+void PruebaApp::el_puerto_de_los_ajustes_data() {
+  QTest::addColumn<QString>("escrito");  // the value of "puerto" as the settings file holds it
+  QTest::addColumn<int>("puerto");       // the port the service is given
+  QTest::newRow("otro puerto") << "8080" << 8080;
+  QTest::newRow("el que elija el sistema") << "0" << 0;
+  QTest::newRow("el último") << "65535" << 65535;
+  QTest::newRow("uno de más") << "65536" << 45480;
+  QTest::newRow("lejos de más") << "70000" << 45480;
+  QTest::newRow("negativo") << "-1" << 45480;
+  QTest::newRow("enorme") << "99999999999" << 45480;
+  QTest::newRow("no es número") << "\"abc\"" << 45480;
+}
+
+// A port no socket can have falls back to the factory one instead of becoming some other port.
+void PruebaApp::el_puerto_de_los_ajustes() {
+  QFETCH(QString, escrito);
+  QFETCH(int, puerto);
+  Banco b(Json{{"puerto", Json::parse(escrito.toStdString())}});
+  QCOMPARE(b.ventana->servidor->puerto(), puerto);
 }
 
 void PruebaApp::encender_y_apagar_el_servicio() {
