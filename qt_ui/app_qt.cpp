@@ -160,6 +160,10 @@ void VentanaCombate::_armar() {
 
   linea_de_estado = new QLabel(this);
   statusBar()->addWidget(linea_de_estado, 1);
+  // The bar hides the steady line under a one-off message only when the line is on screen already; a message
+  // given while the window is being built would be painted over it.
+  connect(statusBar(), &QStatusBar::messageChanged, linea_de_estado,
+          [linea = linea_de_estado](const QString& mensaje) { linea->setVisible(mensaje.isEmpty()); });
 }
 
 // The toolbar is built group by group, left to right, with a separator between groups.

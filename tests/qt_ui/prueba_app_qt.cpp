@@ -78,6 +78,8 @@ class PruebaApp : public QObject {
   void el_puerto_de_los_ajustes_data();
   void el_puerto_de_los_ajustes();
   void encender_y_apagar_el_servicio();
+  void un_aviso_tapa_la_linea_data();
+  void un_aviso_tapa_la_linea();
   void puerto_ocupado_al_empezar();
   void marcador_en_pantalla();
   void el_marcador_cerrado_con_esc();
@@ -323,6 +325,28 @@ void PruebaApp::encender_y_apagar_el_servicio() {
   QVERIFY(b.ventana->_encender_mostrador(false));
   QCOMPARE(b.ventana->statusBar()->currentMessage(), QString());
   QVERIFY(b.operador.cajas.empty());
+}
+
+void PruebaApp::un_aviso_tapa_la_linea_data() {
+  QTest::addColumn<bool>("antes_de_verse");  // the message came while the window was not shown yet
+  QTest::newRow("al empezar") << true;
+  QTest::newRow("ya a la vista") << false;
+}
+
+// A one-off message takes the status bar for itself and the steady line comes back after it: the two are
+// never painted over each other, not even for a message given while the window was being built.
+void PruebaApp::un_aviso_tapa_la_linea() {
+  QFETCH(bool, antes_de_verse);
+  Banco b;
+  if (antes_de_verse) b.ventana->_alternar_mostrador();
+  b.ventana->show();
+  QVERIFY(QTest::qWaitForWindowExposed(b.ventana.get()));
+  if (!antes_de_verse) b.ventana->_alternar_mostrador();
+  QVERIFY(b.ventana->statusBar()->currentMessage().startsWith(QStringLiteral("Tablets encendidas en ")));
+  QVERIFY(!b.ventana->linea_de_estado->isVisible());
+  b.ventana->statusBar()->clearMessage();
+  QVERIFY(b.ventana->linea_de_estado->isVisible());
+  QVERIFY(b.ventana->linea_de_estado->text().startsWith(QStringLiteral("Tablets en ")));
 }
 
 void PruebaApp::puerto_ocupado_al_empezar() {
