@@ -46,6 +46,9 @@ void PantallaMarcador::mover_a(std::optional<int> indice, bool completo) {
   indice_ = indice;
   if (QScreen* pantalla = la_pantalla(indice)) {
     winId();  // the native window must exist before it can be put on a screen
+    // A screen of another desktop (an X screen of its own) has the toolkit build the window again there, and
+    // one that was showing would stay unmapped: hidden first, it is shown again below.
+    if (isVisible() && !windowHandle()->screen()->virtualSiblings().contains(pantalla)) hide();
     windowHandle()->setScreen(pantalla);
     setGeometry(pantalla->geometry());
     esquina_ = pantalla->geometry().topLeft();
