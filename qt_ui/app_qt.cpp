@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
@@ -157,6 +158,8 @@ void VentanaCombate::_armar() {
 
   caja->addWidget(_panel_golpes(), 1);
   setCentralWidget(centro);
+  // The first keys are red's name; on the screen chooser, first in line, an arrow would move the hall's scoreboard.
+  nombres[0]->setFocus();
 
   linea_de_estado = new QLabel(this);
   statusBar()->addWidget(linea_de_estado, 1);

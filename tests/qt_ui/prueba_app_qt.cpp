@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -77,6 +78,7 @@ class PruebaApp : public QObject {
   void la_barra_cabe();
   void el_puerto_de_los_ajustes_data();
   void el_puerto_de_los_ajustes();
+  void al_empezar_se_escribe_el_rojo();
   void encender_y_apagar_el_servicio();
   void un_aviso_tapa_la_linea_data();
   void un_aviso_tapa_la_linea();
@@ -305,6 +307,17 @@ void PruebaApp::el_puerto_de_los_ajustes() {
   QFETCH(int, puerto);
   Banco b(Json{{"puerto", Json::parse(escrito.toStdString())}});
   QCOMPARE(b.ventana->servidor->puerto(), puerto);
+}
+
+// The first key goes to red's name, not to the screen chooser, where an arrow key would move the hall's
+// scoreboard to another screen.
+void PruebaApp::al_empezar_se_escribe_el_rojo() {
+  Banco b;
+  b.ventana->show();
+  QVERIFY(QTest::qWaitForWindowActive(b.ventana.get()));
+  QCOMPARE(QApplication::focusWidget(), b.ventana->nombres[0]);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCOMPARE(b.ventana->pantallas->currentIndex(), 0);
 }
 
 void PruebaApp::encender_y_apagar_el_servicio() {
