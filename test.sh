@@ -23,7 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   # g++ warns that TSan does not model Asio's fences; each socket is used by one thread only.
   configurar_y_construir build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_UI=OFF -DVELKARO_SANITIZAR=thread \
     -DCMAKE_CXX_FLAGS=-Wno-tsan
-  TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L concurrencia
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/supresiones_tsan.txt" \
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L concurrencia
   exit 0
 fi
 # Only the browser tests need the node modules.
