@@ -158,8 +158,10 @@ void VentanaCombate::_armar() {
 
   caja->addWidget(_panel_golpes(), 1);
   setCentralWidget(centro);
-  // The first keys are red's name; on the screen chooser, first in line, an arrow would move the hall's scoreboard.
+  // The first keys are red's name, typed over the default one; on the screen chooser, first in line, an arrow
+  // would move the hall's scoreboard.
   nombres[0]->setFocus();
+  nombres[0]->selectAll();
 
   linea_de_estado = new QLabel(this);
   statusBar()->addWidget(linea_de_estado, 1);

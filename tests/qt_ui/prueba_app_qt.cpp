@@ -309,7 +309,7 @@ void PruebaApp::el_puerto_de_los_ajustes() {
   QCOMPARE(b.ventana->servidor->puerto(), puerto);
 }
 
-// The first key goes to red's name, not to the screen chooser, where an arrow key would move the hall's
+// The first keys go to red's name, not to the screen chooser, where an arrow key would move the hall's
 // scoreboard to another screen.
 void PruebaApp::al_empezar_se_escribe_el_rojo() {
   Banco b;
@@ -318,6 +318,9 @@ void PruebaApp::al_empezar_se_escribe_el_rojo() {
   QCOMPARE(QApplication::focusWidget(), b.ventana->nombres[0]);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   QCOMPARE(b.ventana->pantallas->currentIndex(), 0);
+  // The default name gives way to the one typed.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
+  QCOMPARE(b.mesa->estado()["marcador"]["rojo"]["nombre"].get<std::string>(), std::string("Ana"));
 }
 
 void PruebaApp::encender_y_apagar_el_servicio() {
