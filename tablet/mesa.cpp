@@ -1,6 +1,8 @@
 #include "tablet/mesa.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "core/zonas.h"
 
@@ -134,26 +136,63 @@ Json Mesa::del_golpe(const combate::Golpe& golpe) {
               {"falta", golpe.falta},   {"cuando", golpe.cuando}};
 }
 
-Json Mesa::estado(const std::string& juez) const {
-  Cerrojo guarda(cerrojo_);
-  const auto ganador = combate_.ganador();
+struct Mesa::Resumen {
+  long long cambios;
+  int puntos_de_amonestacion;  // process-wide, so it is no change of the table
+  Json marcador;
+  std::optional<std::string> ganador;
+  long long vivos;
+  std::optional<combate::Golpe> ultimo;
+};
+
+std::shared_ptr<const Mesa::Resumen> Mesa::resumen_al_dia() const {
+  const int por_amonestacion = combate::PUNTOS_DE_AMONESTACION;
+  if (resumen_ && resumen_->cambios == cambios_ && resumen_->puntos_de_amonestacion == por_amonestacion)
+    return resumen_;
   const auto& golpes = combate_.golpes();
-  const auto vivos = std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; });
+  auto nuevo = std::make_shared<const Resumen>(Resumen{
+      cambios_, por_amonestacion, combate_.marcador(), combate_.ganador(),
+      std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; }), ultimo_de()});
+  // Should the points per warning have moved meanwhile, the next snapshot counts again.
+  if (combate::PUNTOS_DE_AMONESTACION == por_amonestacion) resumen_ = nuevo;
+  return nuevo;
+}
+
+Json Mesa::estado(const std::string& juez) const {
+  std::shared_ptr<const Resumen> resumen;
+  Json reloj;
+  long long cambios = 0;
+  int asalto = 0, asaltos = 0, faltas_para_amonestacion = 0;
+  bool corriendo = false;
+  std::int64_t sello = 0;
+  std::optional<combate::Golpe> mio;
+  {
+    // One instant, read under the lock; the snapshot is built after it is released.
+    Cerrojo guarda(cerrojo_);
+    resumen = resumen_al_dia();
+    reloj = cronometro_.estado();
+    cambios = cambios_;
+    asalto = combate_.asalto();
+    asaltos = combate_.asaltos();
+    faltas_para_amonestacion = combate_.faltas_para_amonestacion();
+    corriendo = cronometro_.corriendo();
+    sello = zonas::sello();
+    if (!juez.empty()) mio = ultimo_de(juez);
+  }
   Json estado = {{"tipo", RESPUESTA},
                  {"version", VERSION_PROTOCOLO},
-                 {"marcador", combate_.marcador()},
-                 {"asalto", combate_.asalto()},
-                 {"asaltos", combate_.asaltos()},
-                 {"faltas_para_amonestacion", combate_.faltas_para_amonestacion()},
-                 {"reloj", cronometro_.estado()},
-                 {"cambios", cambios_},
-                 {"se_puede_marcar", cronometro_.corriendo()},
-                 {"zonas", zonas::sello()},
-                 {"ganador", ganador ? Json(*ganador) : Json(nullptr)},
-                 {"golpes", vivos}};
-  if (const auto ultimo = ultimo_de()) estado["ultimo"] = del_golpe(*ultimo);
-  if (!juez.empty())
-    if (const auto mio = ultimo_de(juez)) estado["mi_ultimo"] = del_golpe(*mio);
+                 {"marcador", resumen->marcador},
+                 {"asalto", asalto},
+                 {"asaltos", asaltos},
+                 {"faltas_para_amonestacion", faltas_para_amonestacion},
+                 {"reloj", std::move(reloj)},
+                 {"cambios", cambios},
+                 {"se_puede_marcar", corriendo},
+                 {"zonas", sello},
+                 {"ganador", resumen->ganador ? Json(*resumen->ganador) : Json(nullptr)},
+                 {"golpes", resumen->vivos}};
+  if (resumen->ultimo) estado["ultimo"] = del_golpe(*resumen->ultimo);
+  if (mio) estado["mi_ultimo"] = del_golpe(*mio);
   return estado;
 }
 

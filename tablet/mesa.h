@@ -1,6 +1,7 @@
 #pragma once
 // The one bout and round clock of the running program, behind one re-entrant lock, with the
 // change counter screens compare to decide whether to repaint. Every change goes through here.
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,6 +70,11 @@ class Mesa {
   reloj::Cronometro cronometro_;
   std::string nombre_;
   long long cambios_ = 0;
+  // What the snapshot takes from the whole list of marks, counted again only after a change, so
+  // that the many tablets asking at once hold the lock only briefly. Guarded by the lock.
+  struct Resumen;
+  std::shared_ptr<const Resumen> resumen_al_dia() const;
+  mutable std::shared_ptr<const Resumen> resumen_;
   mutable std::recursive_mutex cerrojo_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,26 @@ TEST_P(Cambios, SubeUnoSoloCuandoAlgoCambio) {
   GetParam().operar(m.mesa);
   EXPECT_EQ(m.mesa.cambios(), antes + (GetParam().cuenta ? 1 : 0));
   EXPECT_EQ(m.mesa.estado()["cambios"], m.mesa.cambios());
+}
+
+// A snapshot taken just before the operation never hides it from the one taken after.
+TEST_P(Cambios, ElEstadoSiguienteVeElCombateComoQuedo) {
+  MesaDePrueba m;
+  if (GetParam().preparar) GetParam().preparar(m.mesa, m.ahora);
+  m.mesa.estado("juez-a");
+  GetParam().operar(m.mesa);
+  const Json estado = m.mesa.estado("juez-a");
+  const auto bloqueo = m.mesa.bloquear();
+  const auto& bout = m.mesa.combate();
+  const auto ganador = bout.ganador();
+  const auto ultimo = m.mesa.ultimo_de();
+  EXPECT_EQ(estado["marcador"], bout.marcador());
+  EXPECT_EQ(estado["ganador"], ganador ? Json(*ganador) : Json(nullptr));
+  EXPECT_EQ(estado["golpes"], std::count_if(bout.golpes().begin(), bout.golpes().end(),
+                                            [](const combate::Golpe& g) { return !g.anulado; }));
+  EXPECT_EQ(estado.contains("ultimo") ? estado["ultimo"]["id"] : Json(), ultimo ? Json(ultimo->id) : Json());
+  EXPECT_EQ(estado["asaltos"], bout.asaltos());
+  EXPECT_EQ(estado["faltas_para_amonestacion"], bout.faltas_para_amonestacion());
 }
 
 const auto un_golpe = [](mesa::Mesa& mesa, double&) { mesa.registrar("rojo", "cabeza", "juez-a"); };
@@ -240,6 +261,23 @@ TEST(Estado, ElResumenDeUnGolpeNuncaLlevaAlJuez) {
   EXPECT_EQ(resumen["puntos"], 0);
   EXPECT_TRUE(resumen["cuando"].is_number_float());
   EXPECT_EQ(json::compacto(m.mesa.estado("token-secreto")).find("token-secreto"), std::string::npos);
+}
+
+// The points per warning are process-wide: changing them is no change of the table, yet the next
+// snapshot counts with them.
+TEST(Estado, LosPuntosPorAmonestacionNuevosSeVenEnElSiguiente) {
+  struct Restaurar {
+    ~Restaurar() { combate::PUNTOS_DE_AMONESTACION = 1; }
+  } restaurar;
+  MesaDePrueba m;
+  for (int i = 0; i < 3; ++i) m.mesa.registrar("azul", "salir", "juez-b");
+  EXPECT_EQ(m.mesa.estado()["marcador"]["rojo"]["puntos"], 1);
+  combate::PUNTOS_DE_AMONESTACION = 4;
+  const Json estado = m.mesa.estado();
+  EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], 4);
+  EXPECT_EQ(estado["ganador"], "rojo");
+  combate::PUNTOS_DE_AMONESTACION = 0;
+  EXPECT_TRUE(m.mesa.estado()["ganador"].is_null());
 }
 
 TEST(Estado, LeerBajoElCerrojoVeElCombateYElReloj) {
