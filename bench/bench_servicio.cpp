@@ -8,8 +8,8 @@
 //              1.5 ×, no failed request, every mark counted once;
 //   idle       1,000 connections that send nothing: the tablets are never delayed past 100 ms and
 //              the read time limit closes the idle ones.
-// Stress and idle run on one server after the other, with a pause between runs for the closed
-// connections to settle. Runs on demand (build/bin/bench_servicio), about two minutes; prints one
+// The stress runs in short alternating turns on each server, the idle connections on one server
+// after the other, with pauses between runs for the closed connections to settle. Runs on demand (build/bin/bench_servicio), about two minutes; prints one
 // table and exits 1 when a target is missed.
 #include <utility>  // g++ 12 needs it before Asio's headers
 
@@ -47,7 +47,10 @@ namespace {
 using namespace carga;
 
 constexpr auto CARGA_REAL = 30s;
-constexpr auto ESTRES = 10s;
+// The stress lasts this long on each server, in turns with a pause between them.
+constexpr auto ESTRES = 12s;
+constexpr int TURNOS_DE_ESTRES = 4;
+constexpr auto ENTRE_TURNOS = 2s;
 constexpr auto ENTRE_GOLPES = 200ms;
 constexpr auto ENTRE_ESTADOS = 1200ms;
 constexpr int CLIENTES_DE_ESTRES = 200;
@@ -173,16 +176,17 @@ struct Estres {
   Medidas tablets;
   long long atendidas = 0;
   long fallos = 0;
-  double por_segundo = 0;
+  double segundos = 0;
+  double por_segundo() const { return segundos > 0 ? static_cast<double>(atendidas) / segundos : 0; }
 };
 
-Estres estresar(std::array<Tablet, 2>& tablets, int puerto) {
-  Estres e;
+// One turn of stress on one server, added to `e`.
+void estresar(std::array<Tablet, 2>& tablets, int puerto, Reloj::duration turno, Estres& e) {
   std::atomic<long long> atendidas{0};
   std::atomic<long> fallos{0};
-  e.tablets = con_tablets(tablets, puerto, ESTRES, [&] {
+  e.tablets.sumar(con_tablets(tablets, puerto, turno, [&] {
     const auto inicio = Reloj::now();
-    const auto fin = inicio + ESTRES;
+    const auto fin = inicio + turno;
     std::vector<std::thread> clientes;
     for (int i = 0; i < CLIENTES_DE_ESTRES; ++i)
       clientes.emplace_back([&, i] {
@@ -196,11 +200,27 @@ Estres estresar(std::array<Tablet, 2>& tablets, int puerto) {
         }
       });
     for (auto& cliente : clientes) cliente.join();
-    e.por_segundo = static_cast<double>(atendidas) / segundos(Reloj::now() - inicio);
-  });
-  e.atendidas = atendidas;
-  e.fallos = fallos;
-  return e;
+    e.segundos += segundos(Reloj::now() - inicio);
+  }));
+  e.atendidas += atendidas;
+  e.fallos += fallos;
+}
+
+// The stress in short turns on one server and the other, in alternating order, so that what
+// else the machine does in the meantime weighs on both alike.
+std::pair<Estres, Estres> estres_por_turnos(std::array<Tablet, 2>& del_servicio, int puerto_del_servicio,
+                                            std::array<Tablet, 2>& del_desnudo, int puerto_del_desnudo) {
+  Estres servicio, desnudo;
+  for (int turno = 0; turno < TURNOS_DE_ESTRES; ++turno) {
+    for (int cual = 0; cual < 2; ++cual) {
+      if ((turno + cual) % 2 == 0)
+        estresar(del_desnudo, puerto_del_desnudo, ESTRES / TURNOS_DE_ESTRES, desnudo);
+      else
+        estresar(del_servicio, puerto_del_servicio, ESTRES / TURNOS_DE_ESTRES, servicio);
+      std::this_thread::sleep_for(ENTRE_TURNOS);
+    }
+  }
+  return {servicio, desnudo};
 }
 
 struct Reposo {
@@ -375,13 +395,12 @@ int main() {
        real_s.fallos == 0);
   descansar();
 
-  const Estres estres_d = estresar(del_desnudo, desnudo.puerto());
-  descansar();
-  const Estres estres_s = estresar(del_servicio, servicio.puerto());
+  const auto [estres_s, estres_d] = estres_por_turnos(del_servicio, servicio.puerto(), del_desnudo, desnudo.puerto());
   const double p99_estres_s = percentil(estres_s.tablets.golpes_ms, 99);
   const double p99_estres_d = percentil(estres_d.tablets.golpes_ms, 99);
-  fila("estrés: peticiones/s de los 200 clientes", cifra(estres_s.por_segundo, 0), cifra(estres_d.por_segundo, 0),
-       razon(estres_s.por_segundo, estres_d.por_segundo), "≥ 0,70", estres_s.por_segundo >= 0.7 * estres_d.por_segundo);
+  fila("estrés: peticiones/s de los 200 clientes", cifra(estres_s.por_segundo(), 0), cifra(estres_d.por_segundo(), 0),
+       razon(estres_s.por_segundo(), estres_d.por_segundo()), "≥ 0,70",
+       estres_s.por_segundo() >= 0.7 * estres_d.por_segundo());
   fila("estrés: tablets, POST /golpe p50 (ms)", cifra(percentil(estres_s.tablets.golpes_ms, 50), 3),
        cifra(percentil(estres_d.tablets.golpes_ms, 50), 3));
   fila("estrés: tablets, POST /golpe p99 (ms)", cifra(p99_estres_s, 3), cifra(p99_estres_d, 3),
