@@ -103,6 +103,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
       std::clamp<long long>(::app_qt::entero(ajustes, "puntos_de_amonestacion"), 0, 1'000'000));
 
   sonidos = std::make_unique<::campana::Sonidos>(1.0);
+  _hoja_oscura = _oscuro();
 
   setWindowTitle(titulo());
   const QString icono = QString::fromStdString(rutas::ICONO_PATH().string());

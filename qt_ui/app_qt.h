@@ -251,6 +251,8 @@ class VentanaCombate : public QMainWindow {
   std::optional<int> _ultimo_tic;
   long long _ultimos_cambios = -1;
   bool _guardado = true;
+  // The theme of this run's stylesheet, the settings' one at the start; a change waits for the next start.
+  bool _hoja_oscura = true;
   QString _color_del_reloj;
   // The last write of the tournament failed; the close tries once more.
   bool _torneo_sin_escribir = false;

@@ -41,7 +41,7 @@ void VentanaCombate::_refrescar() {
   poner_texto(etiqueta_reloj, q(reloj.value("texto", std::string())));
   const QColor color = reloj.value("por_acabar", false) ? ::estilos::AMARILLO
                        : reloj.value("se_acabo", false) ? ::estilos::ROJO_CLARO
-                                                        : ::estilos::paleta(_oscuro()).texto;
+                                                        : ::estilos::paleta(_hoja_oscura).texto;
   if (color.name() != _color_del_reloj) {
     _color_del_reloj = color.name();
     etiqueta_reloj->setStyleSheet(

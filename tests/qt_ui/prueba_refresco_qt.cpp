@@ -19,14 +19,18 @@ using banco::Banco;
 
 namespace {
 
-// Runs a script over the window: "boton" presses the clock button, "reiniciar" presses "Reiniciar", a
-// number moves the time on by that many seconds, refreshing four times a second.
+// Runs a script over the window: "boton" presses the clock button, "reiniciar" presses "Reiniciar", "claro"
+// chooses the light theme in the options (for the next start), a number moves the time on by that many
+// seconds, refreshing four times a second.
 void correr(Banco& b, const QString& guion) {
   for (const QString& paso : guion.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     if (paso == QLatin1String("boton")) {
       b.ventana->_alternar_reloj();
     } else if (paso == QLatin1String("reiniciar")) {
       b.ventana->_reiniciar_reloj();
+    } else if (paso == QLatin1String("claro")) {
+      b.ventana->ajustes["tema_oscuro"] = false;
+      b.ventana->_refrescar();
     } else {
       b.avanzar(paso.toDouble());
     }
@@ -44,7 +48,8 @@ QStringList tics(int desde, int hasta) {
 QColor color_del_texto(QLabel* etiqueta) {
   const QImage imagen = etiqueta->grab().toImage();
   QColor visto;
-  for (const QColor& candidato : {::estilos::AMARILLO, ::estilos::ROJO_CLARO, ::estilos::paleta(true).texto}) {
+  for (const QColor& candidato :
+       {::estilos::AMARILLO, ::estilos::ROJO_CLARO, ::estilos::paleta(true).texto, ::estilos::paleta(false).texto}) {
     bool esta = false;
     for (int y = 0; y < imagen.height() && !esta; ++y) {
       for (int x = 0; x < imagen.width() && !esta; ++x) esta = imagen.pixelColor(x, y) == candidato;
@@ -138,6 +143,8 @@ void PruebaRefresco::texto_del_boton_data() {
   QTest::newRow("en los segundos finales") << "boton 112" << "Parar" << "8" << ::estilos::AMARILLO;
   QTest::newRow("parado en los segundos finales") << "boton 112 boton" << "Seguir" << "8" << ::estilos::AMARILLO;
   QTest::newRow("reiniciado") << "boton 30 reiniciar" << "Arrancar" << "2:00" << normal;
+  // The window keeps the theme it was started with: the other one's text colour would vanish on its panels.
+  QTest::newRow("tema cambiado para la próxima vez") << "boton 30 claro" << "Parar" << "1:30" << normal;
 }
 
 void PruebaRefresco::texto_del_boton() {
