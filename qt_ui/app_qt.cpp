@@ -300,9 +300,10 @@ void VentanaCombate::_ayuda(QDialog* dialogo) {
   dialogo->deleteLater();
 }
 
-void VentanaCombate::_nosotros() { _ayuda(::ayuda_qt::abrir_nosotros(this, titulo(), _oscuro())); }
-void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(this, _oscuro())); }
-void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _oscuro())); }
+// The pages are drawn over this run's stylesheet, so they take its theme, not one chosen for the next start.
+void VentanaCombate::_nosotros() { _ayuda(::ayuda_qt::abrir_nosotros(this, titulo(), _hoja_oscura)); }
+void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(this, _hoja_oscura)); }
+void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _hoja_oscura)); }
 
 void VentanaCombate::_acerca_de() {
   ::messagebox::showinfo(

@@ -207,19 +207,28 @@ void PruebaApp::ayuda() {
     if (una->text() == entrada) accion = una;
   }
   QVERIFY(accion != nullptr);
+  // The light theme chosen for the next start: the page keeps the muted colour of the theme this run shows.
+  b.ventana->ajustes["tema_oscuro"] = false;
   QString visto;
   QString version;
+  QString estilo_de_la_version;
   QTimer::singleShot(0, [&] {
     QWidget* dialogo = QApplication::activeModalWidget();
     if (dialogo == nullptr) return;
     visto = dialogo->windowTitle() + "|" + dialogo->objectName();
-    if (auto* etiqueta = dialogo->findChild<QLabel*>(QStringLiteral("version"))) version = etiqueta->text();
+    if (auto* etiqueta = dialogo->findChild<QLabel*>(QStringLiteral("version"))) {
+      version = etiqueta->text();
+      estilo_de_la_version = etiqueta->styleSheet();
+    }
     QCOMPARE(dialogo->parentWidget(), b.ventana.get());
     dialogo->close();
   });
   accion->trigger();
   QCOMPARE(visto, titulo + "|" + nombre);
-  if (nombre == "dialogoNosotros") QCOMPARE(version, QStringLiteral("Velkaro 1.3.0"));
+  if (nombre == "dialogoNosotros") {
+    QCOMPARE(version, QStringLiteral("Velkaro 1.3.0"));
+    QVERIFY2(estilo_de_la_version.contains(::estilos::paleta(true).tenue.name()), qPrintable(estilo_de_la_version));
+  }
   // Read and closed, the page is destroyed.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(b.ventana->findChildren<QDialog*>().isEmpty());
