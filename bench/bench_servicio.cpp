@@ -264,7 +264,10 @@ class Quietas {
   void vigilar(Quieta& q) {
     q.socket.async_read_some(asio::buffer(q.trozo), [this, &q](boost::system::error_code error, std::size_t) {
       if (!error) return vigilar(q);
-      if (error != asio::error::operation_aborted) q.cerrada_s = segundos(Reloj::now() - q.abierta);
+      if (error == asio::error::operation_aborted) return;
+      q.cerrada_s = segundos(Reloj::now() - q.abierta);
+      boost::system::error_code ignorado;
+      q.socket.close(ignorado);
     });
   }
 
@@ -272,13 +275,17 @@ class Quietas {
   std::vector<std::unique_ptr<Quieta>> quietas_;
 };
 
+// The tablets already play while the idle connections are being opened.
 Reposo reposar(std::array<Tablet, 2>& tablets, int puerto) {
   Reposo r;
-  Quietas quietas(puerto);
-  r.abiertas = quietas.abiertas();
+  std::vector<double> cierres;
   const auto vigilancia = std::chrono::seconds(servidor::SEGUNDOS_POR_PETICION) + MARGEN_DEL_PLAZO;
-  r.tablets = con_tablets(tablets, puerto, vigilancia, [&] { quietas.esperar(vigilancia); });
-  const auto cierres = quietas.cierres_s();
+  r.tablets = con_tablets(tablets, puerto, vigilancia + 1s, [&] {
+    Quietas quietas(puerto);
+    r.abiertas = quietas.abiertas();
+    quietas.esperar(vigilancia);
+    cierres = quietas.cierres_s();
+  });
   r.cerradas = static_cast<int>(cierres.size());
   if (!cierres.empty()) {
     r.primer_cierre_s = *std::min_element(cierres.begin(), cierres.end());
@@ -390,7 +397,7 @@ int main() {
   fila("carga real: POST /golpe p50 (ms)", cifra(percentil(real_s.golpes_ms, 50), 3),
        cifra(percentil(real_d.golpes_ms, 50), 3), razon(percentil(real_s.golpes_ms, 50), percentil(real_d.golpes_ms, 50)));
   fila("carga real: POST /golpe p99 (ms)", cifra(p99_real_s, 3), cifra(p99_real_d, 3), razon(p99_real_s, p99_real_d),
-       "< 5 ms, ≤ 1,5×", p99_real_s < 5.0 && p99_real_s <= 1.5 * p99_real_d);
+       "< 5 ms y ≤ 1.5×", p99_real_s < 5.0 && p99_real_s <= 1.5 * p99_real_d);
   fila("carga real: peticiones fallidas", std::to_string(real_s.fallos), std::to_string(real_d.fallos), "", "0",
        real_s.fallos == 0);
   descansar();
@@ -399,12 +406,12 @@ int main() {
   const double p99_estres_s = percentil(estres_s.tablets.golpes_ms, 99);
   const double p99_estres_d = percentil(estres_d.tablets.golpes_ms, 99);
   fila("estrés: peticiones/s de los 200 clientes", cifra(estres_s.por_segundo(), 0), cifra(estres_d.por_segundo(), 0),
-       razon(estres_s.por_segundo(), estres_d.por_segundo()), "≥ 0,70",
+       razon(estres_s.por_segundo(), estres_d.por_segundo()), "≥ 0.70",
        estres_s.por_segundo() >= 0.7 * estres_d.por_segundo());
   fila("estrés: tablets, POST /golpe p50 (ms)", cifra(percentil(estres_s.tablets.golpes_ms, 50), 3),
        cifra(percentil(estres_d.tablets.golpes_ms, 50), 3));
   fila("estrés: tablets, POST /golpe p99 (ms)", cifra(p99_estres_s, 3), cifra(p99_estres_d, 3),
-       razon(p99_estres_s, p99_estres_d), "≤ 1,5×", p99_estres_s <= 1.5 * p99_estres_d);
+       razon(p99_estres_s, p99_estres_d), "≤ 1.5×", p99_estres_s <= 1.5 * p99_estres_d);
   const long fallos_s = estres_s.fallos + estres_s.tablets.fallos, fallos_d = estres_d.fallos + estres_d.tablets.fallos;
   fila("estrés: peticiones fallidas", std::to_string(fallos_s), std::to_string(fallos_d), "", "0", fallos_s == 0);
   const long long en_la_mesa = contados(servicio.mesa(), del_servicio), enviados = reconocidos(del_servicio);
