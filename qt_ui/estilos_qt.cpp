@@ -137,6 +137,7 @@ QToolBar { background: %{panel}; border: none; spacing: 4px; padding: 3px; }
 QToolButton { background: transparent; color: %{texto}; border: 1px solid transparent; border-radius: 6px; padding: 5px 9px; }
 QToolButton:hover { background: %{alto}; border-color: %{borde}; }
 QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: right center; width: 10px; }
+QToolBarExtension { padding: 0px; }
 QMenu { background: %{panel}; color: %{texto}; border: 1px solid %{borde}; padding: 4px; }
 QMenu::item { padding: 7px 22px 7px 14px; border-radius: 5px; }
 QMenu::item:selected { background: %{AZUL}; color: #ffffff; }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
@@ -239,6 +241,34 @@ class PruebaEstilos : public QObject {
     cambiada += oscura.mid(desde);
     QCOMPARE(estilos::hoja(false), cambiada);
     QVERIFY(estilos::hoja(false) != estilos::hoja(true));
+  }
+
+  // A toolbar narrower than its entries hides the rest behind its extension arrow; the tool buttons'
+  // padding must not leave that small button with no room to draw the arrow, or the hidden entries
+  // ("Ayuda" on a narrow screen) cannot be reached.
+  void la_flecha_de_la_barra_se_ve() {
+    for (const bool oscuro : {true, false}) {
+      QWidget ventana;
+      ventana.setStyleSheet(estilos::hoja(oscuro));
+      QToolBar barra(&ventana);
+      for (int i = 0; i < 12; ++i) barra.addAction(QStringLiteral("Entrada larga %1").arg(i));
+      barra.resize(300, 44);
+      ventana.resize(300, 44);
+      ventana.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+      QToolButton* flecha = nullptr;
+      for (QToolButton* b : barra.findChildren<QToolButton*>())
+        if (QString::fromLatin1(b->metaObject()->className()) == QLatin1String("QToolBarExtension")) flecha = b;
+      QVERIFY(flecha != nullptr);
+      QVERIFY(flecha->isVisible());
+      const QImage imagen = flecha->grab().toImage();
+      const QRgb fondo = imagen.pixel(0, 0) & 0xffffff;
+      int distintos = 0;
+      for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+          if ((imagen.pixel(x, y) & 0xffffff) != fondo) ++distintos;
+      QVERIFY2(distintos > 4, oscuro ? "tema oscuro" : "tema claro");
+    }
   }
 
   void cabida_data() {
