@@ -275,17 +275,14 @@ class Quietas {
   std::vector<std::unique_ptr<Quieta>> quietas_;
 };
 
-// The tablets already play while the idle connections are being opened.
+// The tablets play while the idle connections are held open, until past the read time limit.
 Reposo reposar(std::array<Tablet, 2>& tablets, int puerto) {
   Reposo r;
-  std::vector<double> cierres;
+  Quietas quietas(puerto);
+  r.abiertas = quietas.abiertas();
   const auto vigilancia = std::chrono::seconds(servidor::SEGUNDOS_POR_PETICION) + MARGEN_DEL_PLAZO;
-  r.tablets = con_tablets(tablets, puerto, vigilancia + 1s, [&] {
-    Quietas quietas(puerto);
-    r.abiertas = quietas.abiertas();
-    quietas.esperar(vigilancia);
-    cierres = quietas.cierres_s();
-  });
+  r.tablets = con_tablets(tablets, puerto, vigilancia, [&] { quietas.esperar(vigilancia); });
+  const auto cierres = quietas.cierres_s();
   r.cerradas = static_cast<int>(cierres.size());
   if (!cierres.empty()) {
     r.primer_cierre_s = *std::min_element(cierres.begin(), cierres.end());
