@@ -23,21 +23,23 @@ class CarpetaDeCombates {
   CarpetaDeCombates() {
     std::random_device azar;
     ruta_ = fs::temp_directory_path() / ("velkaro-bench-historial-" + std::to_string(azar()));
-    const char* zonas[] = {"cabeza", "cara", "pecho", "abdomen", "muslo_izq", "gluteos", "salir", "cuello", "brazo_der"};
+    const char* zonas[] = {"cabeza",  "cara",  "pecho",  "abdomen",  "muslo_izq",
+                           "gluteos", "salir", "cuello", "brazo_der"};
     const double comienzo = 1741368605.0;
     std::mt19937 generador(7);
     for (int i = 0; i < COMBATES; ++i) {
-      combate::Combate bout(combate::Competidor::nuevo(combate::ROJO, "Competidora Roja " + std::to_string(i), "Dojo Águila"),
-                            combate::Competidor::nuevo(combate::AZUL, "Competidor Azul " + std::to_string(i), "Leones"),
-                            3);
+      combate::Combate bout(
+          combate::Competidor::nuevo(combate::ROJO, "Competidora Roja " + std::to_string(i), "Dojo Águila"),
+          combate::Competidor::nuevo(combate::AZUL, "Competidor Azul " + std::to_string(i), "Leones"), 3);
       for (int g = 0; g < GOLPES_POR_COMBATE; ++g) {
         const auto golpe = bout.registrar(combate::RINCONES[generador() % 2], zonas[generador() % std::size(zonas)],
                                           generador() % 2 ? "tok-a" : "tok-b", comienzo + i * 300.0 + g);
         if (golpe && g % 11 == 0) bout.anular(golpe->id);
         if (g == 20 || g == 40) bout.siguiente_asalto();
       }
-      historial::guardar(bout, [](const std::string& juez) { return juez == "tok-a" ? "Laura" : "Marcos"; }, ruta_,
-                         comienzo + i * 300.0);
+      historial::guardar(
+          bout, [](const std::string& juez) { return juez == "tok-a" ? "Laura" : "Marcos"; }, ruta_,
+          comienzo + i * 300.0);
     }
   }
   ~CarpetaDeCombates() {

@@ -9,13 +9,13 @@
 //   idle       1,000 connections that send nothing: the tablets are never delayed past 100 ms and
 //              the read time limit closes the idle ones.
 // The stress runs in short alternating turns on each server, the idle connections on one server
-// after the other, with pauses between runs for the closed connections to settle. Runs on demand (build/bin/bench_servicio), about two minutes; prints one
-// table and exits 1 when a target is missed.
-#include <utility>  // g++ 12 needs it before Asio's headers
-
+// after the other, with pauses between runs for the closed connections to settle. Runs on demand
+// (build/bin/bench_servicio), about two minutes; prints one table and exits 1 when a target is missed.
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,10 +26,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>  // g++ 12 needs it before Asio's headers
 #include <vector>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 
 #include "bench/cliente_de_carga.h"
 #include "bench/servidor_desnudo.h"
@@ -122,7 +120,8 @@ class Tablet {
     asio::io_context contexto;
     for (auto cuando = inicio; cuando < fin; cuando += ENTRE_GOLPES) {
       std::this_thread::sleep_until(cuando);
-      const Json golpe = {{"zona", ZONAS[siguiente_ % std::size(ZONAS)]}, {"id", prefijo_ + std::to_string(siguiente_)}};
+      const Json golpe = {{"zona", ZONAS[siguiente_ % std::size(ZONAS)]},
+                          {"id", prefijo_ + std::to_string(siguiente_)}};
       ++siguiente_;
       const std::string peticion = pedido("POST", "/golpe", token_, golpe.dump());
       for (int intento = 0; intento < INTENTOS; ++intento) {
@@ -147,8 +146,9 @@ class Tablet {
 };
 
 // The two tablets play for `duracion` from `desde` while `ademas` runs on this thread.
-Medidas con_tablets(std::array<Tablet, 2>& tablets, int puerto, Reloj::duration duracion,
-                    const std::function<void()>& ademas = [] {}, Reloj::time_point desde = Reloj::now()) {
+Medidas con_tablets(
+    std::array<Tablet, 2>& tablets, int puerto, Reloj::duration duracion, const std::function<void()>& ademas = [] {},
+    Reloj::time_point desde = Reloj::now()) {
   std::array<Medidas, 2> medidas;
   std::array<std::thread, 2> hilos;
   for (std::size_t i = 0; i < 2; ++i)
@@ -166,8 +166,12 @@ std::pair<Medidas, Medidas> a_la_par(std::array<Tablet, 2>& del_servicio, int pu
                                      std::array<Tablet, 2>& del_desnudo, int puerto_del_desnudo) {
   const auto desde = Reloj::now() + 100ms;
   Medidas desnudo;
-  std::thread otro([&] { desnudo = con_tablets(del_desnudo, puerto_del_desnudo, CARGA_REAL, [] {}, desde); });
-  const Medidas servicio = con_tablets(del_servicio, puerto_del_servicio, CARGA_REAL, [] {}, desde);
+  std::thread otro([&] {
+    desnudo = con_tablets(
+        del_desnudo, puerto_del_desnudo, CARGA_REAL, [] {}, desde);
+  });
+  const Medidas servicio = con_tablets(
+      del_servicio, puerto_del_servicio, CARGA_REAL, [] {}, desde);
   otro.join();
   return {servicio, desnudo};
 }
@@ -308,7 +312,8 @@ long long reconocidos(const std::array<Tablet, 2>& tablets) {
 class Servicio {
  public:
   Servicio() {
-    carpeta_ = std::filesystem::temp_directory_path() / ("velkaro-bench-servicio-" + std::to_string(std::random_device()()));
+    carpeta_ =
+        std::filesystem::temp_directory_path() / ("velkaro-bench-servicio-" + std::to_string(std::random_device()()));
     std::filesystem::create_directories(carpeta_);
     registro_ = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta_ / "tablets.json");
     servicio_ = std::make_unique<servidor::Servidor>(mesa_, registro_, 0, "127.0.0.1");
@@ -354,8 +359,8 @@ void fila(const std::string& medida, const std::string& servicio, const std::str
     if (caracteres < ancho) texto.append(ancho - caracteres, ' ');
     return texto;
   };
-  std::string linea = rellenar(medida, 44) + rellenar(servicio, 20) + rellenar(desnudo, 14) + rellenar(razon, 8) +
-                      rellenar(meta, 22);
+  std::string linea =
+      rellenar(medida, 44) + rellenar(servicio, 20) + rellenar(desnudo, 14) + rellenar(razon, 8) + rellenar(meta, 22);
   if (cumple) {
     linea += *cumple ? "sí" : "NO";
     todo_bien = todo_bien && *cumple;
@@ -392,7 +397,8 @@ int main() {
   fila("carga real: POST /golpe, muestras", std::to_string(real_s.golpes_ms.size()),
        std::to_string(real_d.golpes_ms.size()));
   fila("carga real: POST /golpe p50 (ms)", cifra(percentil(real_s.golpes_ms, 50), 3),
-       cifra(percentil(real_d.golpes_ms, 50), 3), razon(percentil(real_s.golpes_ms, 50), percentil(real_d.golpes_ms, 50)));
+       cifra(percentil(real_d.golpes_ms, 50), 3),
+       razon(percentil(real_s.golpes_ms, 50), percentil(real_d.golpes_ms, 50)));
   fila("carga real: POST /golpe p99 (ms)", cifra(p99_real_s, 3), cifra(p99_real_d, 3), razon(p99_real_s, p99_real_d),
        "< 5 ms y ≤ 1.5×", p99_real_s < 5.0 && p99_real_s <= 1.5 * p99_real_d);
   fila("carga real: peticiones fallidas", std::to_string(real_s.fallos), std::to_string(real_d.fallos), "", "0",
@@ -425,13 +431,15 @@ int main() {
        cifra(reposo_d.tablets.peor_ms, 3), razon(reposo_s.tablets.peor_ms, reposo_d.tablets.peor_ms), "< 100 ms",
        reposo_s.tablets.peor_ms < 100.0 && reposo_s.tablets.fallos == 0);
   const auto cierres = [](const Reposo& r) {
-    return std::to_string(r.cerradas) + (r.cerradas ? " a " + cifra(r.primer_cierre_s, 1) + "-" + cifra(r.ultimo_cierre_s, 1) + " s" : "");
+    return std::to_string(r.cerradas) +
+           (r.cerradas ? " a " + cifra(r.primer_cierre_s, 1) + "-" + cifra(r.ultimo_cierre_s, 1) + " s" : "");
   };
   fila("reposo: cerradas por el servidor", cierres(reposo_s), cierres(reposo_d), "",
        "todas, a " + std::to_string(servidor::SEGUNDOS_POR_PETICION) + " s", reposo_s.cerradas == reposo_s.abiertas);
   const long long al_final = contados(servicio.mesa(), del_servicio);
-  fila("golpes en la mesa / reconocidos, al final", std::to_string(al_final) + " / " + std::to_string(reconocidos(del_servicio)),
-       "", "", "cada uno una vez", al_final == reconocidos(del_servicio));
+  fila("golpes en la mesa / reconocidos, al final",
+       std::to_string(al_final) + " / " + std::to_string(reconocidos(del_servicio)), "", "", "cada uno una vez",
+       al_final == reconocidos(del_servicio));
   std::printf("\n%s\n", todo_bien ? "Todas las metas se cumplen." : "Alguna meta NO se cumple.");
   return todo_bien ? 0 : 1;
 }

@@ -1,18 +1,16 @@
 #pragma once
 // The load benchmark's client: one HTTP/1.0 request per new loopback connection, read until the
 // server closes, timed from the connect to the last byte and never waiting longer than asked.
-#include <utility>  // g++ 12 needs it before Asio's headers
-
 #include <algorithm>
 #include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>  // g++ 12 needs it before Asio's headers
 #include <vector>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 
 #include "tablet/red.h"
 

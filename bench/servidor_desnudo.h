@@ -2,17 +2,15 @@
 // The yardstick of the load benchmark: the tablet service's stack (Asio, Beast, a thread per
 // connection, HTTP/1.0 answers that close) with nothing of the service in it. Each connection's
 // request is read whole and answered with one fixed small JSON object; no lock is taken.
-#include <utility>  // g++ 12 needs it before Asio's headers
-
 #include <array>
 #include <atomic>
-#include <memory>
-#include <thread>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <memory>
+#include <thread>
+#include <utility>  // g++ 12 needs it before Asio's headers
 
 namespace carga {
 

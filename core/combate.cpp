@@ -47,8 +47,8 @@ Competidor Competidor::nuevo(const std::string& rincon, const std::string& nombr
 Json Competidor::a_dict() const { return Json{{"rincon", rincon}, {"nombre", nombre}, {"club", club}}; }
 
 Json Golpe::a_dict(const std::string& juez_nombrado) const {
-  return Json{{"id", id},         {"rincon", rincon},   {"zona", zona},     {"juez", juez_nombrado}, {"puntos", puntos},
-              {"falta", falta},   {"cuando", cuando},   {"anulado", anulado}, {"asalto", asalto}};
+  return Json{{"id", id},       {"rincon", rincon}, {"zona", zona},       {"juez", juez_nombrado}, {"puntos", puntos},
+              {"falta", falta}, {"cuando", cuando}, {"anulado", anulado}, {"asalto", asalto}};
 }
 
 Combate::Combate(std::optional<Competidor> rojo, std::optional<Competidor> azul, long long asaltos,

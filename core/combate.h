@@ -64,8 +64,7 @@ class Combate {
                    long long asaltos = 1, long long faltas_para_amonestacion = FALTAS_PARA_AMONESTACION);
 
   std::optional<Competidor> competidor(const std::string& rincon) const;
-  std::optional<Competidor> nombrar(const std::string& rincon, const std::string& nombre,
-                                    const std::string& club = "");
+  std::optional<Competidor> nombrar(const std::string& rincon, const std::string& nombre, const std::string& club = "");
 
   std::optional<Golpe> registrar(const std::string& rincon, const std::string& clave_de_zona,
                                  const std::string& juez = "", std::optional<double> cuando = std::nullopt);

@@ -1,10 +1,9 @@
 #pragma once
 // One JSON type for the whole system: member order matters in every file and answer.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 

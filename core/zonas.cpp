@@ -122,8 +122,10 @@ std::optional<long long> entero_de_texto(const std::string& texto) {
   for (; i < texto.size(); ++i) {
     const char c = texto[i];
     if (c < '0' || c > '9') return std::nullopt;
-    if (valor < LLONG_MAX / 10) valor = valor * 10 + (c - '0');
-    else valor = LLONG_MAX;
+    if (valor < LLONG_MAX / 10)
+      valor = valor * 10 + (c - '0');
+    else
+      valor = LLONG_MAX;
   }
   return negativo ? -valor : valor;
 }

@@ -1,7 +1,5 @@
 #include "qt_ui/app_qt.h"
 
-#include <system_error>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <system_error>
 
 #include "app/version.h"
 #include "core/combate.h"
@@ -67,8 +66,8 @@ int puerto_de(const Json& ajustes) {
 
 }  // namespace
 
-VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
-                               std::shared_ptr<::servidor::Servidor> el_servidor, std::optional<Json> los_ajustes)
+VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::shared_ptr<::servidor::Servidor> el_servidor,
+                               std::optional<Json> los_ajustes)
     : ajustes(los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH())) {
   ::zonas::cargar(rutas::ZONAS_PATH());
 
@@ -99,8 +98,8 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa,
   torneo = ::torneo::Torneo::cargar(ruta_del_torneo);
 
   mesa->poner_faltas(::app_qt::entero(ajustes, "faltas_para_amonestacion"));
-  ::combate::PUNTOS_DE_AMONESTACION = static_cast<int>(
-      std::clamp<long long>(::app_qt::entero(ajustes, "puntos_de_amonestacion"), 0, 1'000'000));
+  ::combate::PUNTOS_DE_AMONESTACION =
+      static_cast<int>(std::clamp<long long>(::app_qt::entero(ajustes, "puntos_de_amonestacion"), 0, 1'000'000));
 
   sonidos = std::make_unique<::campana::Sonidos>(1.0);
   _hoja_oscura = _oscuro();
@@ -327,12 +326,11 @@ bool VentanaCombate::_encender_mostrador(bool avisar) {
   try {
     servidor->encender();
   } catch (const std::exception& error) {
-    ::messagebox::showerror(
-        QStringLiteral("No se pudo encender"),
-        QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
-            .arg(servidor->puerto())
-            .arg(QString::fromStdString(::app_qt::texto_del_error(error))),
-        this);
+    ::messagebox::showerror(QStringLiteral("No se pudo encender"),
+                            QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
+                                .arg(servidor->puerto())
+                                .arg(QString::fromStdString(::app_qt::texto_del_error(error))),
+                            this);
     ajustes["tablets_encendidas"] = false;
     return false;
   }
@@ -433,9 +431,10 @@ void VentanaCombate::_marcador_cerrado() { pantalla = nullptr; }
 
 void VentanaCombate::closeEvent(QCloseEvent* evento) {
   // A save that failed keeps the window open: closing now would lose every mark of the bout.
-  if (!_dejar_el_combate({QStringLiteral("Salir"), QStringLiteral("El combate tiene %1 golpes anotados y no está guardado."),
-                          QStringLiteral("Guardar y salir"), QStringLiteral("salir"), QStringLiteral("Salir sin guardar"),
-                          QStringLiteral("No salir")})) {
+  if (!_dejar_el_combate({QStringLiteral("Salir"),
+                          QStringLiteral("El combate tiene %1 golpes anotados y no está guardado."),
+                          QStringLiteral("Guardar y salir"), QStringLiteral("salir"),
+                          QStringLiteral("Salir sin guardar"), QStringLiteral("No salir")})) {
     evento->ignore();
     return;
   }

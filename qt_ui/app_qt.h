@@ -6,16 +6,15 @@
 // The class is split by job: app_qt.cpp builds the window, its toolbar and the scoreboard window's
 // handling and closes it; controles_qt.cpp holds the four panels and their actions; refresco_qt.cpp the
 // 250 ms refresh and the clock cues.
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
 #include <array>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <QMainWindow>
-#include <QPointer>
-#include <QString>
 
 #include "core/json.h"
 #include "qt_ui/actualizacion_qt.h"

@@ -1,13 +1,12 @@
 #include "qt_ui/campana.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include "qt_ui/carpeta_temporal.h"
 
@@ -119,13 +118,13 @@ QByteArray wav(const std::vector<double>& muestras) {
   bytes.append("RIFF", 4);
   poner_32(bytes, 36 + datos);
   bytes.append("WAVEfmt ", 8);
-  poner_32(bytes, 16);        // size of the format block
-  poner_16(bytes, 1);         // PCM
-  poner_16(bytes, 1);         // mono
+  poner_32(bytes, 16);  // size of the format block
+  poner_16(bytes, 1);   // PCM
+  poner_16(bytes, 1);   // mono
   poner_32(bytes, MUESTREO);
   poner_32(bytes, MUESTREO * 2);  // bytes per second
-  poner_16(bytes, 2);         // bytes per sample frame
-  poner_16(bytes, 16);        // bits per sample
+  poner_16(bytes, 2);             // bytes per sample frame
+  poner_16(bytes, 16);            // bits per sample
   bytes.append("data", 4);
   poner_32(bytes, datos);
   for (double m : muestras) {
@@ -207,8 +206,7 @@ bool hay_salida_de_sonido() { return false; }
 
 struct Sonidos::Efectos {};
 
-Sonidos::Sonidos(double volumen)
-    : volumen_(acotado(volumen)), efectos_(std::make_unique<Efectos>()) {}
+Sonidos::Sonidos(double volumen) : volumen_(acotado(volumen)), efectos_(std::make_unique<Efectos>()) {}
 
 bool Sonidos::muda() const { return true; }
 

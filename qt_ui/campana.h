@@ -1,23 +1,22 @@
 #pragma once
 // The five clock sounds, synthesized here, written once as WAV files and played through Qt Multimedia.
 // Without Qt Multimedia or a sound device the program is silent and otherwise the same.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
 #include <array>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
-
 namespace campana {
 
-inline constexpr int MUESTREO = 44100;           // samples per second
-inline constexpr double DURACION = 0.7;          // one bell stroke, s
-inline constexpr double FUNDAMENTAL = 880.0;     // Hz
-inline constexpr double VOLUMEN = 0.75;          // the bell's amplitude
-inline constexpr double ENTRE_CAMPANAZOS = 0.42; // between the starts of the end's strokes, s
+inline constexpr int MUESTREO = 44100;            // samples per second
+inline constexpr double DURACION = 0.7;           // one bell stroke, s
+inline constexpr double FUNDAMENTAL = 880.0;      // Hz
+inline constexpr double VOLUMEN = 0.75;           // the bell's amplitude
+inline constexpr double ENTRE_CAMPANAZOS = 0.42;  // between the starts of the end's strokes, s
 
 inline const std::array<QString, 5> SONIDOS = {QStringLiteral("campana"), QStringLiteral("final"),
                                                QStringLiteral("tic"), QStringLiteral("comienzo"),

@@ -1,8 +1,7 @@
 #include "qt_ui/carpeta_temporal.h"
 
-#include <cerrno>
-
 #include <QDir>
+#include <cerrno>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>

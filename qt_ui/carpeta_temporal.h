@@ -2,9 +2,8 @@
 // Where the generated sounds and arrow images live. The system's temporary folder is shared between users on
 // some systems (/tmp on Linux), so the files go into a folder there that only this user can reach; another
 // user's file is never played or shown.
-#include <optional>
-
 #include <QString>
+#include <optional>
 
 namespace carpeta_temporal {
 

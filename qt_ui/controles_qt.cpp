@@ -1,9 +1,6 @@
 // The four panels of the main window and what their controls do to the bout. Every change goes through
 // the shared table; every read of the bout is made under its lock, because the tablets add marks from
 // the service's threads at any moment.
-#include <algorithm>
-#include <exception>
-
 #include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +12,8 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
@@ -56,8 +55,8 @@ QWidget* VentanaCombate::_panel_nombres() {
   for (std::size_t i : {ROJO, AZUL}) {
     const std::string& rincon = ::combate::RINCONES[i];
     auto* etiqueta = new QLabel(q(rincon).toUpper());
-    etiqueta->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
-                                .arg((i == ROJO ? ::estilos::ROJO : ::estilos::AZUL).name()));
+    etiqueta->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg((i == ROJO ? ::estilos::ROJO : ::estilos::AZUL).name()));
     fila->addWidget(etiqueta);
 
     nombres[i] = new QLineEdit(q(ahora[i].nombre));
@@ -356,12 +355,11 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
 bool VentanaCombate::_dejar_el_combate(const PreguntaSinGuardar& pregunta) {
   const std::size_t golpes = _cuantos_golpes();
   if (golpes == 0 || _guardado) return true;
-  const auto eleccion = ::messagebox::elegir(
-      pregunta.titulo, pregunta.texto.arg(golpes),
-      {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
-       {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
-       {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
-      this);
+  const auto eleccion = ::messagebox::elegir(pregunta.titulo, pregunta.texto.arg(golpes),
+                                             {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
+                                              {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
+                                              {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
+                                             this);
   if (eleccion == QStringLiteral("guardar")) return _guardar_combate().has_value();
   return eleccion == pregunta.clave_de_tirar;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Every notice and question of the interface: modal boxes over the caller's window.
+#include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include <QString>
 
 class QAbstractButton;
 class QMessageBox;

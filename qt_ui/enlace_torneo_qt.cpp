@@ -1,9 +1,8 @@
 // The bridge between the bout on the table and the current tournament: a fight is put on the table as
 // a fresh bout, and the saved bout's result goes back to it. Writing the tournament never stops the
 // competition: a failed write leaves it in memory until a later one succeeds.
-#include <exception>
-
 #include <QSpinBox>
+#include <exception>
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"

@@ -119,7 +119,8 @@ QSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-r
 
 // The colours chosen by a button's word are for a button that can be pressed: they come after the disabled
 // rule and would otherwise win over it, leaving a disabled "Quitar" looking ready.
-const char* const DESPUES_DE_LAS_FLECHAS = R"(QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %{AZUL}; }
+const char* const DESPUES_DE_LAS_FLECHAS =
+    R"(QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %{AZUL}; }
 QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { background: %{borde}; }
 QComboBox QAbstractItemView { background: %{panel}; color: %{texto}; border: 1px solid %{borde}; selection-background-color: %{AZUL}; }
 QPushButton { background: %{alto}; color: %{texto}; border: 1px solid %{borde}; border-radius: 7px; padding: 7px 14px; font-weight: bold; }

@@ -2,8 +2,8 @@
 // The system's colours and its one application stylesheet. ROJO and AZUL mean the two corners and
 // nothing else, on every screen in the hall.
 #include <QColor>
-#include <QSize>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -25,9 +25,9 @@ inline constexpr QColor CORRER{0x2f, 0x8a, 0x4a};
 inline constexpr QColor PARAR{0xe8, 0x71, 0x1c};
 inline constexpr QColor PELIGRO{0xb8, 0x37, 0x36};
 
-inline constexpr int PT_BASE = 10;         // base font size, points
-inline constexpr int ANCHO_FLECHA = 18;    // width of a spin box's up and down buttons, px
-inline constexpr int LADO_TRIANGULO = 9;   // side of the arrow images, px
+inline constexpr int PT_BASE = 10;        // base font size, points
+inline constexpr int ANCHO_FLECHA = 18;   // width of a spin box's up and down buttons, px
+inline constexpr int LADO_TRIANGULO = 9;  // side of the arrow images, px
 
 // The seven colours of a theme.
 struct Paleta {

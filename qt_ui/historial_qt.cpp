@@ -1,8 +1,5 @@
 #include "qt_ui/historial_qt.h"
 
-#include <algorithm>
-#include <array>
-
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +9,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 #include "core/combate.h"
 #include "qt_ui/dialogos_qt.h"
@@ -100,9 +99,9 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   setWindowTitle(QStringLiteral("Combates guardados"));
   setModal(true);
 
-  _combates = tabla({QStringLiteral("Cuándo"), QStringLiteral("Rojo"), QStringLiteral("Azul"),
-                     QStringLiteral("Cómo quedó")},
-                    "combates");
+  _combates =
+      tabla({QStringLiteral("Cuándo"), QStringLiteral("Rojo"), QStringLiteral("Azul"), QStringLiteral("Cómo quedó")},
+            "combates");
   _combates->setSelectionMode(QAbstractItemView::SingleSelection);
 
   _titulo = new QLabel(QStringLiteral("Elige un combate de la lista."));
@@ -111,13 +110,14 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   _titulo->setWordWrap(true);
   // The application's stylesheet sets every widget's font, and a stylesheet wins over setFont.
   _titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  _golpes = tabla({QStringLiteral("As."), QStringLiteral("Quién pegó"), QStringLiteral("Dónde"),
-                   QStringLiteral("Puntos")},
-                  "golpes");
+  _golpes =
+      tabla({QStringLiteral("As."), QStringLiteral("Quién pegó"), QStringLiteral("Dónde"), QStringLiteral("Puntos")},
+            "golpes");
   // The date and time break onto two lines; names get room for a long word and can be widened by hand;
   // the outcome takes the rest.
   fijar_columna(_combates, 0, {QStringLiteral("0000-00-00")});
-  for (int columna : {1, 2}) fijar_columna(_combates, columna, {QStringLiteral("Villanueva")}, QHeaderView::Interactive);
+  for (int columna : {1, 2})
+    fijar_columna(_combates, columna, {QStringLiteral("Villanueva")}, QHeaderView::Interactive);
   fijar_columna(_golpes, 0, {QStringLiteral("00")});
   _golpes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
   fijar_columna(_golpes, 3, {QStringLiteral("falta"), QStringLiteral("+00")});
@@ -158,8 +158,7 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   caja->addWidget(partido, 1);
   caja->addLayout(abajo);
 
-  connect(_combates, &QTableWidget::currentCellChanged, this,
-          [this](int fila, int, int, int) { _mostrar(fila); });
+  connect(_combates, &QTableWidget::currentCellChanged, this, [this](int fila, int, int, int) { _mostrar(fila); });
   _llenar();
   estilos::caber(this, ANCHO, ALTO);
 }
@@ -226,8 +225,8 @@ void DialogoHistorial::_mostrar(int fila) {
     const std::string rincon = json::texto(golpe, "rincon");
     const bool anulado = json::verdadero(miembro(golpe, "anulado"));
     const QString puntos = json::verdadero(miembro(golpe, "falta")) ? QStringLiteral("falta")
-                           : anulado                               ? QStringLiteral("—")
-                                   : QStringLiteral("+%1").arg(entero(golpe, "puntos", 0));
+                           : anulado                                ? QStringLiteral("—")
+                                     : QStringLiteral("+%1").arg(entero(golpe, "puntos", 0));
     const std::array<QTableWidgetItem*, 4> celdas = {
         celda(QString::number(entero(golpe, "asalto", 1))),
         celda(_nombre(competidores, rincon), rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL),
@@ -245,7 +244,8 @@ void DialogoHistorial::_mostrar(int fila) {
   }
   // Whoever struck gets the width of the longest name, within reason; the place takes the rest.
   QHeaderView* cabecera = _golpes->horizontalHeader();
-  cabecera->resizeSection(1, std::clamp(static_cast<QAbstractItemView*>(_golpes)->sizeHintForColumn(1), cabecera->sectionSizeHint(1), ANCHO_DE_NOMBRE));
+  cabecera->resizeSection(1, std::clamp(static_cast<QAbstractItemView*>(_golpes)->sizeHintForColumn(1),
+                                        cabecera->sectionSizeHint(1), ANCHO_DE_NOMBRE));
   _golpes->resizeRowsToContents();
   _golpes->setUpdatesEnabled(true);
 }
@@ -253,10 +253,9 @@ void DialogoHistorial::_mostrar(int fila) {
 void DialogoHistorial::_abrir_carpeta() {
   std::error_code error;
   if (!fs::is_directory(_carpeta, error)) {
-    messagebox::showinfo(QStringLiteral("Todavía no hay combates"),
-                         QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1")
-                             .arg(ruta_de(_carpeta)),
-                         this);
+    messagebox::showinfo(
+        QStringLiteral("Todavía no hay combates"),
+        QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1").arg(ruta_de(_carpeta)), this);
     return;
   }
   if (!_abrir(QUrl::fromLocalFile(ruta_de(_carpeta))))

@@ -1,14 +1,13 @@
 #pragma once
 // The saved bouts, read-only: a list of when, who and how each ended, and the marks of the chosen one.
 // Files are read when the list is filled and again when a bout is chosen; a damaged file keeps its row.
+#include <QDialog>
+#include <QString>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QDialog>
-#include <QString>
-#include <QUrl>
 
 #include "core/json.h"
 #include "records/rutas.h"

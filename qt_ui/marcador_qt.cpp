@@ -1,11 +1,10 @@
 #include "qt_ui/marcador_qt.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "core/combate.h"
 #include "core/tiempo.h"
@@ -33,9 +32,7 @@ bool bandera(const Json& objeto, const char* clave) {
   return valor.is_boolean() && valor.get<bool>();
 }
 
-QString texto(const Json& objeto, const char* clave) {
-  return QString::fromStdString(json::texto(objeto, clave));
-}
+QString texto(const Json& objeto, const char* clave) { return QString::fromStdString(json::texto(objeto, clave)); }
 
 QColor color_del_rincon(const QString& rincon) {
   return rincon == QLatin1String("rojo") ? estilos::ROJO : estilos::AZUL;
@@ -75,8 +72,7 @@ Tinta tinta(const QRectF& caja, const QFont& f) {
 class Cuadro {
  public:
   Cuadro(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista)
-      : q_(pintor), estado_(estado), p_(p), v_(vista), base_(pintor.font()), W_(tamano.width()),
-        H_(tamano.height()) {}
+      : q_(pintor), estado_(estado), p_(p), v_(vista), base_(pintor.font()), W_(tamano.width()), H_(tamano.height()) {}
 
   void pintar() {
     q_.setRenderHint(QPainter::Antialiasing);
@@ -282,10 +278,14 @@ void pintar(QPainter& pintor, QSize tamano, const Json& estado, const estilos::P
   Cuadro(pintor, tamano, estado, p, vista).pintar();
 }
 
-Marcador::Marcador(Fuente fuente, QString titulo, QWidget* parent, bool oscuro, double escala_central,
-                   Relojes relojes)
-    : QWidget(parent), fuente_(std::move(fuente)), titulo_(std::move(titulo)), p_(estilos::paleta(oscuro)),
-      escala_central_(escala_central), relojes_(std::move(relojes)), reloj_(new QTimer(this)) {
+Marcador::Marcador(Fuente fuente, QString titulo, QWidget* parent, bool oscuro, double escala_central, Relojes relojes)
+    : QWidget(parent),
+      fuente_(std::move(fuente)),
+      titulo_(std::move(titulo)),
+      p_(estilos::paleta(oscuro)),
+      escala_central_(escala_central),
+      relojes_(std::move(relojes)),
+      reloj_(new QTimer(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted, so nothing is erased first
   setMinimumSize(320, 200);
   estado_ = fuente_();

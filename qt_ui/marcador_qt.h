@@ -1,14 +1,13 @@
 #pragma once
 // The audience scoreboard: one widget painted in one pass from the table's state snapshot. Every length is a
 // fraction of the widget's height (the corner panels' widths of its width), so the picture fills any screen.
+#include <QSize>
+#include <QString>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
 #include <tuple>
-
-#include <QSize>
-#include <QString>
-#include <QWidget>
 
 #include "core/json.h"
 #include "qt_ui/estilos_qt.h"
@@ -18,7 +17,7 @@ class QTimer;
 
 namespace marcador {
 
-inline constexpr double ESCALA_EN_LA_VENTANA = 1.5;  // central texts of the copy in the operator's window
+inline constexpr double ESCALA_EN_LA_VENTANA = 1.5;   // central texts of the copy in the operator's window
 inline constexpr int MS_ENTRE_VISTAZOS = 100;         // polling period
 inline constexpr double SEGUNDOS_DE_DESTELLO = 0.45;  // a corner panel stays lit after its score rose
 inline constexpr double SEGUNDOS_DEL_ULTIMO = 5.0;    // the bottom line tells the last mark

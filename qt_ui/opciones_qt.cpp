@@ -54,12 +54,12 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   const Json& ajustes = _ventana->ajustes;
   const auto marcado = [&ajustes](const char* clave) { return json::verdadero(ajustes.value(clave, Json(true))); };
 
-  _faltas = numero(combate::FALTAS_MINIMAS, combate::FALTAS_MAXIMAS, QStringLiteral(" faltas"),
-                   QStringLiteral("Al llegar a esta cuenta, el punto es del rival y la cuenta vuelve a empezar."),
-                   "faltas");
+  _faltas =
+      numero(combate::FALTAS_MINIMAS, combate::FALTAS_MAXIMAS, QStringLiteral(" faltas"),
+             QStringLiteral("Al llegar a esta cuenta, el punto es del rival y la cuenta vuelve a empezar."), "faltas");
   _faltas->setValue(faltas_del_combate);
-  _puntos = numero(0, PUNTOS_MAXIMOS, QStringLiteral(" pts"), QStringLiteral("Lo que gana el rival por cada amonestación."),
-                   "puntos");
+  _puntos = numero(0, PUNTOS_MAXIMOS, QStringLiteral(" pts"),
+                   QStringLiteral("Lo que gana el rival por cada amonestación."), "puntos");
   _puntos->setValue(combate::PUNTOS_DE_AMONESTACION.load());
   _marcador_automatico = casilla(QStringLiteral("Sacar el marcador solo en la segunda pantalla"),
                                  marcado("marcador_automatico"), "marcador_automatico");

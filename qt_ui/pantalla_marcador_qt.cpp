@@ -16,7 +16,8 @@ std::vector<std::pair<int, QString>> pantallas() {
   for (int i = 0; i < todas.size(); ++i) {
     const QRect area = todas[i]->geometry();
     const QString principal = todas[i] == QGuiApplication::primaryScreen() ? QStringLiteral(" (principal)") : QString();
-    lista.emplace_back(i, QStringLiteral("%1 · %2×%3%4").arg(i + 1).arg(area.width()).arg(area.height()).arg(principal));
+    lista.emplace_back(i,
+                       QStringLiteral("%1 · %2×%3%4").arg(i + 1).arg(area.width()).arg(area.height()).arg(principal));
   }
   return lista;
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The audience scoreboard's own window, full screen on the hall's projector or television by default.
-#include <optional>
-#include <utility>
-#include <vector>
-
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "qt_ui/marcador_qt.h"
 
@@ -26,8 +25,8 @@ class PantallaMarcador : public QWidget {
 
  public:
   // Title "<titulo> — Marcador", object name "pantallaMarcador". Deletes itself when closed.
-  PantallaMarcador(Fuente fuente, const QString& titulo, std::optional<int> indice = std::nullopt,
-                   bool completo = true, bool oscuro = true);
+  PantallaMarcador(Fuente fuente, const QString& titulo, std::optional<int> indice = std::nullopt, bool completo = true,
+                   bool oscuro = true);
 
   // Puts the window on the chosen screen (covering its whole geometry) and applies `completo`.
   void mover_a(std::optional<int> indice, bool completo);

@@ -1,7 +1,5 @@
 #include "qt_ui/personas_qt.h"
 
-#include <exception>
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,6 +12,7 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
@@ -41,8 +40,9 @@ QTableWidgetItem* celda(const std::string& texto) {
 // Its colour only while it can be pressed, as the application's buttons coloured by their text: disabled, it
 // looks like any disabled button. Size and border stay the same in both states, so the row never jumps.
 QString hoja_de_accion(const QColor& color) {
-  return QStringLiteral("QPushButton { border: none; padding: 12px 14px; font-size: %1pt; }"
-                        " QPushButton:enabled { background: %2; color: white; }")
+  return QStringLiteral(
+             "QPushButton { border: none; padding: 12px 14px; font-size: %1pt; }"
+             " QPushButton:enabled { background: %2; color: white; }")
       .arg(QString::number(::estilos::PT_BASE + 3), color.name());
 }
 
@@ -192,8 +192,8 @@ void DialogoPersonas::_llenar_filtro() {
 
 bool DialogoPersonas::_se_muestra(const ::personas::Persona& persona, const QString& busqueda,
                                   const QString& categoria) const {
-  const bool lo_busca =
-      busqueda.isEmpty() || q(persona.nombre).toLower().contains(busqueda) || q(persona.club).toLower().contains(busqueda);
+  const bool lo_busca = busqueda.isEmpty() || q(persona.nombre).toLower().contains(busqueda) ||
+                        q(persona.club).toLower().contains(busqueda);
   const bool es_de_la_categoria = categoria == TODAS || categoria.isEmpty() || categoria == q(persona.categoria);
   return lo_busca && es_de_la_categoria;
 }
@@ -270,8 +270,8 @@ void DialogoPersonas::_corregir() {
   if (forma.exec() != QDialog::Accepted) return;
   const DialogoDeAlguien::Datos datos = forma.datos();
   if (!registro.cambiar(quien, datos.nombre, datos.club, con_categoria ? datos.categoria : quien->categoria)) {
-    ::messagebox::showinfo(QStringLiteral("Ya hay otro así"), QStringLiteral("Ya existe alguien con ese nombre y ese club."),
-                           this);
+    ::messagebox::showinfo(QStringLiteral("Ya hay otro así"),
+                           QStringLiteral("Ya existe alguien con ese nombre y ese club."), this);
     return;
   }
   _guardar();

@@ -1,15 +1,14 @@
 #pragma once
 // The people lists: one dialog for both registries. For the competitors it shows categories and the two
 // buttons that send the chosen person to a corner; for the judges, neither. Every change is saved at once.
+#include <QColor>
+#include <QDialog>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QColor>
-#include <QDialog>
-#include <QString>
 
 #include "records/personas.h"
 

@@ -1,14 +1,13 @@
 // The main window's look at the table, four times a second, and the clock's sound cues. Nothing is
 // repainted without a cause: texts are set only when they change and the list of marks is rebuilt only
 // when the table's change counter moved.
-#include <cmath>
-#include <vector>
-
 #include <QAction>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cmath>
+#include <vector>
 
 #include "core/combate.h"
 #include "core/tiempo.h"
@@ -50,9 +49,9 @@ void VentanaCombate::_refrescar() {
 
   _campanear(reloj);
 
-  const QString boton = corriendo ? QStringLiteral("Parar")
+  const QString boton = corriendo                          ? QStringLiteral("Parar")
                         : reloj.value("gastado", 0.0) <= 0 ? QStringLiteral("Arrancar")
-                                                            : QStringLiteral("Seguir");
+                                                           : QStringLiteral("Seguir");
   if (boton_reloj->text() != boton) {
     boton_reloj->setText(boton);
     // The button's colour is chosen by its text, and matched only when it is polished.

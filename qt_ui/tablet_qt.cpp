@@ -1,13 +1,5 @@
 #include "qt_ui/tablet_qt.h"
 
-#include <algorithm>
-#include <exception>
-#include <system_error>
-#include <utility>
-#include <vector>
-
-#include <qrcodegen/qrcodegen.hpp>
-
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
@@ -22,6 +14,12 @@
 #include <QTableWidgetItem>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <qrcodegen/qrcodegen.hpp>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
@@ -77,8 +75,8 @@ QColor color_de(const std::string& rincon) { return rincon == combate::ROJO ? es
 
 // A button painted in one colour with white text, whatever the theme.
 void pintar_boton(QPushButton* boton, const QColor& color) {
-  boton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; }")
-                           .arg(color.name()));
+  boton->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; }").arg(color.name()));
 }
 
 // The text of a member, or "—" when it is absent, null or empty.
@@ -134,8 +132,9 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   juez->setObjectName(QStringLiteral("juez"));
   juez->setEditable(true);
   juez->setInsertPolicy(QComboBox::NoInsert);
-  juez->setToolTip(QStringLiteral("Quién va a anotar con esta tablet. Se puede escribir, o darlo de alta en "
-                                  "«Jueces…» para tenerlo en la lista."));
+  juez->setToolTip(
+      QStringLiteral("Quién va a anotar con esta tablet. Se puede escribir, o darlo de alta en "
+                     "«Jueces…» para tenerlo en la lista."));
   juez->addItem(QString());
   if (jueces != nullptr) {
     for (const std::string& nombre : jueces->nombres()) juez->addItem(q(nombre));
@@ -216,17 +215,19 @@ void DialogoTablets::_sin_alta() {
   qr->clear();
   qr->setText(QStringLiteral("—"));
   direccion->setText(_servidor->encendido() ? QStringLiteral("Para meter una tablet, elige de qué rincón es.")
-                                           : QStringLiteral("El servicio de tablets está apagado."));
-  explicacion->setText(QStringLiteral("Cada tablet anota solo los golpes de SU competidor: la del rojo marca "
-                                      "dónde pegó el rojo. Por eso el rincón se elige aquí y no en la tablet."));
+                                            : QStringLiteral("El servicio de tablets está apagado."));
+  explicacion->setText(
+      QStringLiteral("Cada tablet anota solo los golpes de SU competidor: la del rojo marca "
+                     "dónde pegó el rojo. Por eso el rincón se elige aquí y no en la tablet."));
 }
 
 void DialogoTablets::_pintar_conexion() {
   if (conexion == nullptr) return;
   if (_servidor->encendido()) {
     conexion->setText(QStringLiteral("Apagar conexión"));
-    conexion->setToolTip(QStringLiteral("Corta el servicio: las tablets dadas de alta dejan de anotar hasta que "
-                                        "lo vuelvas a encender."));
+    conexion->setToolTip(
+        QStringLiteral("Corta el servicio: las tablets dadas de alta dejan de anotar hasta que "
+                       "lo vuelvas a encender."));
     pintar_boton(conexion, estilos::PARAR);
   } else {
     conexion->setText(QStringLiteral("Encender conexión"));
@@ -253,8 +254,9 @@ void DialogoTablets::_abrir_alta(const std::string& rincon) {
   const std::vector<Json> ya = _servidor->jueces().por_rincon(rincon);
   if (!ya.empty()) {
     const std::string nombre = json::texto(ya.front(), "nombre");
-    const QString texto = QStringLiteral("«%1» está dada de alta en ese rincón. Si das de alta otra, la de antes "
-                                         "deja de anotar.\n\n¿Cambiarla?")
+    const QString texto = QStringLiteral(
+                              "«%1» está dada de alta en ese rincón. Si das de alta otra, la de antes "
+                              "deja de anotar.\n\n¿Cambiarla?")
                               .arg(nombre.empty() ? QStringLiteral("sin nombre") : q(nombre));
     if (!messagebox::askyesno(QStringLiteral("Ya hay una tablet del %1").arg(mayusculas(rincon)), texto, this, true)) {
       return;
@@ -316,7 +318,8 @@ std::optional<Json> DialogoTablets::_elegida() {
   std::optional<Json> tablet;
   if (!elegidos.isEmpty()) {
     const QTableWidgetItem* primera = lista->item(elegidos.front()->row(), 0);
-    const std::string token = primera == nullptr ? std::string() : primera->data(ROL_DEL_TOKEN).toString().toStdString();
+    const std::string token =
+        primera == nullptr ? std::string() : primera->data(ROL_DEL_TOKEN).toString().toStdString();
     for (const Json& entrada : _servidor->jueces().lista()) {
       if (!token.empty() && json::texto(entrada, "token") == token) tablet = entrada;
     }
@@ -367,8 +370,9 @@ void DialogoTablets::_cambiar_rincon() {
 void DialogoTablets::_dar_de_baja() {
   const std::optional<Json> tablet = _elegida();
   if (!tablet) return;
-  const QString texto = QStringLiteral("«%1» dejará de poder anotar. Para volver a usarla habrá que darla de alta "
-                                       "otra vez.")
+  const QString texto = QStringLiteral(
+                            "«%1» dejará de poder anotar. Para volver a usarla habrá que darla de alta "
+                            "otra vez.")
                             .arg(q(json::texto(*tablet, "nombre")));
   if (!messagebox::askyesno(QStringLiteral("Quitar la tablet"), texto, this)) return;
   _cambiar_registro([&] { _servidor->jueces().olvidar(json::texto(*tablet, "token")); });

@@ -2,14 +2,13 @@
 // Where the operator brings the judges' tablets in: the service switch, a one-time registration for a
 // corner chosen here (QR code and typed code), the registered tablets, a change of corner and removal.
 // The service registers devices on its own threads; this dialog only looks at it once a second.
+#include <QDialog>
+#include <QPixmap>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <QDialog>
-#include <QPixmap>
-#include <QString>
 
 #include "core/json.h"
 

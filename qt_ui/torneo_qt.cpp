@@ -68,8 +68,8 @@ DialogoNuevoTorneo::DialogoNuevoTorneo(QWidget* parent, const ::personas::Regist
   caja->addWidget(new QLabel(QStringLiteral("Tipo")));
   eliminacion = new QRadioButton(QStringLiteral("Por eliminación — el que pierde se va, hasta la final"));
   eliminacion->setObjectName(QStringLiteral("eliminacion"));
-  puntuacion = new QRadioButton(
-      QStringLiteral("Por puntuación — nadie se va; cada quien pelea sus combates y manda la tabla"));
+  puntuacion =
+      new QRadioButton(QStringLiteral("Por puntuación — nadie se va; cada quien pelea sus combates y manda la tabla"));
   puntuacion->setObjectName(QStringLiteral("puntuacion"));
   auto* tipos = new QButtonGroup(this);
   tipos->addButton(eliminacion);
@@ -197,8 +197,7 @@ std::optional<::torneo::Torneo> DialogoNuevoTorneo::armar() {
 
 // ---------------------------------------------------------------- fight card
 
-TarjetaDePelea::TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuadro)
-    : _cuadro(cuadro), _id(pelea.id) {
+TarjetaDePelea::TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuadro) : _cuadro(cuadro), _id(pelea.id) {
   setObjectName(QStringLiteral("tarjetaDePelea"));
   setFrameShape(QFrame::StyledPanel);
   // Even columns for the usual names; a longer one widens its round.
@@ -230,8 +229,8 @@ void TarjetaDePelea::_linea_de_rincon(QVBoxLayout* caja, const ::torneo::Pelea& 
   if (!pelea.terminada()) {
     QPushButton* gana = boton(QStringLiteral("Ganó"), "gano");
     gana->setProperty("rincon", q(rincon));
-    gana->setStyleSheet(QStringLiteral("background: %1; color: white; border: none; padding: 2px 8px;")
-                            .arg(color_de(rincon).name()));
+    gana->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border: none; padding: 2px 8px;").arg(color_de(rincon).name()));
     connect(gana, &QPushButton::clicked, this, [this, pelea, rincon] { _cuadro->gana(pelea, rincon); });
     fila->addWidget(gana);
   } else if (gano) {
@@ -272,12 +271,13 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   setModal(true);
   // Cards and tabs stand out from the window in either theme without knowing which one is on screen; the
   // tab shown is underlined in the accent colour.
-  setStyleSheet(QStringLiteral("QFrame#tarjetaDePelea { background: rgba(127, 127, 127, 26);"
-                               " border: 1px solid rgba(127, 127, 127, 90); border-radius: 8px; }"
-                               "QTabBar::tab { padding: 6px 14px; margin-right: 2px; border: 1px solid rgba(127, 127, "
-                               "127, 90); border-bottom: none; border-top-left-radius: 6px; border-top-right-radius: 6px; }"
-                               "QTabBar::tab:selected { font-weight: bold; border-bottom: 2px solid %1; }")
-                    .arg(::estilos::AZUL.name()));
+  setStyleSheet(
+      QStringLiteral("QFrame#tarjetaDePelea { background: rgba(127, 127, 127, 26);"
+                     " border: 1px solid rgba(127, 127, 127, 90); border-radius: 8px; }"
+                     "QTabBar::tab { padding: 6px 14px; margin-right: 2px; border: 1px solid rgba(127, 127, "
+                     "127, 90); border-bottom: none; border-top-left-radius: 6px; border-top-right-radius: 6px; }"
+                     "QTabBar::tab:selected { font-weight: bold; border-bottom: 2px solid %1; }")
+          .arg(::estilos::AZUL.name()));
   auto* caja = new QVBoxLayout(this);
 
   auto* arriba = new QHBoxLayout;
@@ -305,8 +305,8 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   tabla->setAlternatingRowColors(true);
   tabla->verticalHeader()->setVisible(false);
   for (int columna = 0; columna < tabla->columnCount(); ++columna) {
-    tabla->horizontalHeader()->setSectionResizeMode(columna, columna == 1 ? QHeaderView::Stretch
-                                                                           : QHeaderView::ResizeToContents);
+    tabla->horizontalHeader()->setSectionResizeMode(
+        columna, columna == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
   pestanas->addTab(tabla, QStringLiteral("Tabla"));
   caja->addWidget(pestanas, 1);

@@ -3,12 +3,11 @@
 // and the drawn one as a map of fights by round, with the standings of a points tournament and the next
 // fight first. The second keeps no tournament of its own: it paints from the main window's every time,
 // and each fight's card carries its own result buttons, so no further dialog is needed to decide a fight.
+#include <QDialog>
+#include <QFrame>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QDialog>
-#include <QFrame>
 
 #include "records/personas.h"
 #include "records/torneo.h"

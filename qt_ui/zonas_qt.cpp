@@ -1,11 +1,5 @@
 #include "qt_ui/zonas_qt.h"
 
-#include <algorithm>
-#include <exception>
-#include <utility>
-#include <variant>
-#include <vector>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,6 +11,11 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "core/zonas.h"
 #include "qt_ui/app_qt.h"
@@ -28,8 +27,8 @@ namespace zonas_qt {
 
 const std::map<std::string, QColor>& COLORES() {
   static const std::map<std::string, QColor> colores = {
-      {"vale3", QColor(0x3d, 0x7a, 0x4e)},   {"vale2", QColor(0x4d, 0x6b, 0x8a)},
-      {"vale1", QColor(0x5a, 0x5f, 0x72)},   {"sinvalor", QColor(0x3a, 0x3f, 0x4c)},
+      {"vale3", QColor(0x3d, 0x7a, 0x4e)},     {"vale2", QColor(0x4d, 0x6b, 0x8a)},
+      {"vale1", QColor(0x5a, 0x5f, 0x72)},     {"sinvalor", QColor(0x3a, 0x3f, 0x4c)},
       {"prohibida", QColor(0x7a, 0x2f, 0x2f)},
   };
   return colores;
@@ -76,26 +75,24 @@ QPainterPath _camino(const munieco::Forma& forma) {
 }
 
 bool _contiene(const munieco::Forma& forma, double x, double y) {
-  return std::visit(Visitante{
-                        [&](const munieco::Rect& r) {
-                          return x >= r.x && x <= r.x + r.ancho && y >= r.y && y <= r.y + r.alto;
-                        },
-                        [&](const munieco::Elipse& e) { return en_la_elipse(x, y, e.cx, e.cy, e.rx, e.ry); },
-                        [&](const munieco::Media& m) {
-                          // A point on the cut belongs to both halves; the scan order decides between them.
-                          if (m.arriba ? y > m.cy : y < m.cy) return false;
-                          return en_la_elipse(x, y, m.cx, m.cy, m.rx, m.ry);
-                        },
-                    },
-                    forma);
+  return std::visit(
+      Visitante{
+          [&](const munieco::Rect& r) { return x >= r.x && x <= r.x + r.ancho && y >= r.y && y <= r.y + r.alto; },
+          [&](const munieco::Elipse& e) { return en_la_elipse(x, y, e.cx, e.cy, e.rx, e.ry); },
+          [&](const munieco::Media& m) {
+            // A point on the cut belongs to both halves; the scan order decides between them.
+            if (m.arriba ? y > m.cy : y < m.cy) return false;
+            return en_la_elipse(x, y, m.cx, m.cy, m.rx, m.ry);
+          },
+      },
+      forma);
 }
 
 }  // namespace zonas_qt
 
 // ---------------------------------------------------------------- the drawing
 
-MuniecoEditable::MuniecoEditable(std::string vista, std::function<void(const std::string&)> al_elegir,
-                                 QWidget* parent)
+MuniecoEditable::MuniecoEditable(std::string vista, std::function<void(const std::string&)> al_elegir, QWidget* parent)
     : QWidget(parent), _vista(std::move(vista)), _al_elegir(std::move(al_elegir)) {
   setObjectName(QStringLiteral("munieco"));
   setMinimumSize(220, 420);
@@ -151,8 +148,8 @@ void MuniecoEditable::paintEvent(QPaintEvent*) {
     if (!forma) continue;
     const bool elegida = _elegida == zona.clave;
     const auto color = colores.find(munieco::clase(zona));
-    const QColor relleno = elegida ? zonas_qt::ELEGIDA
-                                   : (color != colores.end() ? color->second : colores.at("sinvalor"));
+    const QColor relleno =
+        elegida ? zonas_qt::ELEGIDA : (color != colores.end() ? color->second : colores.at("sinvalor"));
     const QPainterPath camino = zonas_qt::_camino(*forma);
     pintor.fillPath(camino, relleno);
     pintor.strokePath(camino, QPen(pista, 1));
@@ -191,8 +188,9 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
   estilos::caber(this, 760, 620);
 
   auto* caja = new QVBoxLayout(this);
-  auto* ayuda = new QLabel(QStringLiteral("Toca una zona del muñeco y ponle lo que vale. Es el mismo dibujo que ve el "
-                                          "juez en su tablet."));
+  auto* ayuda =
+      new QLabel(QStringLiteral("Toca una zona del muñeco y ponle lo que vale. Es el mismo dibujo que ve el "
+                                "juez en su tablet."));
   ayuda->setWordWrap(true);
   caja->addWidget(ayuda);
 

@@ -2,17 +2,16 @@
 // The zone editor: the operator touches the same body the judges touch and sets what each zone is worth
 // and whether it is a foul. Every change goes to the live zone table at once; "Guardar" writes it and
 // tells the tablets, and every other way out puts the saved values back.
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include <QColor>
 #include <QDialog>
 #include <QPainterPath>
 #include <QSize>
 #include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "qt_ui/estilos_qt.h"
 #include "tablet/munieco.h"

@@ -192,7 +192,8 @@ fs::path guardar(const combate::Combate& el_combate, const combate::NombreDelJue
   try {
     for (long n = 1;; ++n) {
       const fs::path ruta =
-          carpeta / ruta_utf8(n == 1 ? nombre : sin_extension + " (" + std::to_string(n) + ")" + std::string(EXTENSION));
+          carpeta /
+          ruta_utf8(n == 1 ? nombre : sin_extension + " (" + std::to_string(n) + ")" + std::string(EXTENSION));
       std::error_code ignorado;
       if (fs::exists(fs::symlink_status(ruta, ignorado))) continue;
       if (mover_sin_pisar(preparado, ruta)) return ruta;

@@ -37,8 +37,7 @@ using Alguien = std::shared_ptr<const Persona>;
 
 class Registro {
  public:
-  explicit Registro(const std::vector<Persona>& lista = {},
-                    std::filesystem::path ruta = rutas::COMPETIDORES_PATH());
+  explicit Registro(const std::vector<Persona>& lista = {}, std::filesystem::path ruta = rutas::COMPETIDORES_PATH());
 
   // Never fails: a missing or damaged file gives an empty registry bound to that path.
   static Registro cargar(const std::filesystem::path& ruta = rutas::COMPETIDORES_PATH());

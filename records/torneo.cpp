@@ -35,8 +35,8 @@ std::string nombre_para_archivo(std::string_view nombre) {
   for (std::size_t i = 0; i < nombre.size();) {
     std::int32_t punto;
     const std::size_t n = unicode::punto_en(nombre, i, punto);
-    const bool prohibido =
-        punto < 0x20 || (punto < 0x80 && PROHIBIDOS_EN_ARCHIVO.find(static_cast<char>(punto)) != std::string_view::npos);
+    const bool prohibido = punto < 0x20 || (punto < 0x80 && PROHIBIDOS_EN_ARCHIVO.find(static_cast<char>(punto)) !=
+                                                                std::string_view::npos);
     if (!prohibido) sin_prohibidos.append(nombre.substr(i, n));
     i += n;
   }

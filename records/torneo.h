@@ -41,7 +41,7 @@ struct Pelea {
   long long ronda = 1;
   Nombre rojo;
   Nombre azul;
-  Nombre ganador;  // "rojo", "azul" or "empate"; absent while open
+  Nombre ganador;                // "rojo", "azul" or "empate"; absent while open
   Json puntos = Json::object();  // the bout's points per corner, when the result came from a saved bout
   std::optional<double> cuando;  // seconds since the epoch when the result was set
 

@@ -1,11 +1,11 @@
 #pragma once
 // Unicode white space and lower case for names typed by people, shared by the records so that
 // trimming, matching and ordering agree everywhere. Only records' own sources include it.
+#include <utf8proc.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <utf8proc.h>
 
 namespace unicode {
 

@@ -1,11 +1,11 @@
 #include "tablet/jueces.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <system_error>
-
-#include <sodium.h>
 
 #include "core/archivo_json.h"
 #include "core/tiempo.h"
@@ -140,7 +140,8 @@ void Jueces::guardar() const {
 }
 
 Json Jueces::anadir(const std::string& nombre, const std::string& token, const std::string& rincon) {
-  Json entrada = {{"nombre", nombre}, {"token", token}, {"rincon", rincon}, {"vinculada", ahora()}, {"ultima", nullptr}};
+  Json entrada = {
+      {"nombre", nombre}, {"token", token}, {"rincon", rincon}, {"vinculada", ahora()}, {"ultima", nullptr}};
   std::lock_guard<std::mutex> guarda(cerrojo_);
   std::erase_if(lista_, [&](const Json& otra) { return rincon_de(otra) == rincon; });
   lista_.push_back(entrada);

@@ -123,17 +123,17 @@ void Mesa::reiniciar(bool nombres, std::optional<long long> segundos) {
 std::optional<combate::Golpe> Mesa::ultimo_de(std::optional<std::string> juez) const {
   Cerrojo guarda(cerrojo_);
   const auto& golpes = combate_.golpes();
-  const auto it = std::find_if(golpes.rbegin(), golpes.rend(), [&](const combate::Golpe& g) {
-    return !g.anulado && (!juez || g.juez == *juez);
-  });
+  const auto it = std::find_if(golpes.rbegin(), golpes.rend(),
+                               [&](const combate::Golpe& g) { return !g.anulado && (!juez || g.juez == *juez); });
   if (it == golpes.rend()) return std::nullopt;
   return *it;
 }
 
 Json Mesa::del_golpe(const combate::Golpe& golpe) {
-  return Json{{"id", golpe.id},         {"rincon", golpe.rincon}, {"zona", golpe.zona},
-              {"nombre", combate::nombre_de(golpe.zona)}, {"puntos", golpe.puntos},
-              {"falta", golpe.falta},   {"cuando", golpe.cuando}};
+  return Json{{"id", golpe.id},         {"rincon", golpe.rincon},
+              {"zona", golpe.zona},     {"nombre", combate::nombre_de(golpe.zona)},
+              {"puntos", golpe.puntos}, {"falta", golpe.falta},
+              {"cuando", golpe.cuando}};
 }
 
 struct Mesa::Resumen {

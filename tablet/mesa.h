@@ -19,8 +19,8 @@ inline constexpr int VERSION_PROTOCOLO = 1;
 
 class Mesa {
  public:
-  explicit Mesa(combate::Combate el_combate = combate::Combate(),
-                reloj::Cronometro cronometro = reloj::Cronometro(), std::string nombre = version::NOMBRE);
+  explicit Mesa(combate::Combate el_combate = combate::Combate(), reloj::Cronometro cronometro = reloj::Cronometro(),
+                std::string nombre = version::NOMBRE);
   Mesa(const Mesa&) = delete;
   Mesa& operator=(const Mesa&) = delete;
 

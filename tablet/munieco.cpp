@@ -14,26 +14,16 @@ const std::map<std::string, Forma>& FORMAS() {
   // The head is one oval: skull and face on the front, the nape on the back.
   // Left and right as the judge sees the drawing: every _izq zone has the smaller x.
   static const std::map<std::string, Forma> formas = {
-      {"cabeza", media(100, 34, 23, 28, true)},
-      {"cara", media(100, 34, 23, 28, false)},
-      {"cuello", rect(89, 61, 22, 14, 4)},
-      {"pecho", rect(66, 75, 68, 45, 6)},
-      {"abdomen", rect(68, 120, 64, 48, 6)},
-      {"costado_izq", rect(51, 79, 15, 85, 7)},
-      {"costado_der", rect(134, 79, 15, 85, 7)},
-      {"ingle", rect(82, 168, 36, 22, 8)},
-      {"brazo_izq", rect(27, 80, 22, 104, 11)},
-      {"brazo_der", rect(151, 80, 22, 104, 11)},
-      {"muslo_izq", rect(66, 190, 30, 76, 12)},
-      {"muslo_der", rect(104, 190, 30, 76, 12)},
-      {"pierna_izq", rect(70, 268, 24, 92, 11)},
-      {"pierna_der", rect(106, 268, 24, 92, 11)},
-      {"nuca", elipse(100, 34, 23, 28)},
-      {"espalda_alta", rect(60, 75, 80, 51, 8)},
-      {"espalda_baja", rect(64, 126, 72, 44, 6)},
-      {"gluteos", rect(66, 170, 68, 38, 15)},
-      {"corva_izq", rect(68, 256, 28, 28, 8)},
-      {"corva_der", rect(104, 256, 28, 28, 8)},
+      {"cabeza", media(100, 34, 23, 28, true)},   {"cara", media(100, 34, 23, 28, false)},
+      {"cuello", rect(89, 61, 22, 14, 4)},        {"pecho", rect(66, 75, 68, 45, 6)},
+      {"abdomen", rect(68, 120, 64, 48, 6)},      {"costado_izq", rect(51, 79, 15, 85, 7)},
+      {"costado_der", rect(134, 79, 15, 85, 7)},  {"ingle", rect(82, 168, 36, 22, 8)},
+      {"brazo_izq", rect(27, 80, 22, 104, 11)},   {"brazo_der", rect(151, 80, 22, 104, 11)},
+      {"muslo_izq", rect(66, 190, 30, 76, 12)},   {"muslo_der", rect(104, 190, 30, 76, 12)},
+      {"pierna_izq", rect(70, 268, 24, 92, 11)},  {"pierna_der", rect(106, 268, 24, 92, 11)},
+      {"nuca", elipse(100, 34, 23, 28)},          {"espalda_alta", rect(60, 75, 80, 51, 8)},
+      {"espalda_baja", rect(64, 126, 72, 44, 6)}, {"gluteos", rect(66, 170, 68, 38, 15)},
+      {"corva_izq", rect(68, 256, 28, 28, 8)},    {"corva_der", rect(104, 256, 28, 28, 8)},
   };
   return formas;
 }
@@ -42,17 +32,17 @@ const std::map<std::string, std::vector<Forma>>& INERTES() {
   static const std::map<std::string, std::vector<Forma>> inertes = {
       {zonas::FRENTE,
        {
-           elipse(38, 192, 11, 11), elipse(162, 192, 11, 11),            // hands
-           rect(68, 360, 28, 12, 5), rect(104, 360, 28, 12, 5),          // feet
+           elipse(38, 192, 11, 11), elipse(162, 192, 11, 11),    // hands
+           rect(68, 360, 28, 12, 5), rect(104, 360, 28, 12, 5),  // feet
        }},
       {zonas::ESPALDA,
        {
-           rect(89, 61, 22, 14, 4),                                      // neck
-           rect(27, 80, 22, 104, 11), rect(151, 80, 22, 104, 11),        // arms
-           elipse(38, 192, 11, 11), elipse(162, 192, 11, 11),            // hands
-           rect(66, 208, 30, 48, 12), rect(104, 208, 30, 48, 12),        // thighs below the buttocks
-           rect(70, 284, 24, 76, 11), rect(106, 284, 24, 76, 11),        // legs below the knee backs
-           rect(68, 360, 28, 12, 5), rect(104, 360, 28, 12, 5),          // feet
+           rect(89, 61, 22, 14, 4),                                // neck
+           rect(27, 80, 22, 104, 11), rect(151, 80, 22, 104, 11),  // arms
+           elipse(38, 192, 11, 11), elipse(162, 192, 11, 11),      // hands
+           rect(66, 208, 30, 48, 12), rect(104, 208, 30, 48, 12),  // thighs below the buttocks
+           rect(70, 284, 24, 76, 11), rect(106, 284, 24, 76, 11),  // legs below the knee backs
+           rect(68, 360, 28, 12, 5), rect(104, 360, 28, 12, 5),    // feet
        }},
   };
   return inertes;

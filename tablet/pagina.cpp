@@ -14,12 +14,23 @@ std::string escapar(std::string_view texto) {
   salida.reserve(texto.size());
   for (const char c : texto) {
     switch (c) {
-      case '&': salida += "&amp;"; break;
-      case '<': salida += "&lt;"; break;
-      case '>': salida += "&gt;"; break;
-      case '"': salida += "&quot;"; break;
-      case '\'': salida += "&#39;"; break;
-      default: salida += c;
+      case '&':
+        salida += "&amp;";
+        break;
+      case '<':
+        salida += "&lt;";
+        break;
+      case '>':
+        salida += "&gt;";
+        break;
+      case '"':
+        salida += "&quot;";
+        break;
+      case '\'':
+        salida += "&#39;";
+        break;
+      default:
+        salida += c;
     }
   }
   return salida;
@@ -34,12 +45,14 @@ std::string numero(double valor) {
   return std::string(texto, fin);
 }
 
-std::string atributo(const char* nombre, double valor) { return std::string(" ") + nombre + "=\"" + numero(valor) + "\""; }
+std::string atributo(const char* nombre, double valor) {
+  return std::string(" ") + nombre + "=\"" + numero(valor) + "\"";
+}
 
 struct EnSvg {
   std::string operator()(const munieco::Rect& f) const {
-    return "<rect" + atributo("x", f.x) + atributo("y", f.y) + atributo("width", f.ancho) +
-           atributo("height", f.alto) + atributo("rx", f.r) + "/>";
+    return "<rect" + atributo("x", f.x) + atributo("y", f.y) + atributo("width", f.ancho) + atributo("height", f.alto) +
+           atributo("rx", f.r) + "/>";
   }
   std::string operator()(const munieco::Elipse& f) const {
     return "<ellipse" + atributo("cx", f.cx) + atributo("cy", f.cy) + atributo("rx", f.rx) + atributo("ry", f.ry) +

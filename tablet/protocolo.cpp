@@ -98,7 +98,8 @@ Respuesta fallo(unsigned estado, const char* error) { return en_json(estado, {{"
 
 Respuesta no_implementado() {
   std::string texto = "501 Not Implemented\n";
-  Cabeceras cabeceras = {{"Content-Type", "text/plain; charset=utf-8"}, {"Content-Length", std::to_string(texto.size())}};
+  Cabeceras cabeceras = {{"Content-Type", "text/plain; charset=utf-8"},
+                         {"Content-Length", std::to_string(texto.size())}};
   return {501, std::move(cabeceras), std::move(texto)};
 }
 
@@ -106,8 +107,8 @@ Respuesta no_implementado() {
 
 Respuesta peticion_ilegible() { return fallo(400, NO_SE_ENTIENDE); }
 
-Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces,
-                         int el_puerto, std::string el_host)
+Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
+                         std::string el_host)
     : mesa(std::move(la_mesa)),
       jueces(los_jueces ? std::move(los_jueces) : std::make_shared<jueces::Jueces>()),
       host(SIN_RED ? "127.0.0.1" : std::move(el_host)),
@@ -177,8 +178,7 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
   return fallo(404, NO_EXISTE);
 }
 
-std::pair<std::string, std::string> Servidor::Estado::abrir_alta(const std::string& rincon,
-                                                                 const std::string& nombre) {
+std::pair<std::string, std::string> Servidor::Estado::abrir_alta(const std::string& rincon, const std::string& nombre) {
   const std::string clave = jueces::clave_de_sesion();
   const std::string limpio = recortar(nombre);
   {
@@ -198,7 +198,8 @@ void Servidor::Estado::cerrar_alta() {
 
 std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Json& nombre) {
   std::string presentada;
-  if (json::verdadero(clave)) presentada = recortar(clave.is_string() ? clave.get<std::string>() : json::compacto(clave));
+  if (json::verdadero(clave))
+    presentada = recortar(clave.is_string() ? clave.get<std::string>() : json::compacto(clave));
   std::transform(presentada.begin(), presentada.end(), presentada.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   Json nueva;
@@ -223,10 +224,8 @@ std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Js
     recien_vinculada = nueva;
   }
   const std::string token = nueva["token"];
-  Json respuesta = {{"token", token},
-                    {"nombre", nueva["nombre"]},
-                    {"rincon", nueva["rincon"]},
-                    {"version", VERSION_PROTOCOLO}};
+  Json respuesta = {
+      {"token", token}, {"nombre", nueva["nombre"]}, {"rincon", nueva["rincon"]}, {"version", VERSION_PROTOCOLO}};
   const Json estado = mesa->estado(token);
   for (const auto& [clave_del_estado, valor] : estado.items()) respuesta[clave_del_estado] = valor;
   return {200, respuesta};

@@ -45,7 +45,9 @@ boost::system::error_code esperar(Conector conector, Espera espera, std::chrono:
 #else
   pollfd uno{conector, static_cast<short>(espera == Espera::lectura ? POLLIN : POLLOUT), 0};
   const int listos = ::poll(&uno, 1, milisegundos);
-  if (listos < 0) return errno == EINTR ? boost::system::error_code() : boost::system::error_code(errno, boost::system::system_category());
+  if (listos < 0)
+    return errno == EINTR ? boost::system::error_code()
+                          : boost::system::error_code(errno, boost::system::system_category());
 #endif
   if (listos == 0) return boost::asio::error::timed_out;
   return {};

@@ -1,10 +1,8 @@
 #pragma once
 // The few socket calls that differ between operating systems.
-#include <utility>  // g++ 12 needs it before Asio's headers
-
-#include <chrono>
-
 #include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <utility>  // g++ 12 needs it before Asio's headers
 
 namespace red {
 

@@ -1,9 +1,11 @@
-#include <utility>  // g++ 12 needs it before Asio's headers
-
 #include "tablet/servidor.h"
 
 #include <array>
 #include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -11,11 +13,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
+#include <utility>  // g++ 12 needs it before Asio's headers
 
 #include "tablet/protocolo.h"
 #include "tablet/red.h"
@@ -314,7 +312,9 @@ std::pair<unsigned, Json> Servidor::vincular(const Json& clave, const Json& nomb
 
 std::optional<Json> Servidor::tablet_por_token(const std::string& token) { return estado_->jueces->por_token(token); }
 
-std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos) { return estado_->golpe(tablet, datos); }
+std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos) {
+  return estado_->golpe(tablet, datos);
+}
 
 std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) { return estado_->quitar(tablet); }
 

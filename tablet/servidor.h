@@ -32,8 +32,7 @@ std::string host_por_omision();
 // This computer's IPv4 address on the local network; "127.0.0.1" when it cannot be found.
 std::string ip_de_la_red();
 // "http://%s:%d/?c=%s", the address the QR code carries.
-std::string direccion_de_alta(const std::string& clave, const std::string& ip = ip_de_la_red(),
-                              int puerto = PUERTO);
+std::string direccion_de_alta(const std::string& clave, const std::string& ip = ip_de_la_red(), int puerto = PUERTO);
 
 // Request headers as they arrived; names are matched without regard to case.
 using Cabeceras = std::vector<std::pair<std::string, std::string>>;

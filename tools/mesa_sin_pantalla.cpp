@@ -39,7 +39,9 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
     }
     const std::string valor = argv[++i];
     const auto numero = entero(valor);
-    const auto numero_en = [&](long long desde, long long hasta) { return numero && *numero >= desde && *numero <= hasta; };
+    const auto numero_en = [&](long long desde, long long hasta) {
+      return numero && *numero >= desde && *numero <= hasta;
+    };
     bool bien = true;
     if (nombre == "--carpeta")
       opciones.carpeta = valor;
@@ -73,10 +75,11 @@ int main(int argc, char** argv) {
   if (opciones->carpeta) rutas::usar_carpeta(*opciones->carpeta);
   zonas::cargar(rutas::ZONAS_PATH());
   auto registro = std::shared_ptr<jueces::Jueces>(jueces::Jueces::cargar());
-  auto la_mesa = std::make_shared<mesa::Mesa>(
-      combate::Combate(std::nullopt, std::nullopt, opciones->asaltos, opciones->faltas),
-      reloj::Cronometro(opciones->segundos));
-  servidor::Servidor servicio(la_mesa, registro, opciones->puerto, opciones->host.value_or(servidor::host_por_omision()));
+  auto la_mesa =
+      std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, opciones->asaltos, opciones->faltas),
+                                   reloj::Cronometro(opciones->segundos));
+  servidor::Servidor servicio(la_mesa, registro, opciones->puerto,
+                              opciones->host.value_or(servidor::host_por_omision()));
   try {
     servicio.encender();
   } catch (const std::system_error& e) {

@@ -89,7 +89,9 @@ const std::map<std::string, Orden>& ORDENES() {
       {"parar", [](auto& m, auto&) { return m.mesa.parar(), con_estado(m); }},
       {"alternar", [](auto& m, auto&) { return m.mesa.alternar(), con_estado(m); }},
       {"poner_reloj",
-       [](auto& m, auto& d) { return m.mesa.poner_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m); }},
+       [](auto& m, auto& d) {
+         return m.mesa.poner_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m);
+       }},
       {"reiniciar_reloj",
        [](auto& m, auto& d) { return m.mesa.reiniciar_reloj(entero_opcional(d, "segundos")), con_estado(m); }},
       {"siguiente_asalto",
@@ -100,9 +102,13 @@ const std::map<std::string, Orden>& ORDENES() {
          return con_estado(m, {{"hecho", hecho}});
        }},
       {"poner_faltas",
-       [](auto& m, auto& d) { return m.mesa.poner_faltas(requerido(entero_opcional(d, "cuantas"), "cuantas")), con_estado(m); }},
+       [](auto& m, auto& d) {
+         return m.mesa.poner_faltas(requerido(entero_opcional(d, "cuantas"), "cuantas")), con_estado(m);
+       }},
       {"poner_asaltos",
-       [](auto& m, auto& d) { return m.mesa.poner_asaltos(requerido(entero_opcional(d, "cuantos"), "cuantos")), con_estado(m); }},
+       [](auto& m, auto& d) {
+         return m.mesa.poner_asaltos(requerido(entero_opcional(d, "cuantos"), "cuantos")), con_estado(m);
+       }},
       {"amonestacion",
        [](auto& m, auto& d) {
          const long long puntos = requerido(entero_opcional(d, "puntos"), "puntos");
@@ -112,15 +118,18 @@ const std::map<std::string, Orden>& ORDENES() {
        }},
       {"nombrar",
        [](auto& m, auto& d) {
-         m.mesa.nombrar(requerido(texto_opcional(d, "rincon"), "rincon"), requerido(texto_opcional(d, "nombre"), "nombre"),
-                        texto_opcional(d, "club").value_or(""));
+         m.mesa.nombrar(requerido(texto_opcional(d, "rincon"), "rincon"),
+                        requerido(texto_opcional(d, "nombre"), "nombre"), texto_opcional(d, "club").value_or(""));
          return con_estado(m);
        }},
       {"anular",
        [](auto& m, auto& d) {
          return con_estado(m, {{"golpe", golpe_o_nada(m.mesa.anular(requerido(entero_opcional(d, "id"), "id")))}});
        }},
-      {"deshacer", [](auto& m, auto&) { return con_estado(m, {{"golpe", golpe_o_nada(m.mesa.deshacer())}}); }},
+      {"deshacer",
+       [](auto& m, auto&) {
+         return con_estado(m, {{"golpe", golpe_o_nada(m.mesa.deshacer())}});
+       }},
       {"reiniciar",
        [](auto& m, auto& d) {
          m.mesa.reiniciar(booleano_opcional(d, "nombres").value_or(true), entero_opcional(d, "segundos"));
@@ -140,7 +149,9 @@ const std::map<std::string, Orden>& ORDENES() {
        }},
       {"cerrar_alta", [](auto& m, auto&) { return m.servidor.cerrar_alta(), Json::object(); }},
       {"recien_vinculada",
-       [](auto& m, auto&) { return Json{{"tablet", tablet_o_nada(m.servidor.tomar_recien_vinculada())}}; }},
+       [](auto& m, auto&) {
+         return Json{{"tablet", tablet_o_nada(m.servidor.tomar_recien_vinculada())}};
+       }},
       {"tablets",
        [](auto& m, auto&) {
          Json lista = Json::array();
@@ -182,7 +193,10 @@ const std::map<std::string, Orden>& ORDENES() {
          return Json{{"ruta", historial::guardar(m.mesa.combate(), nombrar, rutas::COMBATES_DIR()).string()}};
        }},
       {"apagar", [](auto& m, auto&) { return m.servidor.apagar(), Json::object(); }},
-      {"encender", [](auto& m, auto&) { return m.servidor.encender(), Json{{"puerto", m.servidor.puerto()}}; }},
+      {"encender",
+       [](auto& m, auto&) {
+         return m.servidor.encender(), Json{{"puerto", m.servidor.puerto()}};
+       }},
       {"salir", [](auto& m, auto&) { return m.salir = true, Json::object(); }},
   };
   return ordenes;

@@ -49,8 +49,8 @@ inline void poner_bytes(const std::filesystem::path& ruta, const std::string& by
 
 // Ways to make a write fail for real, also when the tests run as root.
 enum class Estorbo {
-  padre_es_un_archivo,       // the folder of the target is a regular file
-  temporal_es_una_carpeta,   // the ".tmp" name is taken by a folder with something in it
+  padre_es_un_archivo,      // the folder of the target is a regular file
+  temporal_es_una_carpeta,  // the ".tmp" name is taken by a folder with something in it
 };
 
 inline const char* nombre_de(Estorbo e) {

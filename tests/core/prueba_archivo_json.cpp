@@ -1,9 +1,8 @@
-#include "core/archivo_json.h"
-
 #include <gtest/gtest.h>
 
 #include <system_error>
 
+#include "core/archivo_json.h"
 #include "tests/core/archivos_de_prueba.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "core/combate.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "core/combate.h"
 #include "core/tiempo.h"
 #include "core/zonas.h"
 
@@ -82,13 +81,17 @@ const CasoMarcador MARCADORES[] = {
     {"amonestacion_de_tres_puntos", TRES_FALTAS_ROJAS, {}, 3, 3, 0, 3, 3, 1, "azul"},
     {"puntos_por_amonestacion_negativos_no_restan", TRES_FALTAS_ROJAS, {}, 3, -2, 0, 0, 3, 1, std::nullopt},
     {"brazo_es_legal_y_no_suma", {{"rojo", "brazo_izq"}}, {}, 3, 1, 0, 0, 0, 0, std::nullopt},
-    {"clave_desconocida_no_suma_ni_es_falta", {{"rojo", "rodilla"}, {"rojo", ""}}, {}, 3, 1, 0, 0, 0, 0,
-     std::nullopt},
+    {"clave_desconocida_no_suma_ni_es_falta", {{"rojo", "rodilla"}, {"rojo", ""}}, {}, 3, 1, 0, 0, 0, 0, std::nullopt},
     {"empate_sin_ganador", {{"rojo", "cabeza"}, {"azul", "cara"}}, {}, 3, 1, 3, 3, 0, 0, std::nullopt},
     {"marca_anulada_no_cuenta", {{"rojo", "cabeza"}, {"azul", "pecho"}}, {1}, 3, 1, 0, 2, 0, 0, "azul"},
     {"faltas_de_los_dos",
-     {{"rojo", "cuello"}, {"azul", "salir"}, {"rojo", "salir"}, {"azul", "agarrar"}, {"rojo", "ingle"},
-      {"azul", "empujar"}, {"rojo", "pecho"}},
+     {{"rojo", "cuello"},
+      {"azul", "salir"},
+      {"rojo", "salir"},
+      {"azul", "agarrar"},
+      {"rojo", "ingle"},
+      {"azul", "empujar"},
+      {"rojo", "pecho"}},
      {},
      3,
      1,
@@ -209,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Combate, Claves,
                                            CasoClave{"brazo_der", "Brazo derecho", false, 0},
                                            CasoClave{"salir", "Salir del área", true, 0},
                                            CasoClave{"desobedecer", "Desobedecer al árbitro", true, 0},
-                                           CasoClave{"rodilla", "rodilla", false, 0},
-                                           CasoClave{"", "—", false, 0}));
+                                           CasoClave{"rodilla", "rodilla", false, 0}, CasoClave{"", "—", false, 0}));
 
 TEST_F(Bout, Rincones) {
   EXPECT_EQ(combate::el_otro(ROJO), AZUL);

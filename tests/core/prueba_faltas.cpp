@@ -1,9 +1,8 @@
-#include "core/faltas.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "core/faltas.h"
 #include "core/zonas.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "core/json.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "core/json.h"
 
 namespace {
 
@@ -69,10 +69,13 @@ TEST(Json, TextoDaElValorSoloCuandoEsUnTexto) {
 }
 
 TEST(Json, CompactoNoSeRompeConTextoQueNoEsUtf8) {
-  const Json valor = {{"nombre", std::string("a\xff" "b")}};
+  const Json valor = {{"nombre", std::string("a\xff"
+                                             "b")}};
   std::string texto;
   ASSERT_NO_THROW(texto = json::compacto(valor));
-  EXPECT_EQ(texto, "{\"nombre\":\"a\xEF\xBF\xBD" "b\"}");
+  EXPECT_EQ(texto,
+            "{\"nombre\":\"a\xEF\xBF\xBD"
+            "b\"}");
 }
 
 TEST(Json, LegibleSangraDosEspaciosYDejaLosAcentos) {

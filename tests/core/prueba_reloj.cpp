@@ -1,9 +1,9 @@
-#include "core/reloj.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "core/reloj.h"
 
 namespace {
 
@@ -78,19 +78,18 @@ TEST_P(LoQueSeMuestra, SegunLoQueQueda) {
   EXPECT_NEAR(c.queda(), std::max(0.0, 120.0 - caso.corrido), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reloj, LoQueSeMuestra,
-    ::testing::Values(CasoMostrado{0.0, 120, "2:00", false, false, false},
-                      CasoMostrado{12.6, 108, "1:48", false, false, false},
-                      CasoMostrado{60.0, 60, "1:00", false, false, false},
-                      CasoMostrado{60.5, 60, "1:00", false, false, false},
-                      CasoMostrado{61.0, 59, "59", false, true, false},
-                      CasoMostrado{109.99, 11, "11", false, true, false},
-                      CasoMostrado{110.0, 10, "10", true, true, false},
-                      CasoMostrado{111.0, 9, "9", true, true, false},
-                      CasoMostrado{119.7, 1, "1", true, true, false},
-                      CasoMostrado{120.0, 0, "0", false, true, true},
-                      CasoMostrado{500.0, 0, "0", false, true, true}));
+INSTANTIATE_TEST_SUITE_P(Reloj, LoQueSeMuestra,
+                         ::testing::Values(CasoMostrado{0.0, 120, "2:00", false, false, false},
+                                           CasoMostrado{12.6, 108, "1:48", false, false, false},
+                                           CasoMostrado{60.0, 60, "1:00", false, false, false},
+                                           CasoMostrado{60.5, 60, "1:00", false, false, false},
+                                           CasoMostrado{61.0, 59, "59", false, true, false},
+                                           CasoMostrado{109.99, 11, "11", false, true, false},
+                                           CasoMostrado{110.0, 10, "10", true, true, false},
+                                           CasoMostrado{111.0, 9, "9", true, true, false},
+                                           CasoMostrado{119.7, 1, "1", true, true, false},
+                                           CasoMostrado{120.0, 0, "0", false, true, true},
+                                           CasoMostrado{500.0, 0, "0", false, true, true}));
 
 TEST_F(DeDosMinutos, UnEnteroConRuidoNoMuestraUnSegundoDeMas) {
   c.poner(59.0 + 1e-12);

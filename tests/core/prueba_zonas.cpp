@@ -1,5 +1,3 @@
-#include "core/zonas.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/zonas.h"
 #include "tests/core/archivos_de_prueba.h"
 
 namespace {
@@ -36,10 +35,10 @@ class TablaDeZonas : public ::testing::Test {
 
 TEST_F(TablaDeZonas, DeFabricaTieneLasVeinteZonasEnSuOrden) {
   EXPECT_EQ(claves(zonas::ZONAS()),
-            (std::vector<std::string>{"cabeza", "cara", "cuello", "pecho", "abdomen", "costado_izq", "costado_der",
-                                      "ingle", "brazo_izq", "brazo_der", "muslo_izq", "muslo_der", "pierna_izq",
-                                      "pierna_der", "nuca", "espalda_alta", "espalda_baja", "gluteos", "corva_izq",
-                                      "corva_der"}));
+            (std::vector<std::string>{"cabeza",       "cara",         "cuello",     "pecho",      "abdomen",
+                                      "costado_izq",  "costado_der",  "ingle",      "brazo_izq",  "brazo_der",
+                                      "muslo_izq",    "muslo_der",    "pierna_izq", "pierna_der", "nuca",
+                                      "espalda_alta", "espalda_baja", "gluteos",    "corva_izq",  "corva_der"}));
   EXPECT_EQ(zonas::de_vista(zonas::FRENTE).size(), 14u);
   EXPECT_EQ(claves(zonas::de_vista(zonas::ESPALDA)),
             (std::vector<std::string>{"nuca", "espalda_alta", "espalda_baja", "gluteos", "corva_izq", "corva_der"}));
@@ -194,7 +193,8 @@ class GuardarQueFalla : public TablaDeZonas, public ::testing::WithParamInterfac
 
 TEST_P(GuardarQueFalla, LanzaYDejaElArchivoYLaTablaComoEstaban) {
   prueba::CarpetaTemporal carpeta;
-  const std::string anterior = "{\n  \"zonas\": {\n    \"cara\": {\n      \"puntos\": 1,\n      \"legal\": true\n    }\n  }\n}";
+  const std::string anterior =
+      "{\n  \"zonas\": {\n    \"cara\": {\n      \"puntos\": 1,\n      \"legal\": true\n    }\n  }\n}";
   const auto destino = prueba::preparar_estorbo(carpeta, GetParam(), "zonas.json", anterior);
   zonas::cambiar("cabeza", 6);
   const auto en_memoria = valores_de_la_tabla();
@@ -255,8 +255,7 @@ const CasoCarga CARGAS[] = {
     {"puntos_nulos.json", {{"cabeza", {0, false}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Zonas, Carga, ::testing::ValuesIn(CARGAS), [](const auto& info) {
-  return std::filesystem::path(info.param.archivo).stem().string();
-});
+INSTANTIATE_TEST_SUITE_P(Zonas, Carga, ::testing::ValuesIn(CARGAS),
+                         [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 }  // namespace

@@ -1,17 +1,16 @@
 #pragma once
 // A main window for tests: its own program folder, a table whose clock the test moves by hand, the
 // service off on a port of the system's choosing, and the operator stood in by a script of answers.
-#include <deque>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/combate.h"
 #include "core/reloj.h"

@@ -1,11 +1,10 @@
 #pragma once
 // The operator at the dialogs' message boxes: each box is noted with the button it offered as default,
 // then answered with the next queued button (none queued: OK where there is one, else closed).
-#include <deque>
-
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QString>
+#include <deque>
 
 #include "qt_ui/dialogos_qt.h"
 

@@ -1,9 +1,6 @@
 // The main window as a whole: construction from the settings, toolbar, the tablet service switch, the
 // scoreboard window's handling, the close with its questions, and the program's entry. Run with the
 // argument --dos-pantallas, the same program checks the start on a computer with two screens.
-#include <filesystem>
-#include <fstream>
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -21,6 +18,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 
 #include "banco_de_ventana.h"
 #include "core/combate.h"
@@ -154,8 +153,9 @@ void PruebaApp::barra_de_herramientas() {
   QCOMPARE(b.ventana->pantallas->itemText(0), QStringLiteral("Pantalla automática"));
   QVERIFY(!b.ventana->pantallas->itemData(0).isValid());
   QCOMPARE(b.ventana->pantallas->count(), 1 + static_cast<int>(QGuiApplication::screens().size()));
-  QCOMPARE(b.ventana->boton_ayuda->toolTip(),
-           QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
+  QCOMPARE(
+      b.ventana->boton_ayuda->toolTip(),
+      QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
   QCOMPARE(b.ventana->boton_ayuda->popupMode(), QToolButton::InstantPopup);
   QCOMPARE(b.ventana->menu_ayuda->title(), QStringLiteral("Ayuda"));
   QStringList ayuda;
@@ -190,9 +190,15 @@ void PruebaApp::ayuda_data() {
   QTest::addColumn<QString>("entrada");
   QTest::addColumn<QString>("titulo");
   QTest::addColumn<QString>("nombre");  // the dialog's object name
-  QTest::newRow("Nosotros…") << "Nosotros…" << "Nosotros" << "dialogoNosotros";
-  QTest::newRow("Lineamientos…") << "Lineamientos…" << "Lineamientos" << "dialogoPaginado";
-  QTest::newRow("Consejos…") << "Consejos…" << "Consejos" << "dialogoPaginado";
+  QTest::newRow("Nosotros…") << "Nosotros…"
+                             << "Nosotros"
+                             << "dialogoNosotros";
+  QTest::newRow("Lineamientos…") << "Lineamientos…"
+                                 << "Lineamientos"
+                                 << "dialogoPaginado";
+  QTest::newRow("Consejos…") << "Consejos…"
+                             << "Consejos"
+                             << "dialogoPaginado";
 }
 
 void PruebaApp::ayuda() {
@@ -245,7 +251,8 @@ void PruebaApp::aviso_de_actualizacion() {
   QVERIFY(primera != nullptr && cada != nullptr);
   QVERIFY(!primera->isActive());
   // The checker's news shows the button.
-  emit b.ventana->buscador_actualizaciones->nueva({QStringLiteral("9.0.0"), QStringLiteral("https://ejemplo.test/"), {}});
+  emit b.ventana->buscador_actualizaciones->nueva(
+      {QStringLiteral("9.0.0"), QStringLiteral("https://ejemplo.test/"), {}});
   QTRY_VERIFY(b.ventana->btn_actualizacion->isVisible());
   QCOMPARE(b.ventana->btn_actualizacion->url(), QUrl(QStringLiteral("https://ejemplo.test/")));
   // The close stops the checker, so nothing asks the catalogue once the window is gone.
@@ -484,8 +491,7 @@ void PruebaApp::cerrar_data() {
   QTest::newRow("no salir") << true << "No salir" << false << false << QStringList{salir} << 0;
   QTest::newRow("cerrada") << true << "" << false << false << QStringList{salir} << 0;
   QTest::newRow("salir sin guardar") << true << "Salir sin guardar" << false << true << QStringList{salir} << 0;
-  QTest::newRow("guardar y salir") << true << "Guardar y salir" << false << true << QStringList{salir, "Guardado"}
-                                   << 1;
+  QTest::newRow("guardar y salir") << true << "Guardar y salir" << false << true << QStringList{salir, "Guardado"} << 1;
   // A failed save keeps the window open, so the marks are not lost.
   QTest::newRow("guardar falla") << true << "Guardar y salir" << true << false
                                  << QStringList{salir, "No se pudo guardar"} << 0;

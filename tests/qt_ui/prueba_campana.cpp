@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cmath>
 
 #if defined(Q_OS_UNIX)
@@ -109,8 +108,8 @@ class PruebaCampana : public QObject {
     QVERIFY(m[c - 1] != 0.0);
     QVERIFY(std::abs(frecuencia(m, 0, c) - primera) < 0.015 * primera);
     QVERIFY(std::abs(frecuencia(m, c, m.size()) - segunda) < 0.015 * segunda);
-    QVERIFY(pico(m, c - 200, c) < 0.5 * amplitud);  // the first tone has faded
-    QVERIFY(pico(m, c, c + 120) > 0.97 * amplitud);   // the second one has not
+    QVERIFY(pico(m, c - 200, c) < 0.5 * amplitud);   // the first tone has faded
+    QVERIFY(pico(m, c, c + 120) > 0.97 * amplitud);  // the second one has not
     QVERIFY(pico(m, c, c + 120) <= amplitud);
   }
 

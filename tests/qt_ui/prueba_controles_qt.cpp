@@ -1,8 +1,5 @@
 // The bout controls of the main window: names, swap, clock, duration, rounds, voiding, saving and a new
 // bout, with the operator's answers scripted.
-#include <filesystem>
-#include <fstream>
-
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLabel>
@@ -12,6 +9,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "banco_de_ventana.h"
 #include "records/historial.h"
@@ -49,9 +48,7 @@ std::vector<bool> anulados(Banco& b) {
 std::vector<std::filesystem::path> guardados(Banco& b) { return historial::listar(b.ventana->carpeta); }
 
 // Makes the bouts folder unusable: a plain file stands where the folder should be.
-void estorbar_la_carpeta(Banco& b) {
-  std::ofstream(b.ventana->carpeta) << "no es una carpeta";
-}
+void estorbar_la_carpeta(Banco& b) { std::ofstream(b.ventana->carpeta) << "no es una carpeta"; }
 
 QStringList cues(const QSignalSpy& espia) {
   QStringList lista;

@@ -36,9 +36,15 @@ Vista* contestar(Gesto gesto) {
     if (caja->escapeButton() != nullptr) vista->de_escape = caja->escapeButton()->text();
     QWidget* destino = caja->focusWidget() != nullptr ? caja->focusWidget() : caja;
     switch (gesto) {
-      case Gesto::Enter: QTest::keyClick(destino, Qt::Key_Return); break;
-      case Gesto::Esc: QTest::keyClick(destino, Qt::Key_Escape); break;
-      case Gesto::Cerrar: caja->close(); break;
+      case Gesto::Enter:
+        QTest::keyClick(destino, Qt::Key_Return);
+        break;
+      case Gesto::Esc:
+        QTest::keyClick(destino, Qt::Key_Escape);
+        break;
+      case Gesto::Cerrar:
+        caja->close();
+        break;
     }
   });
   reloj->start();
@@ -94,8 +100,8 @@ class PruebaDialogos : public QObject {
     QFETCH(QString, clave);
     const auto& opciones = cual == 0 ? NUEVO : cual == 1 ? SIGUIENTE : SALIR;
     std::unique_ptr<Vista> vista(contestar(gesto));
-    const auto elegida = messagebox::elegir(titulo, QStringLiteral("El combate tiene 5 golpes anotados."), opciones,
-                                            &ventana_);
+    const auto elegida =
+        messagebox::elegir(titulo, QStringLiteral("El combate tiene 5 golpes anotados."), opciones, &ventana_);
     QCOMPARE(elegida, std::optional<QString>(clave));
     QCOMPARE(vista->titulo, titulo);
     QCOMPARE(vista->icono, QMessageBox::Question);
@@ -137,8 +143,10 @@ class PruebaDialogos : public QObject {
     QTest::newRow("textos_por_omision_enter") << QString() << QString() << Gesto::Enter << true;
     QTest::newRow("textos_por_omision_esc") << QString() << QString() << Gesto::Esc << false;
     QTest::newRow("textos_por_omision_cerrar") << QString() << QString() << Gesto::Cerrar << false;
-    QTest::newRow("textos_propios_enter") << "Cambiar" << "Dejar" << Gesto::Enter << true;
-    QTest::newRow("textos_propios_esc") << "Cambiar" << "Dejar" << Gesto::Esc << false;
+    QTest::newRow("textos_propios_enter") << "Cambiar"
+                                          << "Dejar" << Gesto::Enter << true;
+    QTest::newRow("textos_propios_esc") << "Cambiar"
+                                        << "Dejar" << Gesto::Esc << false;
   }
 
   void preguntar() {
@@ -147,9 +155,9 @@ class PruebaDialogos : public QObject {
     QFETCH(Gesto, gesto);
     QFETCH(bool, respuesta);
     std::unique_ptr<Vista> vista(contestar(gesto));
-    const bool dijo = si.isEmpty() ? messagebox::preguntar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"))
-                                   : messagebox::preguntar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"),
-                                                           si, no, &ventana_);
+    const bool dijo =
+        si.isEmpty() ? messagebox::preguntar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"))
+                     : messagebox::preguntar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"), si, no, &ventana_);
     QCOMPARE(dijo, respuesta);
     const QString texto_si = si.isEmpty() ? QStringLiteral("Sí") : si;
     const QString texto_no = no.isEmpty() ? QStringLiteral("No") : no;

@@ -1,18 +1,17 @@
 // The link between the bout on the table and the current tournament, end to end: fights put on the table,
 // real bouts saved into the bouts folder, results read back from torneo.json as the next start would.
-#include <filesystem>
-#include <fstream>
-
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 #include "banco_de_ventana.h"
 #include "qt_ui/torneo_qt.h"
@@ -221,22 +220,22 @@ void PruebaEnlaceTorneo::resultado_de_la_mesa_data() {
   QTest::addColumn<int>("azul");
   QTest::addColumn<QStringList>("cajas");
   const QStringList guardado{"Guardado"};
-  QTest::newRow("cuadro, gana rojo") << torneo::ELIMINACION
-                                     << std::vector<Marca>{{"rojo", "cabeza"}, {"azul", "pecho"}} << "rojo" << 3 << 2
-                                     << guardado;
-  QTest::newRow("cuadro, gana azul")
-      << torneo::ELIMINACION << std::vector<Marca>{{"rojo", "pierna_izq"}, {"azul", "cabeza"}, {"azul", "pecho"}}
-      << "azul" << 1 << 5 << guardado;
-  QTest::newRow("cuadro, empate") << torneo::ELIMINACION
-                                  << std::vector<Marca>{{"rojo", "pecho"}, {"azul", "pecho"}} << "" << 0 << 0
-                                  << QStringList{"Empate en el cuadro", "Guardado"};
+  QTest::newRow("cuadro, gana rojo") << torneo::ELIMINACION << std::vector<Marca>{{"rojo", "cabeza"}, {"azul", "pecho"}}
+                                     << "rojo" << 3 << 2 << guardado;
+  QTest::newRow("cuadro, gana azul") << torneo::ELIMINACION
+                                     << std::vector<Marca>{{"rojo", "pierna_izq"},
+                                                           {"azul", "cabeza"},
+                                                           {"azul", "pecho"}}
+                                     << "azul" << 1 << 5 << guardado;
+  QTest::newRow("cuadro, empate") << torneo::ELIMINACION << std::vector<Marca>{{"rojo", "pecho"}, {"azul", "pecho"}}
+                                  << "" << 0 << 0 << QStringList{"Empate en el cuadro", "Guardado"};
   QTest::newRow("cuadro, empate a cero con un golpe que no vale")
       << torneo::ELIMINACION << std::vector<Marca>{{"rojo", "brazo_izq"}} << "" << 0 << 0
       << QStringList{"Empate en el cuadro", "Guardado"};
   QTest::newRow("puntos, empate") << torneo::PUNTUACION << std::vector<Marca>{{"rojo", "pecho"}, {"azul", "pecho"}}
                                   << "empate" << 2 << 2 << guardado;
-  QTest::newRow("puntos, gana azul") << torneo::PUNTUACION << std::vector<Marca>{{"azul", "pierna_der"}} << "azul"
-                                     << 0 << 1 << guardado;
+  QTest::newRow("puntos, gana azul") << torneo::PUNTUACION << std::vector<Marca>{{"azul", "pierna_der"}} << "azul" << 0
+                                     << 1 << guardado;
 }
 
 void PruebaEnlaceTorneo::resultado_de_la_mesa() {
@@ -374,7 +373,8 @@ void PruebaEnlaceTorneo::empezar_el_siguiente() {
   const auto pelea = b.ventana->pelear_del_torneo(b.ventana->torneo->pelea(SEGUNDA));
   QCOMPARE(pelea.has_value(), empieza);
   QCOMPARE(b.operador.cajas.at(0).titulo, QStringLiteral("Empezar el siguiente"));
-  QCOMPARE(b.operador.cajas.at(0).texto, QStringLiteral("El combate de ahora tiene 2 golpes anotados y no está guardado."));
+  QCOMPARE(b.operador.cajas.at(0).texto,
+           QStringLiteral("El combate de ahora tiene 2 golpes anotados y no está guardado."));
   QCOMPARE(static_cast<int>(historial::listar(b.ventana->carpeta).size()), archivos);
   if (apunta_la_anterior) QCOMPARE(b.operador.cajas.back().texto.endsWith(LINEA_DEL_TORNEO), true);
   QCOMPARE(en_el_archivo(b).pelea(PRIMERA)->ganador, apunta_la_anterior ? torneo::Nombre("rojo") : torneo::NADIE);

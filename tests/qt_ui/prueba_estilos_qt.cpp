@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QToolBar>
-#include <QToolButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "qt_ui/estilos_qt.h"
@@ -166,8 +166,10 @@ class PruebaEstilos : public QObject {
     const QString hoja = estilos::hoja(true);
     const QString arriba = estilos::flecha(QStringLiteral("arriba"), estilos::paleta(true).texto);
     const QString abajo = estilos::flecha(QStringLiteral("abajo"), estilos::paleta(true).texto);
-    const auto regla_arriba = hoja.indexOf(QStringLiteral("QSpinBox::up-arrow { image: url(\"%1\"); width: 9px; height: 9px; }").arg(arriba));
-    const auto regla_abajo = hoja.indexOf(QStringLiteral("QSpinBox::down-arrow { image: url(\"%1\"); width: 9px; height: 9px; }").arg(abajo));
+    const auto regla_arriba =
+        hoja.indexOf(QStringLiteral("QSpinBox::up-arrow { image: url(\"%1\"); width: 9px; height: 9px; }").arg(arriba));
+    const auto regla_abajo = hoja.indexOf(
+        QStringLiteral("QSpinBox::down-arrow { image: url(\"%1\"); width: 9px; height: 9px; }").arg(abajo));
     QVERIFY2(regla_arriba > 0 && regla_abajo > regla_arriba, qPrintable(hoja));
     QVERIFY(hoja.indexOf(QStringLiteral("QSpinBox::down-button {")) < regla_arriba);
     QVERIFY(hoja.indexOf(QStringLiteral("QSpinBox::up-button:hover")) > regla_abajo);
@@ -206,8 +208,8 @@ class PruebaEstilos : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     QStyleOptionSpinBox opcion;
     opcion.initFrom(&spin);
-    opcion.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
-                         QStyle::SC_SpinBoxEditField;
+    opcion.subControls =
+        QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
     opcion.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     const QRect sube = spin.style()->subControlRect(QStyle::CC_SpinBox, &opcion, QStyle::SC_SpinBoxUp, &spin);
     const QRect baja = spin.style()->subControlRect(QStyle::CC_SpinBox, &opcion, QStyle::SC_SpinBoxDown, &spin);

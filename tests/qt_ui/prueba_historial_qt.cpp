@@ -1,6 +1,8 @@
 // The saved-bouts viewer over real files in a folder of its own: the list's cells and outcome lines,
 // damaged files that keep their row without hiding the others, the chosen bout's marks with the void
 // ones struck through, the folder button, and opening over a thousand bouts.
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -9,10 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QAction>
-#include <QApplication>
 #include <QToolBar>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +21,11 @@
 #include <vector>
 
 #include "banco_de_ventana.h"
-#include "hijo.h"
 #include "core/archivo_json.h"
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/tiempo.h"
+#include "hijo.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/historial_qt.h"
 #include "records/historial.h"
@@ -61,8 +60,8 @@ struct Golpe {
 
 combate::Combate un_combate(const std::string& rojo, const std::string& azul, const std::vector<Golpe>& golpes,
                             int nuevo_asalto_desde = -1) {
-  combate::Combate bout(combate::Competidor::nuevo(combate::ROJO, rojo), combate::Competidor::nuevo(combate::AZUL, azul),
-                        2);
+  combate::Combate bout(combate::Competidor::nuevo(combate::ROJO, rojo),
+                        combate::Competidor::nuevo(combate::AZUL, azul), 2);
   for (int i = 0; i < static_cast<int>(golpes.size()); ++i) {
     if (i == nuevo_asalto_desde) bout.siguiente_asalto();
     const auto hecho = bout.registrar(golpes[i].rincon, golpes[i].zona, "tok", SABADO + i);
@@ -73,7 +72,8 @@ combate::Combate un_combate(const std::string& rojo, const std::string& azul, co
 }
 
 fs::path guardar(const combate::Combate& bout, const fs::path& carpeta, double cuando = SABADO) {
-  return historial::guardar(bout, [](const std::string&) { return std::string("Laura"); }, carpeta, cuando);
+  return historial::guardar(
+      bout, [](const std::string&) { return std::string("Laura"); }, carpeta, cuando);
 }
 
 // Saves the bout, then rewrites its file changed by `cambiar`, as a hand or another program might have left it.
@@ -191,16 +191,27 @@ class PruebaHistorial : public QObject {
     QTest::addColumn<QString>("resumen");
     QTest::addColumn<QString>("datos");
     QTest::addColumn<QString>("linea");
-    QTest::newRow("nada leído") << "{}" << "{}" << "— no se pudo leer —";
-    QTest::newRow("resumen vacío en un archivo leído") << "{}" << R"({"fecha": "x"})" << "—";
-    QTest::newRow("resumen que no es objeto") << "[1, 2]" << R"({"resumen": [1, 2]})" << "—";
-    QTest::newRow("sin puntos: cero") << R"({"empate": true})" << R"({"resumen": {}})" << "Empate, 0 a 0";
-    QTest::newRow("sin nombre del ganador") << R"({"rojo": {"puntos": 4}, "azul": {"puntos": 9}})" << R"({"a": 1})"
+    QTest::newRow("nada leído") << "{}"
+                                << "{}"
+                                << "— no se pudo leer —";
+    QTest::newRow("resumen vacío en un archivo leído") << "{}"
+                                                       << R"({"fecha": "x"})"
+                                                       << "—";
+    QTest::newRow("resumen que no es objeto") << "[1, 2]"
+                                              << R"({"resumen": [1, 2]})"
+                                              << "—";
+    QTest::newRow("sin puntos: cero") << R"({"empate": true})"
+                                      << R"({"resumen": {}})"
+                                      << "Empate, 0 a 0";
+    QTest::newRow("sin nombre del ganador") << R"({"rojo": {"puntos": 4}, "azul": {"puntos": 9}})"
+                                            << R"({"a": 1})"
                                             << "Gana , 9 a 4";
     QTest::newRow("empate con el rojo primero") << R"({"empate": true, "rojo": {"puntos": 7}, "azul": {"puntos": 5}})"
-                                                << R"({"a": 1})" << "Empate, 7 a 5";
+                                                << R"({"a": 1})"
+                                                << "Empate, 7 a 5";
     QTest::newRow("puntos de otro tipo") << R"({"nombre_del_ganador": 3, "rojo": {"puntos": "9"}, "azul": []})"
-                                         << R"({"a": 1})" << "Gana , 0 a 0";
+                                         << R"({"a": 1})"
+                                         << "Gana , 0 a 0";
   }
 
   void el_resultado_sin_archivo_detras() {
@@ -218,8 +229,8 @@ class PruebaHistorial : public QObject {
     buenos.push_back(guardar(un_combate("Carla", "Dani", {A_PECHO, A_SALIR}), carpeta, SABADO + 600));
     buenos.push_back(guardar(un_combate("Eva", "Fede", {}), carpeta, SABADO + 1200));
     std::vector<fs::path> danados;
-    for (const char* muestra : {"cortado_a_medias.json", "no_es_json.json", "vacio.json", "utf8_invalido.json",
-                                "lista_en_la_raiz.json"})
+    for (const char* muestra :
+         {"cortado_a_medias.json", "no_es_json.json", "vacio.json", "utf8_invalido.json", "lista_en_la_raiz.json"})
       danados.push_back(copiar_muestra(muestra, carpeta));
     std::ofstream(carpeta / "notas.txt") << "no es un combate";
     std::ofstream(carpeta / "a medias.json.tmp") << "{";
@@ -242,7 +253,8 @@ class PruebaHistorial : public QObject {
         fila_danada = fila;
       } else {
         QCOMPARE(combates->item(fila, 0)->text(), q(json::texto(*datos, "fecha")));
-        QCOMPARE(combates->item(fila, 1)->text(), q(datos->at("competidores").at("rojo").at("nombre").get<std::string>()));
+        QCOMPARE(combates->item(fila, 1)->text(),
+                 q(datos->at("competidores").at("rojo").at("nombre").get<std::string>()));
         if (!datos->at("golpes").empty()) fila_buena = fila;
       }
     }
@@ -258,8 +270,8 @@ class PruebaHistorial : public QObject {
     QVERIFY(titulo->text().contains(QStringLiteral(" vs ")));
 
     // A file gone since the list was made reads as damaged when chosen.
-    const int fila_del_borrado = static_cast<int>(
-        std::find(dialogo.rutas().begin(), dialogo.rutas().end(), buenos[0]) - dialogo.rutas().begin());
+    const int fila_del_borrado = static_cast<int>(std::find(dialogo.rutas().begin(), dialogo.rutas().end(), buenos[0]) -
+                                                  dialogo.rutas().begin());
     fs::remove(buenos[0]);
     combates->setCurrentCell(fila_del_borrado == 0 ? 1 : 0, 0);
     combates->setCurrentCell(fila_del_borrado, 0);
@@ -452,7 +464,8 @@ class PruebaHistorial : public QObject {
         if (golpe && g % 11 == 0) bout.anular(golpe->id);
       }
       const double cuando = SABADO + i * 300.0;
-      const Json datos = historial::a_dict(bout, [](const std::string&) { return std::string("Laura"); }, cuando);
+      const Json datos = historial::a_dict(
+          bout, [](const std::string&) { return std::string("Laura"); }, cuando);
       std::ofstream(carpeta / historial::nombre_de_archivo(bout, cuando)) << json::legible(datos);
     }
 

@@ -114,15 +114,24 @@ class Testigo : public QPaintDevice {
  protected:
   int metric(PaintDeviceMetric que) const override {
     switch (que) {
-      case PdmWidth: return tamano_.width();
-      case PdmHeight: return tamano_.height();
-      case PdmWidthMM: return tamano_.width() * 254 / 960;
-      case PdmHeightMM: return tamano_.height() * 254 / 960;
-      case PdmNumColors: return INT_MAX;
-      case PdmDepth: return 32;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-      default: return 96;  // every resolution
+      case PdmWidth:
+        return tamano_.width();
+      case PdmHeight:
+        return tamano_.height();
+      case PdmWidthMM:
+        return tamano_.width() * 254 / 960;
+      case PdmHeightMM:
+        return tamano_.height() * 254 / 960;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 96;  // every resolution
     }
   }
 
@@ -305,15 +314,15 @@ class PruebaMarcador : public QObject {
           << t << R"({"reloj": {"se_acabo": true, "texto": "0"}})" << true << "GANA LUCÍA FERNÁNDEZ"
           << QColor(estilos::ROJO) << linea;
       QTest::addRow("%s_gana_azul_sin_nombre", nombre)
-          << t << R"({"reloj": {"se_acabo": true}, "ganador": "azul", "marcador": {"azul": {"nombre": ""}}})"
-          << false << "GANA AZUL" << QColor(estilos::AZUL) << QStringList{};
-      QTest::addRow("%s_empate", nombre) << t << R"({"reloj": {"se_acabo": true}, "ganador": null})" << true
-                                         << "EMPATE" << OSCURA.texto << linea;
+          << t << R"({"reloj": {"se_acabo": true}, "ganador": "azul", "marcador": {"azul": {"nombre": ""}}})" << false
+          << "GANA AZUL" << QColor(estilos::AZUL) << QStringList{};
+      QTest::addRow("%s_empate", nombre) << t << R"({"reloj": {"se_acabo": true}, "ganador": null})" << true << "EMPATE"
+                                         << OSCURA.texto << linea;
       QTest::addRow("%s_mayusculas_de_todo_unicode", nombre)
           << t << R"({"reloj": {"se_acabo": true}, "marcador": {"rojo": {"nombre": "Strauß"}}})" << false
           << "GANA STRAUSS" << QColor(estilos::ROJO) << QStringList{};
-      QTest::addRow("%s_ultimo_golpe", nombre) << t << "{}" << true << linea.front() << QColor(estilos::ROJO)
-                                               << QStringList{QStringLiteral("EMPATE")};
+      QTest::addRow("%s_ultimo_golpe", nombre)
+          << t << "{}" << true << linea.front() << QColor(estilos::ROJO) << QStringList{QStringLiteral("EMPATE")};
       QTest::addRow("%s_ultimo_golpe_del_azul", nombre)
           << t << R"({"ultimo": {"rincon": "azul", "nombre": "Tronco", "puntos": 2}})" << true
           << "MATEO QUIROGA +2 · TRONCO" << QColor(estilos::AZUL) << QStringList{};
@@ -321,27 +330,27 @@ class PruebaMarcador : public QObject {
           << t << R"({"ultimo": {"rincon": "azul", "nombre": "Salida del área", "puntos": 0, "falta": true}})" << true
           << "FALTA DE MATEO QUIROGA · SALIDA DEL ÁREA" << QColor(estilos::PARAR) << QStringList{};
       QTest::addRow("%s_un_asalto_parado", nombre)
-          << t << R"({"asaltos": 1, "asalto": 1, "reloj": {"corriendo": false}})" << false << "EN PAUSA"
-          << OSCURA.tenue << QStringList{QStringLiteral("ASALTO 1 DE 1")};
-      QTest::addRow("%s_tres_asaltos", nombre) << t << "{}" << false << "ASALTO 2 DE 3" << OSCURA.tenue
-                                               << QStringList{QStringLiteral("EN PAUSA")};
-      QTest::addRow("%s_tres_asaltos_parado", nombre) << t << R"({"reloj": {"corriendo": false}})" << false
-                                                      << "ASALTO 2 DE 3" << OSCURA.tenue
-                                                      << QStringList{QStringLiteral("EN PAUSA")};
+          << t << R"({"asaltos": 1, "asalto": 1, "reloj": {"corriendo": false}})" << false << "EN PAUSA" << OSCURA.tenue
+          << QStringList{QStringLiteral("ASALTO 1 DE 1")};
+      QTest::addRow("%s_tres_asaltos", nombre)
+          << t << "{}" << false << "ASALTO 2 DE 3" << OSCURA.tenue << QStringList{QStringLiteral("EN PAUSA")};
+      QTest::addRow("%s_tres_asaltos_parado", nombre)
+          << t << R"({"reloj": {"corriendo": false}})" << false << "ASALTO 2 DE 3" << OSCURA.tenue
+          << QStringList{QStringLiteral("EN PAUSA")};
       QTest::addRow("%s_ventaja_roja", nombre) << t << "{}" << false << "+2" << QColor(estilos::ROJO) << linea;
       QTest::addRow("%s_ventaja_azul", nombre) << t << R"({"marcador": {"azul": {"puntos": 11}}})" << false << "+4"
                                                << QColor(estilos::AZUL) << QStringList{};
       QTest::addRow("%s_nombre_con_club", nombre)
           << t << R"({"marcador": {"rojo": {"nombre": "Ana", "club": "Sur"}}})" << false << "Ana · Sur" << BLANCO
           << QStringList{QStringLiteral("Ana")};
-      QTest::addRow("%s_rincon_sin_nombre", nombre) << t << R"({"marcador": {"rojo": {"nombre": ""}}})" << false
-                                                    << "ROJO" << BLANCO << QStringList{};
+      QTest::addRow("%s_rincon_sin_nombre", nombre)
+          << t << R"({"marcador": {"rojo": {"nombre": ""}}})" << false << "ROJO" << BLANCO << QStringList{};
       QTest::addRow("%s_reloj_en_los_ultimos_segundos", nombre)
           << t << R"({"reloj": {"texto": "8", "por_acabar": true}})" << false << "8" << QColor(estilos::AMARILLO)
           << QStringList{};
       QTest::addRow("%s_reloj_corriendo", nombre) << t << "{}" << false << "1:24" << OSCURA.texto << QStringList{};
-      QTest::addRow("%s_reloj_parado", nombre) << t << R"({"reloj": {"corriendo": false}})" << false << "1:24"
-                                               << OSCURA.tenue << QStringList{};
+      QTest::addRow("%s_reloj_parado", nombre)
+          << t << R"({"reloj": {"corriendo": false}})" << false << "1:24" << OSCURA.tenue << QStringList{};
       QTest::addRow("%s_titulo", nombre) << t << "{}" << false << "Velkaro" << OSCURA.tenue << QStringList{};
     }
   }
@@ -428,7 +437,9 @@ class PruebaMarcador : public QObject {
     QTest::addColumn<int>("asaltos");
     QTest::addColumn<bool>("corre");
     const std::tuple<const char*, QSize, double> pantallas[] = {
-        {"ancha", ANCHA, 1.0}, {"alta", ALTA, 1.0}, {"4k", QSize(3840, 2160), 1.0},
+        {"ancha", ANCHA, 1.0},
+        {"alta", ALTA, 1.0},
+        {"4k", QSize(3840, 2160), 1.0},
         {"ventana", QSize(1000, 215), marcador::ESCALA_EN_LA_VENTANA},
         {"ventana_estrecha", QSize(700, 190), marcador::ESCALA_EN_LA_VENTANA}};
     for (const auto& [nombre, t, escala] : pantallas) {
@@ -472,7 +483,8 @@ class PruebaMarcador : public QObject {
     for (const Texto& t : todos) {
       QVERIFY2(t.base.x() >= -1 && t.base.x() + t.ancho() <= tamano.width() + 1, qPrintable(t.texto));
     }
-    for (const auto& [panel, puntos] : {std::pair{r.rojo, QStringLiteral("12")}, std::pair{r.azul, QStringLiteral("5")}}) {
+    for (const auto& [panel, puntos] :
+         {std::pair{r.rojo, QStringLiteral("12")}, std::pair{r.azul, QStringLiteral("5")}}) {
       const Texto* t = hallar(todos, puntos);
       QVERIFY(t != nullptr);
       QVERIFY2(t->base.x() >= panel.left() && t->base.x() + t->ancho() <= panel.right(), qPrintable(puntos));
@@ -511,9 +523,9 @@ class PruebaMarcador : public QObject {
   double ahora_ = AHORA;
 
   std::unique_ptr<marcador::Marcador> nuevo(double escala = 1.0) {
-    return std::make_unique<marcador::Marcador>([this] { return estado_; }, QStringLiteral("Velkaro"), nullptr, true,
-                                                escala,
-                                                marcador::Relojes{[this] { return monotono_; }, [this] { return ahora_; }});
+    return std::make_unique<marcador::Marcador>(
+        [this] { return estado_; }, QStringLiteral("Velkaro"), nullptr, true, escala,
+        marcador::Relojes{[this] { return monotono_; }, [this] { return ahora_; }});
   }
 
   void parado() {

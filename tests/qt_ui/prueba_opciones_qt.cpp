@@ -1,23 +1,22 @@
 // The options dialog over a real main window and table: rules that reach the running bout at once (a
 // warning can disappear), the settings map changed in memory only, values clamped to their boxes,
 // cancelling in every way, and the note in the colours of the theme on screen.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QMenu>
-#include <QAction>
-
 #include <filesystem>
 #include <string>
 
 #include "banco_de_ventana.h"
-#include "hijo.h"
 #include "core/combate.h"
 #include "core/json.h"
+#include "hijo.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/opciones_qt.h"
 

@@ -35,7 +35,8 @@ class PruebaPantallaMarcador : public QObject {
 
   QPointer<marcador::PantallaMarcador> ventana_;
 
-  marcador::PantallaMarcador* abrir(std::optional<int> indice = std::nullopt, bool completo = true, bool oscuro = true) {
+  marcador::PantallaMarcador* abrir(std::optional<int> indice = std::nullopt, bool completo = true,
+                                    bool oscuro = true) {
     ventana_ = marcador::abrir(fuente(), QStringLiteral("Velkaro"), indice, completo, oscuro);
     return ventana_;
   }

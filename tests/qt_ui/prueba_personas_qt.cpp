@@ -1,10 +1,6 @@
 // The people lists: search and category filter with the count, registering, correcting and removing with the
 // file written at once, every refusal in its box, a failed save, the judges' list without categories, and the
 // corner buttons putting a competitor into the bout through the main window.
-#include <filesystem>
-#include <fstream>
-#include <functional>
-
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "banco_de_ventana.h"
 #include "qt_ui/estilos_qt.h"
@@ -207,8 +206,8 @@ void PruebaPersonas::lo_que_se_ve_al_abrir() {
   QStringList cabeceras;
   for (int i = 0; i < 3; ++i) cabeceras << d.tabla->horizontalHeaderItem(i)->text();
   QCOMPARE(cabeceras, (QStringList{"Nombre", "Club", "Categoría"}));
-  QCOMPARE(columna(d, 0), (QStringList{"Luis Gómez", "Ana Pérez", "Jose Ruiz", "Mariana Díaz", "Bruno Sala",
-                                       "José Ruiz"}));
+  QCOMPARE(columna(d, 0),
+           (QStringList{"Luis Gómez", "Ana Pérez", "Jose Ruiz", "Mariana Díaz", "Bruno Sala", "José Ruiz"}));
   QCOMPARE(columna(d, 2), (QStringList{"", "60 kg", "60 kg", "60 kg", "70 kg", "70 kg"}));
   QCOMPARE(d.tabla->currentRow(), 0);
   QCOMPARE(d.elegido()->nombre, std::string("Luis Gómez"));
@@ -231,23 +230,32 @@ void PruebaPersonas::buscar_y_filtrar_data() {
   QTest::addColumn<QString>("categoria");
   QTest::addColumn<QStringList>("se_ven");
   QTest::addColumn<QString>("cuenta");
-  QTest::newRow("todo") << "" << "Todas" << QStringList{"Luis Gómez", "Ana Pérez", "Jose Ruiz", "Mariana Díaz",
-                                                        "Bruno Sala", "José Ruiz"}
+  QTest::newRow("todo") << ""
+                        << "Todas" << QStringList{"Luis Gómez",   "Ana Pérez",  "Jose Ruiz",
+                                                  "Mariana Díaz", "Bruno Sala", "José Ruiz"}
                         << "6 dados de alta";
-  QTest::newRow("parte de un club") << "tigre" << "Todas" << QStringList{"Ana Pérez", "José Ruiz"} << "2 de 6";
-  QTest::newRow("mayúsculas y blancos") << "  ANA  " << "Todas" << QStringList{"Ana Pérez", "Mariana Díaz"}
-                                        << "2 de 6";
-  QTest::newRow("con acento") << "josé" << "Todas" << QStringList{"José Ruiz"} << "1 de 6";
-  QTest::newRow("sin acento") << "jose" << "Todas" << QStringList{"Jose Ruiz"} << "1 de 6";
-  QTest::newRow("mayúscula acentuada") << "PÉREZ" << "Todas" << QStringList{"Ana Pérez"} << "1 de 6";
-  QTest::newRow("solo blancos") << "   " << "Todas" << QStringList{"Luis Gómez", "Ana Pérez", "Jose Ruiz",
-                                                                 "Mariana Díaz", "Bruno Sala", "José Ruiz"}
+  QTest::newRow("parte de un club") << "tigre"
+                                    << "Todas" << QStringList{"Ana Pérez", "José Ruiz"} << "2 de 6";
+  QTest::newRow("mayúsculas y blancos") << "  ANA  "
+                                        << "Todas" << QStringList{"Ana Pérez", "Mariana Díaz"} << "2 de 6";
+  QTest::newRow("con acento") << "josé"
+                              << "Todas" << QStringList{"José Ruiz"} << "1 de 6";
+  QTest::newRow("sin acento") << "jose"
+                              << "Todas" << QStringList{"Jose Ruiz"} << "1 de 6";
+  QTest::newRow("mayúscula acentuada") << "PÉREZ"
+                                       << "Todas" << QStringList{"Ana Pérez"} << "1 de 6";
+  QTest::newRow("solo blancos") << "   "
+                                << "Todas" << QStringList{"Luis Gómez",   "Ana Pérez",  "Jose Ruiz",
+                                                          "Mariana Díaz", "Bruno Sala", "José Ruiz"}
                                 << "6 dados de alta";
-  QTest::newRow("una categoría") << "" << "60 kg" << QStringList{"Ana Pérez", "Jose Ruiz", "Mariana Díaz"}
-                                 << "3 de 6";
-  QTest::newRow("club y categoría") << "norte" << "70 kg" << QStringList{"Bruno Sala"} << "1 de 6";
-  QTest::newRow("nadie") << "zzz" << "Todas" << QStringList{} << "0 de 6";
-  QTest::newRow("nadie en la categoría") << "luis" << "60 kg" << QStringList{} << "0 de 6";
+  QTest::newRow("una categoría") << ""
+                                 << "60 kg" << QStringList{"Ana Pérez", "Jose Ruiz", "Mariana Díaz"} << "3 de 6";
+  QTest::newRow("club y categoría") << "norte"
+                                    << "70 kg" << QStringList{"Bruno Sala"} << "1 de 6";
+  QTest::newRow("nadie") << "zzz"
+                         << "Todas" << QStringList{} << "0 de 6";
+  QTest::newRow("nadie en la categoría") << "luis"
+                                         << "60 kg" << QStringList{} << "0 de 6";
 }
 
 void PruebaPersonas::buscar_y_filtrar() {
@@ -378,12 +386,20 @@ void PruebaPersonas::dar_de_alta_rechazado_data() {
   QTest::addColumn<bool>("aceptar");
   QTest::addColumn<QString>("titulo");  // empty: no box
   QTest::addColumn<QString>("texto");
-  QTest::newRow("cancelado") << "Nadia Sol" << "" << false << "" << "";
-  QTest::newRow("sin nombre") << "" << "Dojo Sur" << true << "Sin nombre" << "Hay que escribir al menos el nombre.";
-  QTest::newRow("solo blancos") << "   " << "" << true << "Sin nombre" << "Hay que escribir al menos el nombre.";
-  QTest::newRow("el mismo en otras mayúsculas") << "ANA PÉREZ" << "club tigres" << true << "Ya estaba"
+  QTest::newRow("cancelado") << "Nadia Sol"
+                             << "" << false << ""
+                             << "";
+  QTest::newRow("sin nombre") << ""
+                              << "Dojo Sur" << true << "Sin nombre"
+                              << "Hay que escribir al menos el nombre.";
+  QTest::newRow("solo blancos") << "   "
+                                << "" << true << "Sin nombre"
+                                << "Hay que escribir al menos el nombre.";
+  QTest::newRow("el mismo en otras mayúsculas") << "ANA PÉREZ"
+                                                << "club tigres" << true << "Ya estaba"
                                                 << "«ANA PÉREZ» ya está en la lista con ese club.";
-  QTest::newRow("el mismo con blancos") << " Luis Gómez " << "" << true << "Ya estaba"
+  QTest::newRow("el mismo con blancos") << " Luis Gómez "
+                                        << "" << true << "Ya estaba"
                                         << "«Luis Gómez» ya está en la lista con ese club.";
 }
 
@@ -421,8 +437,8 @@ void PruebaPersonas::corregir() {
   // The same person, changed in place and moved to her new category.
   QCOMPARE(ana->como_se_lee(), std::string("Ana Pérez Soto · Dojo Norte · 70 kg"));
   QCOMPARE(d.elegido(), ana);
-  QCOMPARE(columna(d, 0), (QStringList{"Luis Gómez", "Jose Ruiz", "Mariana Díaz", "Ana Pérez Soto", "Bruno Sala",
-                                       "José Ruiz"}));
+  QCOMPARE(columna(d, 0),
+           (QStringList{"Luis Gómez", "Jose Ruiz", "Mariana Díaz", "Ana Pérez Soto", "Bruno Sala", "José Ruiz"}));
   QCOMPARE(en_el_archivo(l.ruta), en_memoria(l.registro));
 
   // Only the category changes: the same name and club are no clash with herself.
@@ -440,9 +456,14 @@ void PruebaPersonas::corregir_rechazado_data() {
   QTest::addColumn<bool>("aceptar");
   QTest::addColumn<QString>("titulo");  // empty: no box
   QTest::addColumn<QString>("texto");
-  QTest::newRow("nadie elegido") << 0 << "" << "" << true << "Sin elegir" << "Elige primero a alguien de la lista.";
-  QTest::newRow("cancelado") << 6 << "Otro" << "" << false << "" << "";
-  QTest::newRow("como otro registrado") << 6 << "mariana díaz" << "DOJO NORTE" << true << "Ya hay otro así"
+  QTest::newRow("nadie elegido") << 0 << ""
+                                 << "" << true << "Sin elegir"
+                                 << "Elige primero a alguien de la lista.";
+  QTest::newRow("cancelado") << 6 << "Otro"
+                             << "" << false << ""
+                             << "";
+  QTest::newRow("como otro registrado") << 6 << "mariana díaz"
+                                        << "DOJO NORTE" << true << "Ya hay otro así"
                                         << "Ya existe alguien con ese nombre y ese club.";
 }
 

@@ -137,14 +137,28 @@ void PruebaRefresco::texto_del_boton_data() {
   QTest::addColumn<QString>("reloj");
   QTest::addColumn<QColor>("color");
   const QColor normal = ::estilos::paleta(true).texto;
-  QTest::newRow("sin empezar") << "" << "Arrancar" << "2:00" << normal;
-  QTest::newRow("corriendo") << "boton 1" << "Parar" << "1:59" << normal;
-  QTest::newRow("parado a medias") << "boton 30 boton" << "Seguir" << "1:30" << normal;
-  QTest::newRow("en los segundos finales") << "boton 112" << "Parar" << "8" << ::estilos::AMARILLO;
-  QTest::newRow("parado en los segundos finales") << "boton 112 boton" << "Seguir" << "8" << ::estilos::AMARILLO;
-  QTest::newRow("reiniciado") << "boton 30 reiniciar" << "Arrancar" << "2:00" << normal;
+  QTest::newRow("sin empezar") << ""
+                               << "Arrancar"
+                               << "2:00" << normal;
+  QTest::newRow("corriendo") << "boton 1"
+                             << "Parar"
+                             << "1:59" << normal;
+  QTest::newRow("parado a medias") << "boton 30 boton"
+                                   << "Seguir"
+                                   << "1:30" << normal;
+  QTest::newRow("en los segundos finales") << "boton 112"
+                                           << "Parar"
+                                           << "8" << ::estilos::AMARILLO;
+  QTest::newRow("parado en los segundos finales") << "boton 112 boton"
+                                                  << "Seguir"
+                                                  << "8" << ::estilos::AMARILLO;
+  QTest::newRow("reiniciado") << "boton 30 reiniciar"
+                              << "Arrancar"
+                              << "2:00" << normal;
   // The window keeps the theme it was started with: the other one's text colour would vanish on its panels.
-  QTest::newRow("tema cambiado para la próxima vez") << "boton 30 claro" << "Parar" << "1:30" << normal;
+  QTest::newRow("tema cambiado para la próxima vez") << "boton 30 claro"
+                                                     << "Parar"
+                                                     << "1:30" << normal;
 }
 
 void PruebaRefresco::texto_del_boton() {
@@ -241,10 +255,8 @@ void PruebaRefresco::lista_de_golpes() {
     bool tachada;
   };
   const std::vector<Fila> filas = {
-      {5, {"1", "Azul", "Glúteos", "+1", "mesa"}, false},
-      {4, {"1", "Ana", "Salir del área", "falta", "juez"}, true},
-      {3, {"1", "Azul", "Agarrar", "falta", "juez"}, false},
-      {2, {"1", "Azul", "Pecho", "—", "juez"}, true},
+      {5, {"1", "Azul", "Glúteos", "+1", "mesa"}, false},    {4, {"1", "Ana", "Salir del área", "falta", "juez"}, true},
+      {3, {"1", "Azul", "Agarrar", "falta", "juez"}, false}, {2, {"1", "Azul", "Pecho", "—", "juez"}, true},
       {1, {"1", "Ana", "Cabeza", "+3", "Laura"}, false},
   };
   const QColor tenue = ::estilos::paleta(true).tenue;

@@ -1,16 +1,6 @@
 // The tablets dialog over a real tablet service on 127.0.0.1: registration for a corner announced after a
 // device registers over HTTP, the QR code read back by a real decoder, the list, change of corner,
 // removal, the service switch and every way of closing.
-#include "tests/tablet/cliente_http.h"
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <regex>
-#include <string>
-#include <vector>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +16,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "banco_de_ventana.h"
 #include "cajas_de_prueba.h"
@@ -37,6 +34,7 @@
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 #include "tablet/servidor.h"
+#include "tests/tablet/cliente_http.h"
 
 namespace {
 
@@ -110,7 +108,8 @@ struct Banco {
 
   std::vector<std::string> rincones() const {
     std::vector<std::string> lista;
-    for (const Json& tablet : registro->lista()) lista.push_back(json::texto(tablet, "nombre") + ":" + json::texto(tablet, "rincon"));
+    for (const Json& tablet : registro->lista())
+      lista.push_back(json::texto(tablet, "nombre") + ":" + json::texto(tablet, "rincon"));
     return lista;
   }
 
@@ -224,7 +223,8 @@ void PruebaTablets::qr_de_la_alta() {
   QCOMPARE(codigo.size(), 6);
   const auto leido = leer_qr(d->qr->pixmap().toImage());
   if (!leido) QSKIP("zbarimg is not installed");
-  QCOMPARE(*leido, q(servidor::direccion_de_alta(codigo.toStdString(), servidor::ip_de_la_red(), b.servidor->puerto())));
+  QCOMPARE(*leido,
+           q(servidor::direccion_de_alta(codigo.toStdString(), servidor::ip_de_la_red(), b.servidor->puerto())));
 }
 
 void PruebaTablets::alta_anunciada_data() {
@@ -232,10 +232,22 @@ void PruebaTablets::alta_anunciada_data() {
   QTest::addColumn<QString>("en_la_tablet");
   QTest::addColumn<QString>("rincon");
   QTest::addColumn<QString>("queda");
-  QTest::newRow("el nombre de la computadora gana") << "  Marta Ruiz " << "Pedro" << "rojo" << "Marta Ruiz";
-  QTest::newRow("sin nombre en la computadora") << "" << "Pedro" << "azul" << "Pedro";
-  QTest::newRow("sin nombre en ninguna") << "" << "" << "rojo" << "Juez del rojo";
-  QTest::newRow("solo blancos") << "   " << "" << "azul" << "Juez del azul";
+  QTest::newRow("el nombre de la computadora gana") << "  Marta Ruiz "
+                                                    << "Pedro"
+                                                    << "rojo"
+                                                    << "Marta Ruiz";
+  QTest::newRow("sin nombre en la computadora") << ""
+                                                << "Pedro"
+                                                << "azul"
+                                                << "Pedro";
+  QTest::newRow("sin nombre en ninguna") << ""
+                                         << ""
+                                         << "rojo"
+                                         << "Juez del rojo";
+  QTest::newRow("solo blancos") << "   "
+                                << ""
+                                << "azul"
+                                << "Juez del azul";
 }
 
 void PruebaTablets::alta_anunciada() {
@@ -357,7 +369,10 @@ void PruebaTablets::lista_y_colores() {
   }
   // Entries as a hand-edited or older file may hold them: members missing or empty.
   Banco b(true, {
-                    Json{{"nombre", "Ana"}, {"token", "t1"}, {"rincon", "azul"}, {"vinculada", "2026-03-01 10:00:00"},
+                    Json{{"nombre", "Ana"},
+                         {"token", "t1"},
+                         {"rincon", "azul"},
+                         {"vinculada", "2026-03-01 10:00:00"},
                          {"ultima", "2026-03-01 10:05:09"}},
                     Json{{"nombre", ""}, {"token", "t2"}, {"rincon", "rojo"}, {"ultima", nullptr}},
                 });
@@ -381,7 +396,8 @@ void PruebaTablets::lista_y_colores() {
   QCOMPARE(d->lista->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
   // The token is never shown.
   for (int r = 0; r < 2; ++r)
-    for (const QString& texto : fila(d->lista, r)) QVERIFY(!texto.contains(QLatin1String("t1")) && !texto.contains(QLatin1String("t2")));
+    for (const QString& texto : fila(d->lista, r))
+      QVERIFY(!texto.contains(QLatin1String("t1")) && !texto.contains(QLatin1String("t2")));
 }
 
 namespace {
@@ -552,8 +568,9 @@ void PruebaTablets::conexion() {
   auto d = b.dialogo();
   QVERIFY(d->conexion != nullptr);
   QCOMPARE(d->conexion->text(), QStringLiteral("Apagar conexión"));
-  QCOMPARE(d->conexion->toolTip(),
-           QStringLiteral("Corta el servicio: las tablets dadas de alta dejan de anotar hasta que lo vuelvas a encender."));
+  QCOMPARE(
+      d->conexion->toolTip(),
+      QStringLiteral("Corta el servicio: las tablets dadas de alta dejan de anotar hasta que lo vuelvas a encender."));
   QVERIFY(d->conexion->styleSheet().contains(estilos::PARAR.name()));
 
   b.operador.pulsara(QMessageBox::Yes);

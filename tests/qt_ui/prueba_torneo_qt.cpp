@@ -1,9 +1,6 @@
 // The tournament dialogs over a real main window: the map's columns as rounds are decided, the cards'
 // buttons, the standings, undoing with and without the question, fighting from the map, and the new
 // tournament dialog with its filter, its count and its refusals.
-#include <filesystem>
-#include <functional>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +15,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <functional>
 
 #include "banco_de_ventana.h"
 #include "qt_ui/torneo_qt.h"
@@ -29,16 +28,16 @@ using torneo_qt::TarjetaDePelea;
 
 namespace {
 
-const QString TORNEO_NUEVO_A_MEDIAS = QStringLiteral(
-    "El torneo de ahora no ha terminado. Se va a guardar una copia y se empezará otro.\n\n¿Seguir?");
+const QString TORNEO_NUEVO_A_MEDIAS =
+    QStringLiteral("El torneo de ahora no ha terminado. Se va a guardar una copia y se empezará otro.\n\n¿Seguir?");
 
 std::vector<std::string> primeros(int cuantos) {
   const std::vector<std::string> todos{"Ana", "Berta", "Carla", "Dora", "Eva", "Flor", "Gala", "Hebe", "Inés"};
   return {todos.begin(), todos.begin() + cuantos};
 }
 
-void poner(Banco& b, const std::string& tipo, const std::vector<std::string>& quienes, const std::string& categoria = "",
-           long long combates = 3) {
+void poner(Banco& b, const std::string& tipo, const std::vector<std::string>& quienes,
+           const std::string& categoria = "", long long combates = 3) {
   torneo::Torneo nuevo("Copa", tipo, categoria, quienes, combates);
   nuevo.armar();
   b.ventana->poner_torneo(nuevo);
@@ -91,7 +90,8 @@ QStringList fila(const QTableWidget* tabla, int renglon) {
 std::size_t archivados(Banco& b) {
   std::error_code error;
   std::size_t cuantos = 0;
-  for ([[maybe_unused]] const auto& entrada : std::filesystem::directory_iterator(b.ventana->carpeta_de_torneos, error)) {
+  for ([[maybe_unused]] const auto& entrada :
+       std::filesystem::directory_iterator(b.ventana->carpeta_de_torneos, error)) {
     ++cuantos;
   }
   return cuantos;
@@ -269,8 +269,8 @@ void PruebaTorneo::por_tipo_data() {
   QTest::addColumn<bool>("hay_tabla");
   QTest::addColumn<QStringList>("columnas");
   QTest::addColumn<QStringList>("botones_de_una_abierta");
-  QTest::newRow("eliminación") << torneo::ELIMINACION << false
-                               << QStringList{"Semifinal"} << QStringList{"Ganó", "Ganó", "Pelear"};
+  QTest::newRow("eliminación") << torneo::ELIMINACION << false << QStringList{"Semifinal"}
+                               << QStringList{"Ganó", "Ganó", "Pelear"};
   QTest::newRow("puntuación") << torneo::PUNTUACION << true << QStringList{"Vuelta 1", "Vuelta 2", "Vuelta 3"}
                               << QStringList{"Ganó", "Ganó", "Pelear", "Empate"};
 }
@@ -289,7 +289,8 @@ void PruebaTorneo::por_tipo() {
   QCOMPARE(cabeceras(dialogo), columnas);
   for (TarjetaDePelea* una : tarjetas(dialogo)) QCOMPARE(botones(una), botones_de_una_abierta);
   // Points tournaments name it in the title too.
-  QVERIFY(dialogo.titulo->text().endsWith(hay_tabla ? QStringLiteral(" · puntuación") : QStringLiteral(" · eliminación")));
+  QVERIFY(
+      dialogo.titulo->text().endsWith(hay_tabla ? QStringLiteral(" · puntuación") : QStringLiteral(" · eliminación")));
 }
 
 void PruebaTorneo::tabla_de_puntos() {
@@ -428,9 +429,12 @@ void PruebaTorneo::nuevo_filtra_por_categoria_data() {
   QTest::addColumn<QString>("categoria");
   QTest::addColumn<QStringList>("renglones");
   QTest::addColumn<QString>("cuenta");
-  QTest::newRow("todas") << "Todas"
-                         << QStringList{"Dora", "Berta · Leones · Adultos", "Eva · Adultos", "Ana · Tigres · Juvenil",
-                                        "Carla · Juvenil", "Flor · juvenil"}
+  QTest::newRow("todas") << "Todas" << QStringList{"Dora",
+                                                   "Berta · Leones · Adultos",
+                                                   "Eva · Adultos",
+                                                   "Ana · Tigres · Juvenil",
+                                                   "Carla · Juvenil",
+                                                   "Flor · juvenil"}
                          << "6 marcados";
   QTest::newRow("juvenil") << "Juvenil" << QStringList{"Ana · Tigres · Juvenil", "Carla · Juvenil"} << "2 marcados";
   QTest::newRow("adultos") << "Adultos" << QStringList{"Berta · Leones · Adultos", "Eva · Adultos"} << "2 marcados";
@@ -534,10 +538,18 @@ void PruebaTorneo::armar_data() {
   QTest::addColumn<QString>("nombre");
   QTest::addColumn<QString>("nombre_que_queda");
   QTest::addColumn<int>("peleas");
-  QTest::newRow("nadie") << 0 << false << "Todas" << "" << "" << 0;
-  QTest::newRow("uno solo") << 1 << false << "Todas" << "" << "" << 0;
-  QTest::newRow("cuadro de tres sin nombre") << 3 << false << "Todas" << "" << "Torneo" << 2;
-  QTest::newRow("liga de la categoría") << 4 << true << "Juvenil" << "  Copa de mayo " << "Copa de mayo" << 4;
+  QTest::newRow("nadie") << 0 << false << "Todas"
+                         << ""
+                         << "" << 0;
+  QTest::newRow("uno solo") << 1 << false << "Todas"
+                            << ""
+                            << "" << 0;
+  QTest::newRow("cuadro de tres sin nombre") << 3 << false << "Todas"
+                                             << ""
+                                             << "Torneo" << 2;
+  QTest::newRow("liga de la categoría") << 4 << true << "Juvenil"
+                                        << "  Copa de mayo "
+                                        << "Copa de mayo" << 4;
 }
 
 void PruebaTorneo::armar() {
@@ -573,8 +585,8 @@ void PruebaTorneo::armar() {
 }
 
 void PruebaTorneo::torneo_nuevo_data() {
-  QTest::addColumn<QString>("antes");  // "ninguno", "a medias" or "terminado"
-  QTest::addColumn<int>("respuesta");  // to the question, when asked
+  QTest::addColumn<QString>("antes");          // "ninguno", "a medias" or "terminado"
+  QTest::addColumn<int>("respuesta");          // to the question, when asked
   QTest::addColumn<QString>("en_el_dialogo");  // "armar", "uno", "cancelar"; empty: it never opens
   QTest::addColumn<bool>("cambia");
   QTest::addColumn<QStringList>("cajas");
@@ -583,8 +595,8 @@ void PruebaTorneo::torneo_nuevo_data() {
   QTest::newRow("a medias, no") << "a medias" << int(QMessageBox::No) << "" << false << pregunta;
   QTest::newRow("a medias, cerrada") << "a medias" << int(QMessageBox::NoButton) << "" << false << pregunta;
   QTest::newRow("a medias, sí") << "a medias" << int(QMessageBox::Yes) << "armar" << true << pregunta;
-  QTest::newRow("a medias, sí, uno marcado") << "a medias" << int(QMessageBox::Yes) << "uno" << false
-                                             << QStringList{"Torneo nuevo", "Faltan competidores"};
+  QTest::newRow("a medias, sí, uno marcado")
+      << "a medias" << int(QMessageBox::Yes) << "uno" << false << QStringList{"Torneo nuevo", "Faltan competidores"};
   QTest::newRow("a medias, sí, cancelado") << "a medias" << int(QMessageBox::Yes) << "cancelar" << false << pregunta;
   QTest::newRow("terminado") << "terminado" << int(QMessageBox::NoButton) << "armar" << true << QStringList{};
 }
@@ -619,8 +631,8 @@ void PruebaTorneo::torneo_nuevo() {
   QCOMPARE(se_abrio, !en_el_dialogo.isEmpty());
   QCOMPARE(b.operador.titulos(), cajas);
   if (antes == "a medias") QCOMPARE(b.operador.cajas[0].texto, TORNEO_NUEVO_A_MEDIAS);
-  const std::vector<std::string> ahora = b.ventana->torneo ? b.ventana->torneo->participantes()
-                                                           : std::vector<std::string>{};
+  const std::vector<std::string> ahora =
+      b.ventana->torneo ? b.ventana->torneo->participantes() : std::vector<std::string>{};
   const std::vector<std::string> nuevos{"Eva", "Flor", "Gala"};
   QCOMPARE(ahora == nuevos, cambia);
   QCOMPARE(archivados(b), std::size_t(cambia && antes != "ninguno" ? 1 : 0));

@@ -1,14 +1,6 @@
 // The zone editor: the drawing's scaling, painting and hit test on canvas points, the panel, the views,
 // restoring, saving only the differences, and every way out that is not "Guardar" putting the file's
 // values back.
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -21,6 +13,13 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "banco_de_ventana.h"
 #include "cajas_de_prueba.h"
@@ -141,8 +140,8 @@ void PruebaZonas::escala_data() {
   QTest::newRow("angosto: cabe a lo ancho, centrado en alto") << QSize(300, 900) << 1.5 << 0.0 << 161.25;
   QTest::newRow("ancho: cabe a lo alto, centrado en ancho") << QSize(1000, 385) << 1.0 << 400.0 << 0.0;
   QTest::newRow("justo el lienzo") << QSize(200, 385) << 1.0 << 0.0 << 0.0;
-  QTest::newRow("minimo del dibujo: manda el alto") << QSize(220, 420) << 420 / 385.0 << (220 - 200 * 420 / 385.0) / 2
-                                                    << 0.0;
+  QTest::newRow("minimo del dibujo: manda el alto")
+      << QSize(220, 420) << 420 / 385.0 << (220 - 200 * 420 / 385.0) / 2 << 0.0;
   QTest::newRow("sin sitio") << QSize(0, 500) << 0.0 << 0.0 << 250.0;
 }
 
@@ -442,8 +441,9 @@ void PruebaZonas::restaurar() {
 
   QCOMPARE(b.operador.vistas.size(), std::size_t{1});
   QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Restaurar"));
-  QCOMPARE(b.operador.vistas.front().texto,
-           QStringLiteral("Todas las zonas vuelven a lo que valían de fábrica: cabeza 3, tronco 2, pierna 1.\n\n¿Seguir?"));
+  QCOMPARE(
+      b.operador.vistas.front().texto,
+      QStringLiteral("Todas las zonas vuelven a lo que valían de fábrica: cabeza 3, tronco 2, pierna 1.\n\n¿Seguir?"));
   QCOMPARE(b.operador.vistas.front().por_omision, QMessageBox::No);
   QCOMPARE(valor("cabeza").puntos, de_fabrica ? 3 : 5);
   QCOMPARE(d->puntos->value(), de_fabrica ? 3 : 5);
@@ -567,7 +567,8 @@ void PruebaZonas::guardar_que_falla() {
   const cajas::Vista& error = b.operador.vistas.front();
   QCOMPARE(error.titulo, QStringLiteral("No se pudo guardar"));
   QCOMPARE(error.icono, QMessageBox::Critical);
-  QVERIFY2(error.texto.startsWith(QStringLiteral("Los valores no se pudieron escribir en disco:\n")), qPrintable(error.texto));
+  QVERIFY2(error.texto.startsWith(QStringLiteral("Los valores no se pudieron escribir en disco:\n")),
+           qPrintable(error.texto));
   QVERIFY2(error.texto.endsWith(QStringLiteral("\n\nSe puede seguir, pero al cerrar el programa se pierden.")),
            qPrintable(error.texto));
   QVERIFY(error.texto.count(QLatin1Char('\n')) >= 3);

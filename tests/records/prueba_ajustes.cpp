@@ -1,9 +1,8 @@
-#include "records/ajustes.h"
-
 #include <gtest/gtest.h>
 
 #include <system_error>
 
+#include "records/ajustes.h"
 #include "tests/core/archivos_de_prueba.h"
 
 namespace {
@@ -69,21 +68,16 @@ TEST_P(ClaseDelValor, SoloSeTomaSiEsDeLaClaseDeFabrica) {
   EXPECT_EQ(fundido.size(), ajustes::POR_OMISION().size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ajustes, ClaseDelValor,
-                         ::testing::Values(CasoValor{"segundos_por_asalto", "90", "90"},
-                                           CasoValor{"segundos_por_asalto", "\"90\"", "120"},
-                                           CasoValor{"segundos_por_asalto", "90.5", "120"},
-                                           CasoValor{"segundos_por_asalto", "90.0", "120"},
-                                           CasoValor{"segundos_por_asalto", "9e1", "120"},
-                                           CasoValor{"segundos_por_asalto", "true", "120"},
-                                           CasoValor{"segundos_por_asalto", "null", "120"},
-                                           CasoValor{"segundos_por_asalto", "-5", "-5"},
-                                           CasoValor{"tema_oscuro", "0", "true"},
-                                           CasoValor{"tema_oscuro", "false", "false"},
-                                           CasoValor{"tema_oscuro", "\"false\"", "true"},
-                                           CasoValor{"pantalla_del_marcador", "1", "1"},
-                                           CasoValor{"pantalla_del_marcador", "\"Proyector\"", "\"Proyector\""},
-                                           CasoValor{"pantalla_del_marcador", "[0, 1]", "[0, 1]"}));
+INSTANTIATE_TEST_SUITE_P(
+    Ajustes, ClaseDelValor,
+    ::testing::Values(CasoValor{"segundos_por_asalto", "90", "90"}, CasoValor{"segundos_por_asalto", "\"90\"", "120"},
+                      CasoValor{"segundos_por_asalto", "90.5", "120"}, CasoValor{"segundos_por_asalto", "90.0", "120"},
+                      CasoValor{"segundos_por_asalto", "9e1", "120"}, CasoValor{"segundos_por_asalto", "true", "120"},
+                      CasoValor{"segundos_por_asalto", "null", "120"}, CasoValor{"segundos_por_asalto", "-5", "-5"},
+                      CasoValor{"tema_oscuro", "0", "true"}, CasoValor{"tema_oscuro", "false", "false"},
+                      CasoValor{"tema_oscuro", "\"false\"", "true"}, CasoValor{"pantalla_del_marcador", "1", "1"},
+                      CasoValor{"pantalla_del_marcador", "\"Proyector\"", "\"Proyector\""},
+                      CasoValor{"pantalla_del_marcador", "[0, 1]", "[0, 1]"}));
 
 TEST(Ajustes, FundirMezclaLosObjetosMiembroAMiembro) {
   const Json por_omision = Json::parse(R"({"ventana": {"ancho": 800, "maxima": true}, "libre": null, "n": 1})");

@@ -1,5 +1,3 @@
-#include "records/historial.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,11 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/core/archivos_de_prueba.h"
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/tiempo.h"
+#include "records/historial.h"
 #include "records/rutas.h"
+#include "tests/core/archivos_de_prueba.h"
 
 namespace {
 
@@ -88,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLimpio{"prohibidos_entre_letras", "a/b\\c:d*e?f\"g<h>i|j", "abcdefghij"},
         CasoLimpio{"tabulador_junta_palabras", "Ana\tLópez", "AnaLópez"},
         CasoLimpio{"salto_de_linea_junta_palabras", "Ana\r\nLópez", "AnaLópez"},
-        CasoLimpio{"controles_borrados", std::string("A\x01n\x1f" "a\0!", 7), "Ana!"},
+        CasoLimpio{"controles_borrados",
+                   std::string("A\x01n\x1f"
+                               "a\0!",
+                               7),
+                   "Ana!"},
         CasoLimpio{"varios_espacios_uno", "Ana    María   López", "Ana María López"},
         CasoLimpio{"espacios_unicode_uno", "Ana\u00A0\u2003\u3000López\u2028Ruiz\u0085Paz", "Ana López Ruiz Paz"},
         CasoLimpio{"espacio_que_queda_al_borrar", "Ana < > López", "Ana López"},
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoArchivo{"sin_nombrar", "", "", "2025-03-07 18-30 Rojo vs Azul.json"},
                     CasoArchivo{"nombrados", "José Ñúñez", "Beto", "2025-03-07 18-30 José Ñúñez vs Beto.json"},
                     CasoArchivo{"limpiados", " Ana / López ", "<<?>>", "2025-03-07 18-30 Ana López vs sin nombre.json"},
-                    CasoArchivo{"sin_ruta_escondida", "../../etc", "a\\..\\b", "2025-03-07 18-30 ....etc vs a..b.json"}),
+                    CasoArchivo{"sin_ruta_escondida", "../../etc", "a\\..\\b",
+                                "2025-03-07 18-30 ....etc vs a..b.json"}),
     [](const auto& info) { return std::string(info.param.que); });
 
 TEST(NombreDeArchivo, SinMomentoUsaElDeAhora) {
@@ -193,23 +197,43 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, Resumen,
     testing::Values(
         CasoResumen{"sin_golpes", {}, std::nullopt, "", 0, {0, 0, 0}, {0, 0, 0}, 0},
-        CasoResumen{"empate_con_puntos", {{ROJO, "cabeza"}, {AZUL, "cara"}}, std::nullopt, "", 0, {3, 0, 0}, {3, 0, 0},
-                    2},
+        CasoResumen{
+            "empate_con_puntos", {{ROJO, "cabeza"}, {AZUL, "cara"}}, std::nullopt, "", 0, {3, 0, 0}, {3, 0, 0}, 2},
         CasoResumen{"gana_rojo_con_anulados",
                     {{ROJO, "cabeza", true}, {ROJO, "pecho"}, {AZUL, "muslo_izq"}},
-                    ROJO, "Ana", 1, {2, 0, 0}, {1, 0, 0}, 2},
-        CasoResumen{"gana_azul", {{AZUL, "cabeza"}, {AZUL, "cara"}, {ROJO, "pecho"}}, AZUL, "Beto", 4, {2, 0, 0},
-                    {6, 0, 0}, 3},
+                    ROJO,
+                    "Ana",
+                    1,
+                    {2, 0, 0},
+                    {1, 0, 0},
+                    2},
+        CasoResumen{
+            "gana_azul", {{AZUL, "cabeza"}, {AZUL, "cara"}, {ROJO, "pecho"}}, AZUL, "Beto", 4, {2, 0, 0}, {6, 0, 0}, 3},
         // Three fouls of red are one warning: a point for blue, who never struck.
         CasoResumen{"faltas_dan_puntos_al_otro",
                     {{ROJO, "cuello"}, {ROJO, "salir"}, {ROJO, "agarrar"}},
-                    AZUL, "Beto", 1, {0, 3, 1}, {1, 0, 0}, 3},
+                    AZUL,
+                    "Beto",
+                    1,
+                    {0, 3, 1},
+                    {1, 0, 0},
+                    3},
         CasoResumen{"falta_anulada_devuelve_el_punto",
                     {{ROJO, "cuello"}, {ROJO, "salir", true}, {ROJO, "agarrar"}},
-                    std::nullopt, "", 0, {0, 2, 0}, {0, 0, 0}, 2},
+                    std::nullopt,
+                    "",
+                    0,
+                    {0, 2, 0},
+                    {0, 0, 0},
+                    2},
         CasoResumen{"zona_desconocida_y_brazo_cuentan_como_golpes",
                     {{ROJO, "zona_que_ya_no_existe"}, {AZUL, "brazo_izq"}, {AZUL, "cabeza", true}},
-                    std::nullopt, "", 0, {0, 0, 0}, {0, 0, 0}, 2}),
+                    std::nullopt,
+                    "",
+                    0,
+                    {0, 0, 0},
+                    {0, 0, 0},
+                    2}),
     [](const auto& info) { return std::string(info.param.que); });
 
 TEST(ResumenReglas, UsaLosPuntosPorAmonestacionDelMomento) {
@@ -280,8 +304,8 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
   EXPECT_EQ(d["faltas_para_amonestacion"], 3);
   EXPECT_EQ(claves_de(d["competidores"]), (std::vector<std::string>{"rojo", "azul"}));
   EXPECT_EQ(claves_de(d["competidores"]["rojo"]), (std::vector<std::string>{"rincon", "nombre", "club"}));
-  EXPECT_EQ(claves_de(d["resumen"]), (std::vector<std::string>{"ganador", "nombre_del_ganador", "empate",
-                                                                "diferencia", "rojo", "azul", "golpes"}));
+  EXPECT_EQ(claves_de(d["resumen"]), (std::vector<std::string>{"ganador", "nombre_del_ganador", "empate", "diferencia",
+                                                               "rojo", "azul", "golpes"}));
   EXPECT_EQ(claves_de(d["resumen"]["rojo"]),
             (std::vector<std::string>{"nombre", "club", "puntos", "faltas", "amonestaciones"}));
 
@@ -313,8 +337,9 @@ TEST(Guardar, ElMismoMinutoNumeraSinPisarNada) {
   prueba::CarpetaTemporal carpeta;
   const Combate bout = entre("Ana", "Beto");
   std::vector<fs::path> rutas;
-  for (int segundo : {5, 6, 59}) rutas.push_back(historial::guardar(bout, como_la_ventana, carpeta.ruta(),
-                                                                    siete_de_marzo(18, 30, segundo), std::to_string(segundo)));
+  for (int segundo : {5, 6, 59})
+    rutas.push_back(historial::guardar(bout, como_la_ventana, carpeta.ruta(), siete_de_marzo(18, 30, segundo),
+                                       std::to_string(segundo)));
   EXPECT_EQ(rutas, (std::vector<fs::path>{carpeta / "2025-03-07 18-30 Ana vs Beto.json",
                                           carpeta / "2025-03-07 18-30 Ana vs Beto (2).json",
                                           carpeta / "2025-03-07 18-30 Ana vs Beto (3).json"}));
@@ -418,22 +443,23 @@ TEST_P(Leer, SoloUnObjetoJsonLegible) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Danados, Leer,
-    testing::Values(CasoLeer{"no_existe.json", false}, CasoLeer{"vacio.json", false},
-                    CasoLeer{"cortado_a_medias.json", false}, CasoLeer{"no_es_json.json", false},
-                    CasoLeer{"dos_documentos.json", false}, CasoLeer{"lista_en_la_raiz.json", false},
-                    CasoLeer{"texto_en_la_raiz.json", false}, CasoLeer{"nulo_en_la_raiz.json", false},
-                    CasoLeer{"utf8_invalido.json", false}, CasoLeer{"numero_fuera_de_rango.json", false}),
-    [](const auto& info) { return fs::path(info.param.archivo).stem().string(); });
+INSTANTIATE_TEST_SUITE_P(Danados, Leer,
+                         testing::Values(CasoLeer{"no_existe.json", false}, CasoLeer{"vacio.json", false},
+                                         CasoLeer{"cortado_a_medias.json", false}, CasoLeer{"no_es_json.json", false},
+                                         CasoLeer{"dos_documentos.json", false},
+                                         CasoLeer{"lista_en_la_raiz.json", false},
+                                         CasoLeer{"texto_en_la_raiz.json", false},
+                                         CasoLeer{"nulo_en_la_raiz.json", false}, CasoLeer{"utf8_invalido.json", false},
+                                         CasoLeer{"numero_fuera_de_rango.json", false}),
+                         [](const auto& info) { return fs::path(info.param.archivo).stem().string(); });
 
 // Readable objects come back as they are, whatever their keys hold: the viewer is the tolerant one.
-INSTANTIATE_TEST_SUITE_P(
-    Legibles, Leer,
-    testing::Values(CasoLeer{"objeto_vacio.json", true}, CasoLeer{"sin_resumen.json", true},
-                    CasoLeer{"tipos_cambiados.json", true}, CasoLeer{"numero_mayor_que_64_bits.json", true},
-                    CasoLeer{"con_marca_de_orden.json", true}),
-    [](const auto& info) { return fs::path(info.param.archivo).stem().string(); });
+INSTANTIATE_TEST_SUITE_P(Legibles, Leer,
+                         testing::Values(CasoLeer{"objeto_vacio.json", true}, CasoLeer{"sin_resumen.json", true},
+                                         CasoLeer{"tipos_cambiados.json", true},
+                                         CasoLeer{"numero_mayor_que_64_bits.json", true},
+                                         CasoLeer{"con_marca_de_orden.json", true}),
+                         [](const auto& info) { return fs::path(info.param.archivo).stem().string(); });
 
 TEST(LeerRuta, UnaCarpetaNoSeLee) {
   prueba::CarpetaTemporal carpeta;
@@ -470,30 +496,31 @@ TEST_P(Listar, LosJsonDelMasNuevoAlMasViejo) {
   EXPECT_EQ(historial::listar(carpeta.ruta()), esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Listar,
-    testing::Values(
-        CasoListar{"por_fecha", {{"b.json", 0}, {"a.json", 20}, {"c.json", 10}}, {"a.json", "c.json", "b.json"}},
-        CasoListar{"empate_de_fecha_por_nombre",
-                   {{"2025-03-07 18-30 A vs B.json", 5},
-                    {"2025-03-07 18-30 A vs B (2).json", 5},
-                    {"2025-03-07 18-31 A vs B.json", 5},
-                    {"2025-03-07 18-29 Z vs Z.json", 9}},
-                   {"2025-03-07 18-29 Z vs Z.json", "2025-03-07 18-31 A vs B.json", "2025-03-07 18-30 A vs B.json",
-                    "2025-03-07 18-30 A vs B (2).json"}},
-        CasoListar{"solo_terminados_en_json_exacto",
-                   {{"a.json", 0},
-                    {"b.JSON", 1},
-                    {"c.json.tmp", 2},
-                    {"d.json.1a2b3c4d.tmp", 3},
-                    {"e.txt", 4},
-                    {"f.jsonx", 5},
-                    {"g.json ", 6},
-                    {"json", 7},
-                    {"h.Json", 8}},
-                   {"a.json"}},
-        CasoListar{"vacia", {}, {}}),
-    [](const auto& info) { return std::string(info.param.que); });
+INSTANTIATE_TEST_SUITE_P(Casos, Listar,
+                         testing::Values(CasoListar{"por_fecha",
+                                                    {{"b.json", 0}, {"a.json", 20}, {"c.json", 10}},
+                                                    {"a.json", "c.json", "b.json"}},
+                                         CasoListar{
+                                             "empate_de_fecha_por_nombre",
+                                             {{"2025-03-07 18-30 A vs B.json", 5},
+                                              {"2025-03-07 18-30 A vs B (2).json", 5},
+                                              {"2025-03-07 18-31 A vs B.json", 5},
+                                              {"2025-03-07 18-29 Z vs Z.json", 9}},
+                                             {"2025-03-07 18-29 Z vs Z.json", "2025-03-07 18-31 A vs B.json",
+                                              "2025-03-07 18-30 A vs B.json", "2025-03-07 18-30 A vs B (2).json"}},
+                                         CasoListar{"solo_terminados_en_json_exacto",
+                                                    {{"a.json", 0},
+                                                     {"b.JSON", 1},
+                                                     {"c.json.tmp", 2},
+                                                     {"d.json.1a2b3c4d.tmp", 3},
+                                                     {"e.txt", 4},
+                                                     {"f.jsonx", 5},
+                                                     {"g.json ", 6},
+                                                     {"json", 7},
+                                                     {"h.Json", 8}},
+                                                    {"a.json"}},
+                                         CasoListar{"vacia", {}, {}}),
+                         [](const auto& info) { return std::string(info.param.que); });
 
 TEST(ListarCarpeta, UnArchivoConUnaListaSeListaPeroNoSeLee) {
   prueba::CarpetaTemporal carpeta;

@@ -1,5 +1,3 @@
-#include "records/personas.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,9 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/core/archivos_de_prueba.h"
 #include "core/json.h"
+#include "records/personas.h"
 #include "records/rutas.h"
+#include "tests/core/archivos_de_prueba.h"
 
 namespace {
 
@@ -24,7 +23,9 @@ struct Datos {
   bool operator==(const Datos&) const = default;
 };
 
-void PrintTo(const Datos& d, std::ostream* os) { *os << "{" << d.nombre << " | " << d.club << " | " << d.categoria << "}"; }
+void PrintTo(const Datos& d, std::ostream* os) {
+  *os << "{" << d.nombre << " | " << d.club << " | " << d.categoria << "}";
+}
 
 std::vector<Datos> datos_de(const Registro& registro) {
   std::vector<Datos> todos;
@@ -57,10 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPersona{"sin club", "Ana", "", "60 kg", {"Ana", "", "60 kg"}, "Ana \u00B7 60 kg"},
         CasoPersona{"sin categoria", "Ana", "Tigres", "", {"Ana", "Tigres", ""}, "Ana \u00B7 Tigres"},
         CasoPersona{"solo nombre", "Ana", "", "", {"Ana", "", ""}, "Ana"},
-        CasoPersona{"espacios ascii", "  Ana  López \t", "\n Tigres ", " 60 kg ", {"Ana  López", "Tigres", "60 kg"},
+        CasoPersona{"espacios ascii",
+                    "  Ana  López \t",
+                    "\n Tigres ",
+                    " 60 kg ",
+                    {"Ana  López", "Tigres", "60 kg"},
                     "Ana  López \u00B7 Tigres \u00B7 60 kg"},
         // No-break space, ideographic space and the line separator are white space too.
-        CasoPersona{"espacios unicode", "\u00A0Ana\u3000", "\u2028Tigres\u00A0", "", {"Ana", "Tigres", ""},
+        CasoPersona{"espacios unicode",
+                    "\u00A0Ana\u3000",
+                    "\u2028Tigres\u00A0",
+                    "",
+                    {"Ana", "Tigres", ""},
                     "Ana \u00B7 Tigres"},
         // A zero-width space is not white space: it stays.
         CasoPersona{"ancho cero", "\u200BAna", "", "", {"\u200BAna", "", ""}, "\u200BAna"}),
@@ -146,18 +155,19 @@ TEST_P(AgregarDosVeces, RechazaSoloLaMismaClave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AgregarDosVeces,
-    testing::Values(CasoAgregar{"mismo_nombre_y_club", {"Ana", "Tigres", ""}, {"Ana", "Tigres", ""}, false},
-                    CasoAgregar{"otra_mezcla_de_mayusculas", {"Ana Ruiz", "Tigres", ""}, {"aNA rUIZ", "TIGRES", ""}, false},
-                    CasoAgregar{"mayusculas_con_acento", {"ÁNGEL", "Dojo Ñandú", ""}, {"ángel", "DOJO ÑANDÚ", ""}, false},
-                    CasoAgregar{"espacios_alrededor", {"Ana", "Tigres", ""}, {"  Ana ", " Tigres\t", ""}, false},
-                    CasoAgregar{"otra_categoria_no_basta", {"Ana", "Tigres", "60 kg"}, {"Ana", "Tigres", "70 kg"}, false},
-                    CasoAgregar{"otro_club", {"Ana", "Tigres", ""}, {"Ana", "Leones", ""}, true},
-                    CasoAgregar{"sin_club_y_con_club", {"Ana", "", ""}, {"Ana", "Tigres", ""}, true},
-                    CasoAgregar{"con_y_sin_acento", {"José", "Tigres", ""}, {"Jose", "Tigres", ""}, true},
-                    CasoAgregar{"espacio_interior_cuenta", {"Ana López", "", ""}, {"Ana  López", "", ""}, true},
-                    CasoAgregar{"puntuacion_cuenta", {"Ana-María", "", ""}, {"Ana María", "", ""}, true},
-                    CasoAgregar{"nombre_en_blanco", {"Ana", "", ""}, {"  \t ", "Tigres", ""}, false},
-                    CasoAgregar{"nombre_vacio", {"Ana", "", ""}, {"", "", ""}, false}),
+    testing::Values(
+        CasoAgregar{"mismo_nombre_y_club", {"Ana", "Tigres", ""}, {"Ana", "Tigres", ""}, false},
+        CasoAgregar{"otra_mezcla_de_mayusculas", {"Ana Ruiz", "Tigres", ""}, {"aNA rUIZ", "TIGRES", ""}, false},
+        CasoAgregar{"mayusculas_con_acento", {"ÁNGEL", "Dojo Ñandú", ""}, {"ángel", "DOJO ÑANDÚ", ""}, false},
+        CasoAgregar{"espacios_alrededor", {"Ana", "Tigres", ""}, {"  Ana ", " Tigres\t", ""}, false},
+        CasoAgregar{"otra_categoria_no_basta", {"Ana", "Tigres", "60 kg"}, {"Ana", "Tigres", "70 kg"}, false},
+        CasoAgregar{"otro_club", {"Ana", "Tigres", ""}, {"Ana", "Leones", ""}, true},
+        CasoAgregar{"sin_club_y_con_club", {"Ana", "", ""}, {"Ana", "Tigres", ""}, true},
+        CasoAgregar{"con_y_sin_acento", {"José", "Tigres", ""}, {"Jose", "Tigres", ""}, true},
+        CasoAgregar{"espacio_interior_cuenta", {"Ana López", "", ""}, {"Ana  López", "", ""}, true},
+        CasoAgregar{"puntuacion_cuenta", {"Ana-María", "", ""}, {"Ana María", "", ""}, true},
+        CasoAgregar{"nombre_en_blanco", {"Ana", "", ""}, {"  \t ", "Tigres", ""}, false},
+        CasoAgregar{"nombre_vacio", {"Ana", "", ""}, {"", "", ""}, false}),
     [](const auto& info) { return std::string(info.param.que); });
 
 TEST(RegistroAgregar, DevuelveLaPersonaRecortadaYOrdenaLaLista) {
@@ -194,13 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOrden{"agrupa_por_categoria",
                   {{"Carla", "", "70 kg"}, {"Beto", "", "60 kg"}, {"Ana", "", "70 kg"}, {"Dani", "", "60 kg"}},
                   {"Beto", "Dani", "Ana", "Carla"}},
-        CasoOrden{"sin_distinguir_mayusculas", {{"beto", "", ""}, {"Ana", "", ""}, {"CARLA", "", ""}},
+        CasoOrden{"sin_distinguir_mayusculas",
+                  {{"beto", "", ""}, {"Ana", "", ""}, {"CARLA", "", ""}},
                   {"Ana", "beto", "CARLA"}},
         CasoOrden{"categoria_sin_distinguir_mayusculas", {{"Ana", "", "b"}, {"Beto", "", "A"}}, {"Beto", "Ana"}},
         // Code point order: accented letters come after every plain one.
-        CasoOrden{"acentos_por_punto_de_codigo", {{"Óscar", "", ""}, {"Pedro", "", ""}, {"Oscar", "", ""}},
+        CasoOrden{"acentos_por_punto_de_codigo",
+                  {{"Óscar", "", ""}, {"Pedro", "", ""}, {"Oscar", "", ""}},
                   {"Oscar", "Pedro", "Óscar"}},
-        CasoOrden{"claves_iguales_guardan_su_orden", {{"ana", "Tigres", ""}, {"Ana", "Leones", ""}, {"ANA", "", ""}},
+        CasoOrden{"claves_iguales_guardan_su_orden",
+                  {{"ana", "Tigres", ""}, {"Ana", "Leones", ""}, {"ANA", "", ""}},
                   {"ana", "Ana", "ANA"}}),
     [](const auto& info) { return std::string(info.param.que); });
 
@@ -249,7 +262,7 @@ TEST(RegistroCategorias, CadaUnaEnSuPrimeraAparicionYExactas) {
 
 struct CasoCambiar {
   const char* que;
-  Datos nuevo;            // applied to "Ana / Tigres / 60 kg"
+  Datos nuevo;                 // applied to "Ana / Tigres / 60 kg"
   std::optional<Datos> queda;  // absent: refused
 };
 
@@ -282,8 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCambiar{"nombre_vacio_conserva_el_nombre", {"", "Pumas", "70 kg"}, Datos{"Ana", "Pumas", "70 kg"}},
         CasoCambiar{"nombre_en_blanco_conserva_el_nombre", {"  ", "", ""}, Datos{"Ana", "", ""}},
         CasoCambiar{"club_y_categoria_pueden_vaciarse", {"Ana", "", ""}, Datos{"Ana", "", ""}},
-        CasoCambiar{"su_propia_clave_para_cambiar_la_categoria", {"ANA", "tigres", "70 kg"},
-                    Datos{"ANA", "tigres", "70 kg"}},
+        CasoCambiar{
+            "su_propia_clave_para_cambiar_la_categoria", {"ANA", "tigres", "70 kg"}, Datos{"ANA", "tigres", "70 kg"}},
         CasoCambiar{"la_clave_de_otro", {"beto", "LEONES", ""}, std::nullopt},
         CasoCambiar{"la_clave_de_otro_con_su_mismo_nombre", {"Ana", "Leones", "60 kg"}, std::nullopt},
         // Keeping the name while moving to the club of a namesake would make two of the same person.
@@ -356,8 +369,8 @@ class BuscarEnRegistro : public testing::TestWithParam<CasoBuscar> {};
 
 TEST_P(BuscarEnRegistro, EncuentraAlPrimeroQueCoincide) {
   const auto& c = GetParam();
-  const Registro r({Persona("Ana", "Tigres"), Persona("Ana", "Leones"), Persona("Ángel", "Dojo Ñandú"),
-                    Persona("Beto")});
+  const Registro r(
+      {Persona("Ana", "Tigres"), Persona("Ana", "Leones"), Persona("Ángel", "Dojo Ñandú"), Persona("Beto")});
   const auto gente = r.lista();
   const auto esperado = [&](int i) { return i < 0 ? Alguien() : gente[static_cast<std::size_t>(i)]; };
   EXPECT_EQ(r.buscar(c.nombre, c.club), esperado(c.buscar_da));

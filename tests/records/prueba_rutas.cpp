@@ -1,9 +1,8 @@
-#include "records/rutas.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "records/rutas.h"
 #include "tests/core/archivos_de_prueba.h"
 
 namespace {

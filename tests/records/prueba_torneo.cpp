@@ -1,5 +1,3 @@
-#include "records/torneo.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "core/tiempo.h"
 #include "records/rutas.h"
+#include "records/torneo.h"
 #include "tests/core/archivos_de_prueba.h"
 
 using prueba::bytes_de;
@@ -91,7 +90,7 @@ TEST(NombreDeRonda, CuentaHaciaAtrasDesdeLaFinal) {
 }
 
 TEST(PotenciaDeDos, LaMenorQueAlcanza) {
-  const std::pair<long long, long long> casos[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2},  {3, 4},
+  const std::pair<long long, long long> casos[] = {{-5, 1}, {0, 1}, {1, 1},  {2, 2},   {3, 4},
                                                    {5, 8},  {8, 8}, {9, 16}, {64, 64}, {65, 128}};
   for (const auto& [cuantos, potencia] : casos) EXPECT_EQ(torneo::_potencia_de_dos(cuantos), potencia) << cuantos;
 }
@@ -146,8 +145,16 @@ TEST(Torneo, ElConstructorNormaliza) {
     std::vector<std::string> participantes_quedan;
     long long vueltas_quedan;
   } casos[] = {
-      {"  Copa de Otoño \t", PUNTUACION, " 60 kg ", {"Ana", "Beto"}, 5, "Copa de Otoño", PUNTUACION, "60 kg",
-       {"Ana", "Beto"}, 5},
+      {"  Copa de Otoño \t",
+       PUNTUACION,
+       " 60 kg ",
+       {"Ana", "Beto"},
+       5,
+       "Copa de Otoño",
+       PUNTUACION,
+       "60 kg",
+       {"Ana", "Beto"},
+       5},
       {"", "copa", "", {"", "Ana", "", "Beto", ""}, 0, "Torneo", ELIMINACION, "", {"Ana", "Beto"}, 1},
       {"\u3000 \u00a0", "PUNTUACION", "\n", {}, -7, "Torneo", ELIMINACION, "", {}, 1},
       {"Liga", ELIMINACION, "Todas", {"Ana", "Ana"}, 3, "Liga", ELIMINACION, "Todas", {"Ana", "Ana"}, 3},
@@ -241,46 +248,50 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, "", {"1 r1 A pasa directo =rojo", "2 r1 B vs C"}, 2, nullptr},
                  {2, "azul", {"1 r1 A pasa directo =rojo", "2 r1 B vs C =azul", "3 r2 A vs C"}, 3, nullptr},
                  {3, "rojo", {"1 r1 A pasa directo =rojo", "2 r1 B vs C =azul", "3 r2 A vs C =rojo"}, 0, "A"}}},
-        Ejemplo{"cinco_en_eliminacion",
-                ELIMINACION,
-                {"A", "B", "C", "D", "E"},
-                3,
-                3,
-                {{0,
-                  "",
-                  {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo", "4 r1 D vs E"},
-                  4,
-                  nullptr},
-                 {4,
-                  "azul",
-                  {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
-                   "4 r1 D vs E =azul", "5 r2 A vs B", "6 r2 C vs E"},
-                  5,
-                  nullptr},
-                 {5,
-                  "rojo",
-                  {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
-                   "4 r1 D vs E =azul", "5 r2 A vs B =rojo", "6 r2 C vs E"},
-                  6,
-                  nullptr},
-                 {6,
-                  "azul",
-                  {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
-                   "4 r1 D vs E =azul", "5 r2 A vs B =rojo", "6 r2 C vs E =azul", "7 r3 A vs E"},
-                  7,
-                  nullptr},
-                 {7,
-                  "azul",
-                  {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
-                   "4 r1 D vs E =azul", "5 r2 A vs B =rojo", "6 r2 C vs E =azul", "7 r3 A vs E =azul"},
-                  0,
-                  "E"}}},
+        Ejemplo{
+            "cinco_en_eliminacion",
+            ELIMINACION,
+            {"A", "B", "C", "D", "E"},
+            3,
+            3,
+            {{0,
+              "",
+              {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo", "4 r1 D vs E"},
+              4,
+              nullptr},
+             {4,
+              "azul",
+              {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
+               "4 r1 D vs E =azul", "5 r2 A vs B", "6 r2 C vs E"},
+              5,
+              nullptr},
+             {5,
+              "rojo",
+              {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
+               "4 r1 D vs E =azul", "5 r2 A vs B =rojo", "6 r2 C vs E"},
+              6,
+              nullptr},
+             {6,
+              "azul",
+              {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
+               "4 r1 D vs E =azul", "5 r2 A vs B =rojo", "6 r2 C vs E =azul", "7 r3 A vs E"},
+              7,
+              nullptr},
+             {7,
+              "azul",
+              {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C pasa directo =rojo",
+               "4 r1 D vs E =azul", "5 r2 A vs B =rojo", "6 r2 C vs E =azul", "7 r3 A vs E =azul"},
+              0,
+              "E"}}},
         Ejemplo{"seis_en_eliminacion",
                 ELIMINACION,
                 {"A", "B", "C", "D", "E", "F"},
                 3,
                 3,
-                {{0, "", {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C vs D", "4 r1 E vs F"}, 3,
+                {{0,
+                  "",
+                  {"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo", "3 r1 C vs D", "4 r1 E vs F"},
+                  3,
                   nullptr},
                  {3,
                   "rojo",
@@ -311,48 +322,52 @@ INSTANTIATE_TEST_SUITE_P(
                    "5 r2 A vs B =azul", "6 r2 C vs F =rojo", "7 r3 B vs C =rojo"},
                   0,
                   "B"}}},
-        Ejemplo{"cuatro_por_puntos",
-                PUNTUACION,
-                {"A", "B", "C", "D"},
-                3,
-                3,
-                {{0, "", {"1 r1 A vs D", "2 r1 B vs C", "3 r2 A vs C", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D"}, 1,
-                  nullptr},
-                 {1,
-                  "rojo",
-                  {"1 r1 A vs D =rojo", "2 r1 B vs C", "3 r2 A vs C", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D"},
-                  2,
-                  nullptr},
-                 {3,
-                  "rojo",
-                  {"1 r1 A vs D =rojo", "2 r1 B vs C", "3 r2 A vs C =rojo", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D"},
-                  2,
-                  nullptr},
-                 {2,
-                  "empate",
-                  {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B", "5 r3 A vs B",
-                   "6 r3 C vs D"},
-                  4,
-                  nullptr},
-                 {4,
-                  "azul",
-                  {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B =azul", "5 r3 A vs B",
-                   "6 r3 C vs D"},
-                  5,
-                  nullptr},
-                 {6,
-                  "empate",
-                  {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B =azul", "5 r3 A vs B",
-                   "6 r3 C vs D =empate"},
-                  5,
-                  nullptr},
-                 {5,
-                  "azul",
-                  {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B =azul",
-                   "5 r3 A vs B =azul", "6 r3 C vs D =empate"},
-                  0,
-                  // B: a tie and two wins, 5 points; A: two wins, 4.
-                  "B"}}},
+        Ejemplo{
+            "cuatro_por_puntos",
+            PUNTUACION,
+            {"A", "B", "C", "D"},
+            3,
+            3,
+            {{0,
+              "",
+              {"1 r1 A vs D", "2 r1 B vs C", "3 r2 A vs C", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D"},
+              1,
+              nullptr},
+             {1,
+              "rojo",
+              {"1 r1 A vs D =rojo", "2 r1 B vs C", "3 r2 A vs C", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D"},
+              2,
+              nullptr},
+             {3,
+              "rojo",
+              {"1 r1 A vs D =rojo", "2 r1 B vs C", "3 r2 A vs C =rojo", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D"},
+              2,
+              nullptr},
+             {2,
+              "empate",
+              {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B", "5 r3 A vs B",
+               "6 r3 C vs D"},
+              4,
+              nullptr},
+             {4,
+              "azul",
+              {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B =azul", "5 r3 A vs B",
+               "6 r3 C vs D"},
+              5,
+              nullptr},
+             {6,
+              "empate",
+              {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B =azul", "5 r3 A vs B",
+               "6 r3 C vs D =empate"},
+              5,
+              nullptr},
+             {5,
+              "azul",
+              {"1 r1 A vs D =rojo", "2 r1 B vs C =empate", "3 r2 A vs C =rojo", "4 r2 D vs B =azul",
+               "5 r3 A vs B =azul", "6 r3 C vs D =empate"},
+              0,
+              // B: a tie and two wins, 5 points; A: two wins, 4.
+              "B"}}},
         Ejemplo{"cuatro_por_puntos_en_cuatro_vueltas",
                 PUNTUACION,
                 {"A", "B", "C", "D"},
@@ -360,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
                 4,
                 {{0,
                   "",
-                  {"1 r1 A vs D", "2 r1 B vs C", "3 r2 A vs C", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D", "7 r4 A vs D",
-                   "8 r4 B vs C"},
+                  {"1 r1 A vs D", "2 r1 B vs C", "3 r2 A vs C", "4 r2 D vs B", "5 r3 A vs B", "6 r3 C vs D",
+                   "7 r4 A vs D", "8 r4 B vs C"},
                   1,
                   nullptr}}},
         Ejemplo{"tres_por_puntos",
@@ -441,8 +456,8 @@ class CuadroGrande : public ::testing::TestWithParam<Cuadro> {};
 TEST_P(CuadroGrande, PasesPrimeroLuegoParejasYRondaPorRonda) {
   const Cuadro& c = GetParam();
   std::vector<std::string> nombres;
-  for (int i = 0; i < c.participantes; ++i) nombres.push_back(std::string(1, static_cast<char>('A' + i % 26)) +
-                                                              std::to_string(i / 26));
+  for (int i = 0; i < c.participantes; ++i)
+    nombres.push_back(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26));
   Torneo t = armado(ELIMINACION, nombres);
   ASSERT_EQ(t.rondas(), c.rondas);
   EXPECT_EQ(torneo::nombre_de_ronda(1, t.rondas()), c.primera);
@@ -608,10 +623,9 @@ TEST(QuitarGanador, UnaRondaIntermediaSoloBorraLasQueSiguen) {
   ASSERT_EQ(t.campeon(), "A");
 
   ASSERT_TRUE(t.quitar_ganador(6));
-  EXPECT_EQ(en_texto(t.peleas()),
-            (std::vector<std::string>{"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo",
-                                      "3 r1 C pasa directo =rojo", "4 r1 D vs E =azul", "5 r2 A vs B =rojo",
-                                      "6 r2 C vs E"}));
+  EXPECT_EQ(en_texto(t.peleas()), (std::vector<std::string>{"1 r1 A pasa directo =rojo", "2 r1 B pasa directo =rojo",
+                                                            "3 r1 C pasa directo =rojo", "4 r1 D vs E =azul",
+                                                            "5 r2 A vs B =rojo", "6 r2 C vs E"}));
   EXPECT_FALSE(t.terminado());
   t.poner_ganador(6, "rojo");
   EXPECT_EQ(en_texto(t.peleas().back()), "8 r3 A vs C");
@@ -675,8 +689,10 @@ Torneo liga_con(const std::vector<std::string>& participantes, const std::vector
 }
 
 Json pelea(const char* rojo, const char* azul, const char* ganador, Json puntos = Json::object()) {
-  return {{"rojo", rojo ? Json(rojo) : Json()}, {"azul", azul ? Json(azul) : Json()},
-          {"ganador", ganador ? Json(ganador) : Json()}, {"puntos", puntos}};
+  return {{"rojo", rojo ? Json(rojo) : Json()},
+          {"azul", azul ? Json(azul) : Json()},
+          {"ganador", ganador ? Json(ganador) : Json()},
+          {"puntos", puntos}};
 }
 
 // "place name fights/won/tied/lost points for:against"
@@ -684,9 +700,9 @@ std::vector<std::string> filas_en_texto(const std::vector<torneo::Fila>& filas) 
   std::vector<std::string> textos;
   for (const auto& f : filas)
     textos.push_back(std::to_string(f.puesto) + " " + f.nombre + " " + std::to_string(f.combates) + "/" +
-                     std::to_string(f.ganados) + "/" + std::to_string(f.empatados) + "/" +
-                     std::to_string(f.perdidos) + " " + std::to_string(f.puntos) + " " + std::to_string(f.a_favor) +
-                     ":" + std::to_string(f.en_contra));
+                     std::to_string(f.ganados) + "/" + std::to_string(f.empatados) + "/" + std::to_string(f.perdidos) +
+                     " " + std::to_string(f.puntos) + " " + std::to_string(f.a_favor) + ":" +
+                     std::to_string(f.en_contra));
   return textos;
 }
 
@@ -740,12 +756,13 @@ INSTANTIATE_TEST_SUITE_P(
                        pelea("Beto", "Ana", "azul", {{"rojo", "siete"}, {"azul", -1.5}}),
                        pelea("Ana", "Beto", "azul", {{"azul", 2}, {"otro", 50}})},
                       {"1 Ana 3/2/0/1 4 2:2", "2 Beto 3/1/0/2 2 2:2"}},
-        Clasificacion{"puntos_enormes_no_desbordan",
-                      {"Ana", "Beto"},
-                      {pelea("Ana", "Beto", "rojo", {{"rojo", 1e300}, {"azul", -1e300}}),
-                       pelea("Ana", "Beto", "rojo", {{"rojo", 9223372036854775807LL}, {"azul", -9223372036854775807LL}})},
-                      {"1 Ana 2/2/0/0 4 9223372036854775807:-9223372036854775808",
-                       "2 Beto 2/0/0/2 0 -9223372036854775808:9223372036854775807"}},
+        Clasificacion{
+            "puntos_enormes_no_desbordan",
+            {"Ana", "Beto"},
+            {pelea("Ana", "Beto", "rojo", {{"rojo", 1e300}, {"azul", -1e300}}),
+             pelea("Ana", "Beto", "rojo", {{"rojo", 9223372036854775807LL}, {"azul", -9223372036854775807LL}})},
+            {"1 Ana 2/2/0/0 4 9223372036854775807:-9223372036854775808",
+             "2 Beto 2/0/0/2 0 -9223372036854775808:9223372036854775807"}},
         Clasificacion{"pases_peleas_abiertas_y_extranos_no_cuentan",
                       {"Ana", "Beto"},
                       {pelea("Ana", nullptr, "rojo"), pelea("Ana", "Beto", nullptr, {{"rojo", 3}, {"azul", 1}}),
@@ -802,25 +819,21 @@ TEST_P(ArchivoDeTorneo, SeLeeOSeDescartaSinRomperse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Torneo, ArchivoDeTorneo,
-    ::testing::Values(Archivo{"no_es_json.json", false, "", {}}, Archivo{"vacio.json", false, "", {}},
-                      Archivo{"lista_en_lugar_de_objeto.json", false, "", {}},
-                      Archivo{"participantes_es_un_numero.json", false, "", {}},
-                      Archivo{"peleas_es_un_objeto.json", false, "", {}},
-                      Archivo{"nombre_es_una_lista.json", false, "", {}},
-                      Archivo{"creado_es_un_texto.json", false, "", {}},
-                      Archivo{"combates_es_un_booleano.json", false, "", {}},
-                      Archivo{"utf8_invalido.json", false, "", {}},
-                      Archivo{"numero_fuera_de_rango.json", false, "", {}},
-                      Archivo{"no_existe.json", false, "", {}},
-                      Archivo{"solo_llaves.json", true, ELIMINACION, {}},
-                      Archivo{"tipo_desconocido.json", true, ELIMINACION, {1}},
-                      Archivo{"tipo_es_un_numero.json", true, ELIMINACION, {1}},
-                      Archivo{"participantes_vacios_y_nulos.json", true, PUNTUACION, {}},
-                      Archivo{"peleas_malas_una_a_una.json", true, PUNTUACION, {1, 9, 0, 11}},
-                      Archivo{"id_mayor_que_64_bits.json", true, ELIMINACION, {1, 2}},
-                      Archivo{"creado_imposible.json", true, ELIMINACION, {1}},
-                      Archivo{"ronda_impar_en_el_cuadro.json", true, ELIMINACION, {1, 2, 3}},
-                      Archivo{"cuadro_a_medias.json", true, ELIMINACION, {1, 2, 3, 4, 5, 6}}),
+    ::testing::Values(
+        Archivo{"no_es_json.json", false, "", {}}, Archivo{"vacio.json", false, "", {}},
+        Archivo{"lista_en_lugar_de_objeto.json", false, "", {}},
+        Archivo{"participantes_es_un_numero.json", false, "", {}}, Archivo{"peleas_es_un_objeto.json", false, "", {}},
+        Archivo{"nombre_es_una_lista.json", false, "", {}}, Archivo{"creado_es_un_texto.json", false, "", {}},
+        Archivo{"combates_es_un_booleano.json", false, "", {}}, Archivo{"utf8_invalido.json", false, "", {}},
+        Archivo{"numero_fuera_de_rango.json", false, "", {}}, Archivo{"no_existe.json", false, "", {}},
+        Archivo{"solo_llaves.json", true, ELIMINACION, {}}, Archivo{"tipo_desconocido.json", true, ELIMINACION, {1}},
+        Archivo{"tipo_es_un_numero.json", true, ELIMINACION, {1}},
+        Archivo{"participantes_vacios_y_nulos.json", true, PUNTUACION, {}},
+        Archivo{"peleas_malas_una_a_una.json", true, PUNTUACION, {1, 9, 0, 11}},
+        Archivo{"id_mayor_que_64_bits.json", true, ELIMINACION, {1, 2}},
+        Archivo{"creado_imposible.json", true, ELIMINACION, {1}},
+        Archivo{"ronda_impar_en_el_cuadro.json", true, ELIMINACION, {1, 2, 3}},
+        Archivo{"cuadro_a_medias.json", true, ELIMINACION, {1, 2, 3, 4, 5, 6}}),
     [](const ::testing::TestParamInfo<Archivo>& info) {
       std::string nombre = info.param.nombre;
       return nombre.substr(0, nombre.size() - 5);
@@ -854,7 +867,7 @@ TEST(Leer, LasVueltasDelArchivo) {
   struct Caso {
     std::optional<Json> escrito;
     long long vueltas;
-  } casos[] = {{std::nullopt, 3}, {nullptr, 3}, {0, 3},  {0.0, 3},  {5, 5},
+  } casos[] = {{std::nullopt, 3}, {nullptr, 3}, {0, 3},  {0.0, 3}, {5, 5},
                {5.9, 5},          {1, 1},       {-2, 1}, {0.5, 1}, {-0.5, 1}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.escrito ? c.escrito->dump() : "sin escribir");
@@ -941,14 +954,24 @@ TEST(Guardar, UnLectorCualquieraLeeLoMismoEnElMismoOrden) {
     for (const auto& [clave, valor] : p.items()) de_la_pelea.push_back(clave);
     EXPECT_EQ(de_la_pelea, (std::vector<std::string>{"id", "ronda", "rojo", "azul", "ganador", "puntos", "cuando"}));
   }
-  EXPECT_EQ(leido["peleas"][0], (Json{{"id", 1}, {"ronda", 1}, {"rojo", "Íñigo"}, {"azul", nullptr},
-                                      {"ganador", "rojo"}, {"puntos", Json::object()}, {"cuando", nullptr}}));
+  EXPECT_EQ(leido["peleas"][0], (Json{{"id", 1},
+                                      {"ronda", 1},
+                                      {"rojo", "Íñigo"},
+                                      {"azul", nullptr},
+                                      {"ganador", "rojo"},
+                                      {"puntos", Json::object()},
+                                      {"cuando", nullptr}}));
   const Json& decidida = leido["peleas"][3];
   EXPECT_EQ(decidida["ganador"], "azul");
   EXPECT_EQ(decidida["puntos"].dump(), R"({"rojo":3,"azul":5})");
   EXPECT_EQ(decidida["cuando"].get<double>(), *t.pelea(4)->cuando);
-  EXPECT_EQ(leido["peleas"][5], (Json{{"id", 6}, {"ronda", 2}, {"rojo", "C"}, {"azul", "E"}, {"ganador", nullptr},
-                                      {"puntos", Json::object()}, {"cuando", nullptr}}));
+  EXPECT_EQ(leido["peleas"][5], (Json{{"id", 6},
+                                      {"ronda", 2},
+                                      {"rojo", "C"},
+                                      {"azul", "E"},
+                                      {"ganador", nullptr},
+                                      {"puntos", Json::object()},
+                                      {"cuando", nullptr}}));
 
   const auto otra_vez = Torneo::cargar(ruta);
   ASSERT_TRUE(otra_vez);
@@ -1023,8 +1046,7 @@ TEST(Archivar, NombreLimpioConSuSello) {
     t = *Torneo::de_dict(datos);
     const auto ruta = t.archivar(carpeta / "torneos" / "2025");
     EXPECT_EQ(ruta.parent_path(), carpeta / "torneos" / "2025");
-    EXPECT_EQ(nombre_de_archivo(ruta),
-              tiempo::local(1741368605.5, "%Y-%m-%d %H-%M") + " " + c.en_el_archivo + ".json");
+    EXPECT_EQ(nombre_de_archivo(ruta), tiempo::local(1741368605.5, "%Y-%m-%d %H-%M") + " " + c.en_el_archivo + ".json");
     ASSERT_TRUE(std::filesystem::exists(ruta));
     const auto vuelto = Torneo::cargar(ruta);
     ASSERT_TRUE(vuelto);

@@ -1,19 +1,17 @@
 #pragma once
 // A small HTTP client for the tests that need real sockets: raw bytes out, everything the server
 // sends until it closes back in, never waiting longer than asked.
-#include <utility>  // g++ 12 needs it before Asio's headers
-
 #include <array>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/write.hpp>
+#include <utility>  // g++ 12 needs it before Asio's headers
 
 namespace cliente {
 

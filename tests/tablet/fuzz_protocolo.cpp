@@ -205,7 +205,8 @@ class Escena {
     if (r.estado != 200) exigir(cuerpo.contains("error") && cuerpo["error"].is_string(), "fallo sin error", r);
     if (!con_token && r.estado == 200)
       exigir(cuerpo.contains("alta_abierta") || cuerpo.contains("token"), "servido sin credencial", r);
-    const bool nuevo = r.estado == 200 && p.metodo == "POST" && cuerpo.contains("golpe") && !cuerpo.contains("repetido");
+    const bool nuevo =
+        r.estado == 200 && p.metodo == "POST" && cuerpo.contains("golpe") && !cuerpo.contains("repetido");
     exigir(marcados == (nuevo ? 1u : 0u), "golpes contados y golpes contestados", r);
     if (cuerpo.contains("sin_empezar") || (r.estado == 200 && cuerpo.contains("golpe"))) repeticion(p, r, cuerpo);
     if (cuerpo.contains("token") && cuerpo["token"].is_string()) {

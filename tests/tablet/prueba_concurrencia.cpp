@@ -1,7 +1,5 @@
 // Many requests at once: every mark counted exactly once, a repeated number once, a registration
 // code used once, saves that never interleave, and snapshots of one instant.
-#include "tests/tablet/cliente_http.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +12,7 @@
 #include "core/json.h"
 #include "tablet/servidor.h"
 #include "tests/core/archivos_de_prueba.h"
+#include "tests/tablet/cliente_http.h"
 
 namespace {
 
@@ -90,7 +89,8 @@ TEST_F(Concurrencia, ElMismoNumeroDesdeMuchosHilosCuentaUnaVez) {
     std::atomic<int> nuevos{0};
     std::vector<long long> ids(HILOS);
     a_la_vez(HILOS, [&](int hilo) {
-      const Json respuesta = Json::parse(post(servicio, "/golpe", TOKEN_ROJO, {{"zona", "pecho"}, {"id", ronda + 1}}).cuerpo);
+      const Json respuesta =
+          Json::parse(post(servicio, "/golpe", TOKEN_ROJO, {{"zona", "pecho"}, {"id", ronda + 1}}).cuerpo);
       if (!respuesta.contains("repetido")) ++nuevos;
       ids[hilo] = respuesta["golpe"];
     });

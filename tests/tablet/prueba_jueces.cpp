@@ -1,5 +1,3 @@
-#include "tablet/jueces.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "core/archivo_json.h"
+#include "tablet/jueces.h"
 #include "tests/core/archivos_de_prueba.h"
 
 #ifndef _WIN32
@@ -25,7 +24,11 @@ std::vector<std::string> tokens_de(const std::vector<Json>& lista) {
 }
 
 Json entrada(const std::string& nombre, const std::string& token, const std::string& rincon) {
-  return {{"nombre", nombre}, {"token", token}, {"rincon", rincon}, {"vinculada", "2025-03-07 18:00:00"}, {"ultima", nullptr}};
+  return {{"nombre", nombre},
+          {"token", token},
+          {"rincon", rincon},
+          {"vinculada", "2025-03-07 18:00:00"},
+          {"ultima", nullptr}};
 }
 
 // A monotonic clock the test moves by hand.
@@ -114,23 +117,24 @@ TEST_P(CargarTablets, QuedaLoQueSirveYNadaFalla) {
   EXPECT_EQ(registro->cuantas(), GetParam().tokens.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archivos, CargarTablets,
-    ::testing::Values(ArchivoDeTablets{"no_existe.json", {}}, ArchivoDeTablets{"no_es_json.json", {}},
-                      ArchivoDeTablets{"vacio.json", {}}, ArchivoDeTablets{"cortado_a_medias.json", {}},
-                      ArchivoDeTablets{"lista_en_lugar_de_objeto.json", {}},
-                      ArchivoDeTablets{"tablets_no_es_lista.json", {}}, ArchivoDeTablets{"sin_tablets.json", {}},
-                      // The later red tablet wins, in the place where red first appeared.
-                      ArchivoDeTablets{"dos_para_el_rojo.json", {"t-carla", "t-beto"}},
-                      // A tablet without a corner scores for red, so it competes for red's place.
-                      ArchivoDeTablets{"sin_rincon_cuenta_como_rojo.json", {"t-carla", "t-beto"}},
-                      ArchivoDeTablets{"entradas_sin_token.json", {"t-beto"}},
-                      ArchivoDeTablets{"con_marca_de_orden.json", {"t-ana"}},
-                      ArchivoDeTablets{"miembro_extra.json", {"t-ana"}}),
-    [](const auto& info) {
-      std::string nombre = info.param.archivo;
-      return nombre.substr(0, nombre.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Archivos, CargarTablets,
+                         ::testing::Values(ArchivoDeTablets{"no_existe.json", {}},
+                                           ArchivoDeTablets{"no_es_json.json", {}}, ArchivoDeTablets{"vacio.json", {}},
+                                           ArchivoDeTablets{"cortado_a_medias.json", {}},
+                                           ArchivoDeTablets{"lista_en_lugar_de_objeto.json", {}},
+                                           ArchivoDeTablets{"tablets_no_es_lista.json", {}},
+                                           ArchivoDeTablets{"sin_tablets.json", {}},
+                                           // The later red tablet wins, in the place where red first appeared.
+                                           ArchivoDeTablets{"dos_para_el_rojo.json", {"t-carla", "t-beto"}},
+                                           // A tablet without a corner scores for red, so it competes for red's place.
+                                           ArchivoDeTablets{"sin_rincon_cuenta_como_rojo.json", {"t-carla", "t-beto"}},
+                                           ArchivoDeTablets{"entradas_sin_token.json", {"t-beto"}},
+                                           ArchivoDeTablets{"con_marca_de_orden.json", {"t-ana"}},
+                                           ArchivoDeTablets{"miembro_extra.json", {"t-ana"}}),
+                         [](const auto& info) {
+                           std::string nombre = info.param.archivo;
+                           return nombre.substr(0, nombre.find('.'));
+                         });
 
 TEST(CargarTablets, UnMiembroDesconocidoLlegaIntactoAlArchivoGuardado) {
   prueba::CarpetaTemporal carpeta;
@@ -207,7 +211,8 @@ TEST_P(FalloAlGuardar, LlegaAQuienGuardaPeroNoAlBuscarPorToken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Estorbos, FalloAlGuardar,
-                         ::testing::Values(prueba::Estorbo::padre_es_un_archivo, prueba::Estorbo::temporal_es_una_carpeta),
+                         ::testing::Values(prueba::Estorbo::padre_es_un_archivo,
+                                           prueba::Estorbo::temporal_es_una_carpeta),
                          [](const auto& info) { return std::string(prueba::nombre_de(info.param)); });
 
 // ---- Registering, moving, removing ---------------------------------------------------------

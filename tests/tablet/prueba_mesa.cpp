@@ -1,5 +1,3 @@
-#include "tablet/mesa.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "core/zonas.h"
+#include "tablet/mesa.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ struct MesaDePrueba {
   double ahora = 1000.0;
   mesa::Mesa mesa;
   explicit MesaDePrueba(long long asaltos = 1, long long segundos = 120)
-      : mesa(combate::Combate(std::nullopt, std::nullopt, asaltos), reloj::Cronometro(segundos, [this] { return ahora; })) {}
+      : mesa(combate::Combate(std::nullopt, std::nullopt, asaltos),
+             reloj::Cronometro(segundos, [this] { return ahora; })) {}
 };
 
 // ---- Which operations count as a change --------------------------------------------------------
@@ -189,9 +189,9 @@ TEST(Mesa, ReiniciarGuardandoONoLosNombres) {
 
 // ---- The snapshot ----------------------------------------------------------------------------------
 
-const std::vector<std::string> MIEMBROS = {"tipo",  "version",         "marcador", "asalto",
-                                           "asaltos", "faltas_para_amonestacion", "reloj", "cambios",
-                                           "se_puede_marcar", "zonas",     "ganador", "golpes"};
+const std::vector<std::string> MIEMBROS = {
+    "tipo",  "version", "marcador",        "asalto", "asaltos", "faltas_para_amonestacion",
+    "reloj", "cambios", "se_puede_marcar", "zonas",  "ganador", "golpes"};
 
 TEST(Estado, SinGolpesEstaCompletoYEnSuOrden) {
   MesaDePrueba m;
@@ -205,7 +205,7 @@ TEST(Estado, SinGolpesEstaCompletoYEnSuOrden) {
   EXPECT_EQ(estado["zonas"], zonas::sello());
   EXPECT_EQ(claves_de(estado["marcador"]), (std::vector<std::string>{"rojo", "azul"}));
   EXPECT_EQ(claves_de(estado["reloj"]), (std::vector<std::string>{"corriendo", "queda", "gastado", "duracion", "texto",
-                                                                   "se_acabo", "por_acabar", "bajo_el_minuto"}));
+                                                                  "se_acabo", "por_acabar", "bajo_el_minuto"}));
 }
 
 TEST(Estado, UltimoDeTodosYMiUltimoDelJuez) {
@@ -255,7 +255,8 @@ TEST(Estado, ElResumenDeUnGolpeNuncaLlevaAlJuez) {
   const auto golpe = m.mesa.registrar("azul", "salir", "token-secreto");
   ASSERT_TRUE(golpe);
   const Json resumen = mesa::Mesa::del_golpe(*golpe);
-  EXPECT_EQ(claves_de(resumen), (std::vector<std::string>{"id", "rincon", "zona", "nombre", "puntos", "falta", "cuando"}));
+  EXPECT_EQ(claves_de(resumen),
+            (std::vector<std::string>{"id", "rincon", "zona", "nombre", "puntos", "falta", "cuando"}));
   EXPECT_EQ(resumen["nombre"], "Salir del área");
   EXPECT_EQ(resumen["falta"], true);
   EXPECT_EQ(resumen["puntos"], 0);

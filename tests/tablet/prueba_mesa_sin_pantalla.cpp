@@ -1,7 +1,5 @@
 // The table without a screen, driven as the browser tests and the benchmarks drive it: through
 // its standard input and output, with the judges' requests over HTTP.
-#include "tests/tablet/cliente_http.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "core/json.h"
 #include "tablet/servidor.h"
 #include "tests/core/archivos_de_prueba.h"
+#include "tests/tablet/cliente_http.h"
 
 #ifndef _WIN32
 #include <poll.h>
@@ -150,8 +149,8 @@ std::string registrar_tablet(Proceso& mesa, int puerto, const std::string& rinco
 
 TEST(MesaSinPantalla, UnCombateEnteroPorLaTuberiaYLaRed) {
   prueba::CarpetaTemporal carpeta;
-  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "90", "--asaltos", "2",
-                "--faltas", "4"});
+  Proceso mesa(
+      {"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "90", "--asaltos", "2", "--faltas", "4"});
   const int puerto = arrancado(mesa);
   ASSERT_GT(puerto, 0);
 
@@ -162,9 +161,9 @@ TEST(MesaSinPantalla, UnCombateEnteroPorLaTuberiaYLaRed) {
   EXPECT_EQ(estado["estado"]["faltas_para_amonestacion"], 4);
 
   // Bad lines are answered with an error and never end the tool.
-  for (const char* mala : {"esto no es json", "[1, 2]", "", R"({"sin":"op"})", R"({"op":"volar"})",
-                           R"({"op":"poner_faltas"})", R"({"op":"poner_faltas","cuantas":"tres"})",
-                           R"({"op":"nombrar","rincon":"rojo"})"}) {
+  for (const char* mala :
+       {"esto no es json", "[1, 2]", "", R"({"sin":"op"})", R"({"op":"volar"})", R"({"op":"poner_faltas"})",
+        R"({"op":"poner_faltas","cuantas":"tres"})", R"({"op":"nombrar","rincon":"rojo"})"}) {
     const Json respuesta = mesa.orden(mala);
     EXPECT_EQ(claves_de(respuesta), (std::vector<std::string>{"error"})) << mala;
   }
@@ -189,7 +188,10 @@ TEST(MesaSinPantalla, UnCombateEnteroPorLaTuberiaYLaRed) {
   EXPECT_EQ(cliente::pedir(puerto, "POST", "/golpe", token, R"({"zona":"cabeza","id":1})").estado, 409);
   EXPECT_EQ(mesa.orden(R"({"op":"arrancar"})")["estado"]["se_puede_marcar"], true);
   EXPECT_EQ(cliente::pedir(puerto, "POST", "/golpe", token, R"({"zona":"cabeza","id":1})").estado, 200);
-  EXPECT_EQ(mesa.orden(R"({"op":"nombrar","rincon":"azul","nombre":"Luz","club":"Sur"})")["estado"]["marcador"]["azul"]["puntos"], 3);
+  EXPECT_EQ(
+      mesa.orden(
+          R"({"op":"nombrar","rincon":"azul","nombre":"Luz","club":"Sur"})")["estado"]["marcador"]["azul"]["puntos"],
+      3);
 
   mesa.escribir(R"({"op":"golpes"})");
   const std::string golpes = mesa.linea().value_or("");
@@ -263,8 +265,8 @@ TEST(MesaSinPantalla, CadaEscrituraCreaLaCarpetaQueAunNoExiste) {
     const char* orden;
     std::filesystem::path archivo;
   };
-  for (const Escritura& escritura : {Escritura{R"({"op":"guardar_zonas"})", "zonas.json"},
-                                     Escritura{R"({"op":"guardar"})", "combates"}}) {
+  for (const Escritura& escritura :
+       {Escritura{R"({"op":"guardar_zonas"})", "zonas.json"}, Escritura{R"({"op":"guardar"})", "combates"}}) {
     prueba::CarpetaTemporal carpeta;
     const std::filesystem::path nueva = carpeta / "mesa" / "nueva";
     Proceso mesa({"--carpeta", nueva.string(), "--puerto", "0"});

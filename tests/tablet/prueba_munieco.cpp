@@ -1,5 +1,3 @@
-#include "tablet/munieco.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,7 @@
 #include <type_traits>
 
 #include "core/faltas.h"
+#include "tablet/munieco.h"
 
 namespace {
 
@@ -37,13 +36,12 @@ TEST_P(FormaDeZona, SaleConSusClavesEnOrdenYNumerosEnteros) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cabeza, FormaDeZona,
-    ::testing::Values(
-        CasoDeForma{"cabeza", R"({"tipo":"media","cx":100,"cy":34,"rx":23,"ry":28,"arriba":true})"},
-        CasoDeForma{"cara", R"({"tipo":"media","cx":100,"cy":34,"rx":23,"ry":28,"arriba":false})"},
-        CasoDeForma{"nuca", R"({"tipo":"elipse","cx":100,"cy":34,"rx":23,"ry":28})"},
-        CasoDeForma{"cuello", R"({"tipo":"rect","x":89,"y":61,"ancho":22,"alto":14,"r":4})"},
-        CasoDeForma{"gluteos", R"({"tipo":"rect","x":66,"y":170,"ancho":68,"alto":38,"r":15})"},
-        CasoDeForma{"pierna_der", R"({"tipo":"rect","x":106,"y":268,"ancho":24,"alto":92,"r":11})"}));
+    ::testing::Values(CasoDeForma{"cabeza", R"({"tipo":"media","cx":100,"cy":34,"rx":23,"ry":28,"arriba":true})"},
+                      CasoDeForma{"cara", R"({"tipo":"media","cx":100,"cy":34,"rx":23,"ry":28,"arriba":false})"},
+                      CasoDeForma{"nuca", R"({"tipo":"elipse","cx":100,"cy":34,"rx":23,"ry":28})"},
+                      CasoDeForma{"cuello", R"({"tipo":"rect","x":89,"y":61,"ancho":22,"alto":14,"r":4})"},
+                      CasoDeForma{"gluteos", R"({"tipo":"rect","x":66,"y":170,"ancho":68,"alto":38,"r":15})"},
+                      CasoDeForma{"pierna_der", R"({"tipo":"rect","x":106,"y":268,"ancho":24,"alto":92,"r":11})"}));
 
 TEST(Formas, ElRadioPorOmisionEsSeis) { EXPECT_EQ(std::get<munieco::Rect>(munieco::rect(1, 2, 3, 4)).r, 6); }
 
@@ -162,10 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Valores, ClaseYValor,
 
 TEST(DeZona, LlevaTodoEnSuOrden) {
   const Json z = munieco::de_zona(*zonas::zona("cuello"));
-  EXPECT_EQ(z.dump(),
-            R"({"clave":"cuello","nombre":"Cuello","puntos":0,"falta":true,"vista":"frente",)"
-            R"("nota":"Zona prohibida: cuenta como falta de quien golpea.","clase":"prohibida","valor":"X",)"
-            R"("forma":{"tipo":"rect","x":89,"y":61,"ancho":22,"alto":14,"r":4},"centro":[100.0,68.0]})");
+  EXPECT_EQ(z.dump(), R"({"clave":"cuello","nombre":"Cuello","puntos":0,"falta":true,"vista":"frente",)"
+                      R"("nota":"Zona prohibida: cuenta como falta de quien golpea.","clase":"prohibida","valor":"X",)"
+                      R"("forma":{"tipo":"rect","x":89,"y":61,"ancho":22,"alto":14,"r":4},"centro":[100.0,68.0]})");
 }
 
 TEST(DeZona, SinFormaSaleConFormaNulaYCentroCero) {

@@ -1,5 +1,3 @@
-#include "tablet/pagina.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "core/faltas.h"
+#include "tablet/pagina.h"
 
 namespace {
 
@@ -63,13 +62,14 @@ TEST_P(Svg, NumerosEnSuFormaMasCorta) { EXPECT_EQ(pagina::_svg(GetParam().forma)
 
 INSTANTIATE_TEST_SUITE_P(
     Formas, Svg,
-    ::testing::Values(CasoDeSvg{munieco::rect(66, 75, 68, 45), R"(<rect x="66" y="75" width="68" height="45" rx="6"/>)"},
-                      CasoDeSvg{munieco::elipse(38, 192, 11, 11), R"(<ellipse cx="38" cy="192" rx="11" ry="11"/>)"},
-                      // Over the top from the left end of the cut to its right end, closed along the cut.
-                      CasoDeSvg{munieco::media(100, 34, 23, 28, true), R"(<path d="M 77 34 A 23 28 0 0 1 123 34 Z"/>)"},
-                      CasoDeSvg{munieco::media(100, 34, 23, 28, false), R"(<path d="M 77 34 A 23 28 0 0 0 123 34 Z"/>)"},
-                      CasoDeSvg{munieco::media(1234567, 0, 1, 1, true),
-                                R"(<path d="M 1.23457e+06 0 A 1 1 0 0 1 1.23457e+06 0 Z"/>)"}));
+    ::testing::Values(
+        CasoDeSvg{munieco::rect(66, 75, 68, 45), R"(<rect x="66" y="75" width="68" height="45" rx="6"/>)"},
+        CasoDeSvg{munieco::elipse(38, 192, 11, 11), R"(<ellipse cx="38" cy="192" rx="11" ry="11"/>)"},
+        // Over the top from the left end of the cut to its right end, closed along the cut.
+        CasoDeSvg{munieco::media(100, 34, 23, 28, true), R"(<path d="M 77 34 A 23 28 0 0 1 123 34 Z"/>)"},
+        CasoDeSvg{munieco::media(100, 34, 23, 28, false), R"(<path d="M 77 34 A 23 28 0 0 0 123 34 Z"/>)"},
+        CasoDeSvg{munieco::media(1234567, 0, 1, 1, true),
+                  R"(<path d="M 1.23457e+06 0 A 1 1 0 0 1 1.23457e+06 0 Z"/>)"}));
 
 // ---- The drawing of a view ----
 
@@ -109,11 +109,14 @@ TEST_F(Pagina, LaSiluetaSigueALaTablaDeZonasViva) {
   zonas::cambiar("pecho", 5);
   zonas::cambiar("cara", std::nullopt, false);
   const std::string svg = pagina::silueta(zonas::FRENTE);
-  EXPECT_NE(svg.find(R"(<g class="zona vale3" data-zona="pecho" role="button" tabindex="0" aria-label="Pecho, 5 puntos">)"),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find(R"(<g class="zona vale3" data-zona="pecho" role="button" tabindex="0" aria-label="Pecho, 5 puntos">)"),
+      std::string::npos);
   EXPECT_NE(svg.find(R"(<text class="valor" x="100" y="97.5">5</text>)"), std::string::npos);
-  EXPECT_NE(svg.find(R"(<g class="zona prohibida" data-zona="cara" role="button" tabindex="0" aria-label="Cara, prohibida">)"),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find(
+          R"(<g class="zona prohibida" data-zona="cara" role="button" tabindex="0" aria-label="Cara, prohibida">)"),
+      std::string::npos);
 }
 
 // ---- Zones without a shape ----
@@ -124,14 +127,16 @@ TEST(Sueltas, ConLaTablaDeFabricaNoHayNinguna) {
 
 TEST(Sueltas, UnaZonaSinFormaEsUnBotonYNoEntraEnElDibujo) {
   const auto tabla = con_zonas_sin_forma();
-  EXPECT_EQ(pagina::sueltas(zonas::FRENTE, tabla),
-            R"(<div class="sueltas">)"
-            R"(<button class="suelta vale2" data-zona="codo"><span>Codo &lt;b&gt;&quot;fuerte&quot;&lt;/b&gt;</span><small>+2</small></button>)"
-            R"(<button class="suelta prohibida" data-zona="rodilla"><span>Rodilla</span><small>falta</small></button>)"
-            R"(<button class="suelta sinvalor" data-zona="hombro"><span>Hombro</span><small>+0</small></button>)"
-            R"(</div>)");
-  EXPECT_EQ(pagina::sueltas(zonas::ESPALDA, tabla),
-            R"(<div class="sueltas"><button class="suelta vale1" data-zona="talon"><span>Talón</span><small>+1</small></button></div>)");
+  EXPECT_EQ(
+      pagina::sueltas(zonas::FRENTE, tabla),
+      R"(<div class="sueltas">)"
+      R"(<button class="suelta vale2" data-zona="codo"><span>Codo &lt;b&gt;&quot;fuerte&quot;&lt;/b&gt;</span><small>+2</small></button>)"
+      R"(<button class="suelta prohibida" data-zona="rodilla"><span>Rodilla</span><small>falta</small></button>)"
+      R"(<button class="suelta sinvalor" data-zona="hombro"><span>Hombro</span><small>+0</small></button>)"
+      R"(</div>)");
+  EXPECT_EQ(
+      pagina::sueltas(zonas::ESPALDA, tabla),
+      R"(<div class="sueltas"><button class="suelta vale1" data-zona="talon"><span>Talón</span><small>+1</small></button></div>)");
   const std::string svg = pagina::silueta(zonas::FRENTE, tabla);
   EXPECT_EQ(svg.find("codo"), std::string::npos);
   EXPECT_EQ(svg.find("rodilla"), std::string::npos);
@@ -141,7 +146,8 @@ TEST(Sueltas, UnaZonaSinFormaEsUnBotonYNoEntraEnElDibujo) {
 
 TEST(HojaDeFaltas, UnBotonPorFaltaEnSuOrden) {
   const std::string hoja = pagina::hoja_de_faltas();
-  EXPECT_EQ(hoja.rfind(R"(<div class="faltas"><button class="falta" data-zona="salir">Salir del área</button>)", 0), 0u);
+  EXPECT_EQ(hoja.rfind(R"(<div class="faltas"><button class="falta" data-zona="salir">Salir del área</button>)", 0),
+            0u);
   std::vector<std::string> claves, nombres;
   for (const faltas::Falta& f : faltas::FALTAS()) claves.push_back(f.clave), nombres.push_back(f.nombre);
   EXPECT_EQ(todas(hoja, std::regex(R"x(<button class="falta" data-zona="([a-z_]+)">)x")), claves);

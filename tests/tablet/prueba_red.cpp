@@ -1,7 +1,5 @@
 // What only real sockets show: binding, switching off and on, methods the server refuses,
 // clients that stall, and bodies over the limit.
-#include "tests/tablet/cliente_http.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +8,7 @@
 #include "core/json.h"
 #include "tablet/servidor.h"
 #include "tests/core/archivos_de_prueba.h"
+#include "tests/tablet/cliente_http.h"
 
 namespace {
 
@@ -128,7 +127,8 @@ TEST_F(Red, UnCuerpoDeMasSeRechazaSinLeerloYLaRespuestaLlega) {
 
 TEST_F(Red, UnCuerpoQueTerminaAntesDeSuLargoRecibeElErrorDelProtocolo) {
   la_mesa->arrancar();
-  const std::string cabecera = "POST /golpe HTTP/1.1\r\nAuthorization: Bearer " + std::string(TOKEN) + "\r\nContent-Length: ";
+  const std::string cabecera =
+      "POST /golpe HTTP/1.1\r\nAuthorization: Bearer " + std::string(TOKEN) + "\r\nContent-Length: ";
   // The client has sent everything it will send: it waits for an answer, and that answer is the 400.
   for (const std::string& enviado : {cabecera + "40\r\n\r\n{\"zona\":\"cabeza\"}", cabecera + "17\r\n\r\n"}) {
     cliente::Conexion conexion(puerto);

@@ -1,5 +1,3 @@
-#include "tablet/servidor.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "core/zonas.h"
+#include "tablet/servidor.h"
 #include "tests/core/archivos_de_prueba.h"
 
 namespace {
@@ -22,9 +21,9 @@ const char* const NO_SE_ENTIENDE = "La petición no se entiende.";
 const char* const CODIGO_GASTADO = "El código ya no sirve. Pide uno nuevo en la computadora.";
 const char* const SIN_EMPEZAR = "El combate no ha empezado. Arranca el reloj en la computadora.";
 
-const std::vector<std::string> ESTADO = {"tipo",   "version", "marcador",        "asalto", "asaltos",
-                                         "faltas_para_amonestacion", "reloj", "cambios", "se_puede_marcar",
-                                         "zonas",  "ganador", "golpes"};
+const std::vector<std::string> ESTADO = {
+    "tipo",  "version", "marcador",        "asalto", "asaltos", "faltas_para_amonestacion",
+    "reloj", "cambios", "se_puede_marcar", "zonas",  "ganador", "golpes"};
 
 std::vector<std::string> claves_de(const Json& objeto) {
   std::vector<std::string> claves;
@@ -103,7 +102,8 @@ TEST_P(Protocolo, RespondeLoQueDiceLaTabla) {
   std::string clave;
   if (caso.alta_abierta) clave = servicio.abrir_alta("azul").first;
   Cabeceras cabeceras;
-  if (!caso.autorizacion.empty()) cabeceras.emplace_back("Authorization", reemplazar(caso.autorizacion, "{rojo}", TOKEN_ROJO));
+  if (!caso.autorizacion.empty())
+    cabeceras.emplace_back("Authorization", reemplazar(caso.autorizacion, "{rojo}", TOKEN_ROJO));
   const std::string cuerpo = reemplazar(caso.cuerpo.value_or(""), "{clave}", clave);
   const std::string largo = caso.largo.value_or(caso.cuerpo ? std::to_string(cuerpo.size()) : "-");
   if (largo != "-") cabeceras.emplace_back("Content-Length", largo);
@@ -142,8 +142,8 @@ const std::vector<std::string> QUIEN = {"tipo", "version", "nombre", "alta_abier
 const std::vector<std::string> GOLPE = {"ok", "golpe", "zona", "nombre", "puntos", "falta", "estado"};
 const std::vector<std::string> SIN_EMPEZAR_MIEMBROS = {"error", "sin_empezar", "estado"};
 const std::vector<std::string> ESTADO_DE_TABLET = unir(ESTADO, {"rincon", "juez"});
-const std::vector<std::string> VINCULADA = unir({"token", "nombre", "rincon", "version", "tipo"},
-                                                std::vector<std::string>(ESTADO.begin() + 2, ESTADO.end()));
+const std::vector<std::string> VINCULADA =
+    unir({"token", "nombre", "rincon", "version", "tipo"}, std::vector<std::string>(ESTADO.begin() + 2, ESTADO.end()));
 const std::string CUERPO_DE_32768 = R"({"zona":"cabeza")" + std::string(32768 - 17, ' ') + "}";
 
 // clang-format off
@@ -231,7 +231,8 @@ TEST_F(Servicio, UnNumeroRepetidoSeContestaIgualYNoCuentaDosVeces) {
     EXPECT_EQ(respuesta["golpe"], 2);
   }
   la_mesa->parar();
-  EXPECT_EQ(marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", 7}}).estado, 200u) << "a repeat is answered after the stop too";
+  EXPECT_EQ(marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", 7}}).estado, 200u)
+      << "a repeat is answered after the stop too";
   EXPECT_EQ(la_mesa->estado()["golpes"], 2);
   // The other tablet's numbers are its own.
   la_mesa->arrancar();
