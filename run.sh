@@ -5,7 +5,4 @@ cd "$(dirname "$0")"
 source scripts/dependencias.sh
 instalar_paquetes "${PAQUETES_PARA_CONSTRUIR[@]}"
 configurar_y_construir build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ -x build/bin/velkaro ]; then
-  exec build/bin/velkaro "$@"
-fi
-echo "La ventana del programa todavía no está construida; por ahora solo se construyen sus bibliotecas."
+exec build/bin/velkaro "$@"

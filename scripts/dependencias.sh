@@ -2,12 +2,12 @@
 PAQUETES_PARA_CONSTRUIR=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
-  libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev libfmt-dev
+  libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji
 )
 PAQUETES_PARA_PROBAR=(
-  xvfb xauth clang libclang-rt-14-dev chromium zbar-tools
+  xvfb xauth clang libclang-rt-14-dev clang-format-14 chromium zbar-tools
 )
 
 instalar_paquetes() {
