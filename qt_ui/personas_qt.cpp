@@ -190,19 +190,17 @@ void DialogoPersonas::_llenar_filtro() {
   filtro->setCurrentIndex(fila >= 0 ? fila : 0);
 }
 
-bool DialogoPersonas::_se_muestra(const ::personas::Persona& persona, const QString& busqueda,
+bool DialogoPersonas::_se_muestra(const ::personas::Persona& persona, const ::personas::Busqueda& busqueda,
                                   const QString& categoria) const {
-  const bool lo_busca = busqueda.isEmpty() || q(persona.nombre).toLower().contains(busqueda) ||
-                        q(persona.club).toLower().contains(busqueda);
   const bool es_de_la_categoria = categoria == TODAS || categoria.isEmpty() || categoria == q(persona.categoria);
-  return lo_busca && es_de_la_categoria;
+  return busqueda.encuentra(persona) && es_de_la_categoria;
 }
 
 void DialogoPersonas::_pintar() { _pintar_con(elegido()); }
 
 void DialogoPersonas::_pintar_con(const ::personas::Alguien& quien) {
   _llenar_filtro();
-  const QString busqueda = buscador->text().trimmed().toLower();
+  const ::personas::Busqueda busqueda(buscador->text().toStdString());
   const QString categoria = filtro ? filtro->currentText() : TODAS;
 
   mostrados.clear();
@@ -226,7 +224,7 @@ void DialogoPersonas::_pintar_con(const ::personas::Alguien& quien) {
   boton_quitar->setEnabled(hay);
 
   const int total = static_cast<int>(registro.size());
-  if (!busqueda.isEmpty() || categoria != TODAS) {
+  if (!busqueda.vacia() || categoria != TODAS) {
     cuenta->setText(QStringLiteral("%1 de %2").arg(mostrados.size()).arg(total));
   } else {
     cuenta->setText(QStringLiteral("%1 dado%2 de alta").arg(total).arg(total == 1 ? QString() : QStringLiteral("s")));

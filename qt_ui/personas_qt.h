@@ -90,7 +90,8 @@ class DialogoPersonas : public QDialog {
   // Repaints and makes `quien` current when it is shown.
   void _pintar_con(const ::personas::Alguien& quien);
   void _llenar_filtro();
-  bool _se_muestra(const ::personas::Persona& persona, const QString& busqueda, const QString& categoria) const;
+  bool _se_muestra(const ::personas::Persona& persona, const ::personas::Busqueda& busqueda,
+                   const QString& categoria) const;
 };
 
 // The competitors, with categories and the buttons that put the chosen one in the red or the blue corner.

@@ -22,6 +22,14 @@ std::string Persona::como_se_lee() const {
   return texto;
 }
 
+Busqueda::Busqueda(const std::string& texto) : plegada_(unicode::plegado(unicode::recortado(texto))) {}
+
+bool Busqueda::encuentra(const Persona& persona) const {
+  if (vacia()) return true;
+  return unicode::plegado(persona.nombre).find(plegada_) != std::string::npos ||
+         unicode::plegado(persona.club).find(plegada_) != std::string::npos;
+}
+
 Json Persona::a_dict() const { return Json{{"nombre", nombre}, {"club", club}, {"categoria", categoria}}; }
 
 std::optional<Persona> Persona::de_dict(const Json& datos) {
@@ -121,16 +129,25 @@ Alguien Registro::por_nombre(const std::string& nombre) const {
 }
 
 void Registro::ordenar() {
-  // std::string compares bytes as unsigned, which for UTF-8 is code point order.
-  using Fila = std::tuple<std::string, std::string, std::shared_ptr<Persona>>;
+  // The keys are worked out once per person, not once per comparison. std::string compares bytes as
+  // unsigned, which for UTF-8 is code point order.
+  struct Fila {
+    std::u32string categoria;
+    std::string categoria_exacta;
+    std::u32string nombre;
+    std::string nombre_exacto;
+    std::shared_ptr<Persona> persona;
+  };
   std::vector<Fila> filas;
   filas.reserve(lista_.size());
   for (auto& persona : lista_)
-    filas.emplace_back(unicode::minusculas(persona->categoria), unicode::minusculas(persona->nombre), persona);
+    filas.push_back({unicode::clave_alfabetica(persona->categoria), unicode::minusculas(persona->categoria),
+                     unicode::clave_alfabetica(persona->nombre), unicode::minusculas(persona->nombre), persona});
   std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
-    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    return std::tie(a.categoria, a.categoria_exacta, a.nombre, a.nombre_exacto) <
+           std::tie(b.categoria, b.categoria_exacta, b.nombre, b.nombre_exacto);
   });
-  for (std::size_t i = 0; i < filas.size(); ++i) lista_[i] = std::move(std::get<2>(filas[i]));
+  for (std::size_t i = 0; i < filas.size(); ++i) lista_[i] = std::move(filas[i].persona);
 }
 
 std::vector<std::string> Registro::nombres() const {

@@ -31,6 +31,18 @@ struct Persona {
   static std::optional<Persona> de_dict(const Json& datos);
 };
 
+// What the search box asks for: found inside a person's name or club, case and accents aside ("gomez"
+// finds "Gómez", "nunez" finds "Núñez"). An empty search finds everyone.
+class Busqueda {
+ public:
+  explicit Busqueda(const std::string& texto);
+  bool vacia() const { return plegada_.empty(); }
+  bool encuentra(const Persona& persona) const;
+
+ private:
+  std::string plegada_;
+};
+
 // A person inside a registry. The registry alone changes people; callers hold these handles to say
 // whom they mean, so `cambiar` and `quitar` go by identity, never by equal values.
 using Alguien = std::shared_ptr<const Persona>;
@@ -53,7 +65,8 @@ class Registro {
   Alguien buscar(const std::string& nombre, const std::string& club = "") const;
   Alguien por_nombre(const std::string& nombre) const;
 
-  // Stable, by (category, name) in lower case, code point by code point: people without a
+  // Stable, by category and then name, each alphabetically as a Spanish reader expects (accents and
+  // case aside, ñ after n), with the lower-case code points as the tie-break: people without a
   // category first, the rest grouped by category.
   void ordenar();
   std::vector<std::string> nombres() const;

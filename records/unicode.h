@@ -4,6 +4,7 @@
 #include <utf8proc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,66 @@ inline std::string minusculas(std::string_view texto) {
     i += n;
   }
   return resultado;
+}
+
+namespace detalle {
+
+// Each code point of `texto` after utf8proc's mapping with `opciones`, handed to `cada`; false when
+// `texto` is not valid UTF-8.
+template <class Cada>
+bool mapeado(std::string_view texto, int opciones, Cada&& cada) {
+  utf8proc_uint8_t* salida = nullptr;
+  const auto n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(texto.data()), static_cast<utf8proc_ssize_t>(texto.size()),
+                   &salida, static_cast<utf8proc_option_t>(opciones));
+  if (n < 0) return false;
+  const std::string_view hecho(reinterpret_cast<const char*>(salida), static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < hecho.size();) {
+    std::int32_t punto;
+    i += punto_en(hecho, i, punto);
+    cada(punto);
+  }
+  std::free(salida);
+  return true;
+}
+
+inline bool es_marca(std::int32_t punto) {
+  const auto categoria = utf8proc_get_property(punto)->category;
+  return categoria == UTF8PROC_CATEGORY_MN || categoria == UTF8PROC_CATEGORY_MC || categoria == UTF8PROC_CATEGORY_ME;
+}
+
+constexpr std::int32_t TILDE = 0x0303;  // the combining tilde that makes ñ of n
+
+}  // namespace detalle
+
+// What a search compares: case folded and accents (ñ's tilde too) dropped, so "nunez" finds "Núñez".
+// Text that is not UTF-8 is only lower-cased.
+inline std::string plegado(std::string_view texto) {
+  std::string resultado;
+  const bool bien =
+      detalle::mapeado(texto, UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK,
+                       [&](std::int32_t punto) { anadir(resultado, punto); });
+  return bien ? resultado : minusculas(texto);
+}
+
+// A key whose order is the alphabetical order a Spanish reader expects: case and accents do not count,
+// and ñ is a letter of its own right after n (n < ñ < o). Equal keys are left to a finer tie-break.
+inline std::u32string clave_alfabetica(std::string_view texto) {
+  // Every code point weighs twice its value, so that ñ fits between n and o.
+  std::u32string clave;
+  const bool bien =
+      detalle::mapeado(texto, UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD, [&](std::int32_t punto) {
+        if (!detalle::es_marca(punto)) {
+          clave += static_cast<char32_t>(2 * punto);
+        } else if (punto == detalle::TILDE && !clave.empty() && clave.back() == 2 * U'n') {
+          clave.back() = 2 * U'n' + 1;
+        }
+      });
+  if (!bien) {
+    clave.clear();
+    for (const unsigned char byte : minusculas(texto)) clave += static_cast<char32_t>(2 * byte);
+  }
+  return clave;
 }
 
 }  // namespace unicode

@@ -238,12 +238,13 @@ void PruebaPersonas::buscar_y_filtrar_data() {
                                     << "Todas" << QStringList{"Ana Pérez", "José Ruiz"} << "2 de 6";
   QTest::newRow("mayúsculas y blancos") << "  ANA  "
                                         << "Todas" << QStringList{"Ana Pérez", "Mariana Díaz"} << "2 de 6";
+  // Accents aside, as a Spanish reader searches: with or without them, both spellings are found.
   QTest::newRow("con acento") << "josé"
-                              << "Todas" << QStringList{"José Ruiz"} << "1 de 6";
-  QTest::newRow("sin acento") << "jose"
-                              << "Todas" << QStringList{"Jose Ruiz"} << "1 de 6";
-  QTest::newRow("mayúscula acentuada") << "PÉREZ"
-                                       << "Todas" << QStringList{"Ana Pérez"} << "1 de 6";
+                              << "Todas" << QStringList{"Jose Ruiz", "José Ruiz"} << "2 de 6";
+  QTest::newRow("sin acento") << "gomez"
+                              << "Todas" << QStringList{"Luis Gómez"} << "1 de 6";
+  QTest::newRow("mayúscula sin acento") << "PEREZ"
+                                        << "Todas" << QStringList{"Ana Pérez"} << "1 de 6";
   QTest::newRow("solo blancos") << "   "
                                 << "Todas" << QStringList{"Luis Gómez",   "Ana Pérez",  "Jose Ruiz",
                                                           "Mariana Díaz", "Bruno Sala", "José Ruiz"}

@@ -208,13 +208,57 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"beto", "", ""}, {"Ana", "", ""}, {"CARLA", "", ""}},
                   {"Ana", "beto", "CARLA"}},
         CasoOrden{"categoria_sin_distinguir_mayusculas", {{"Ana", "", "b"}, {"Beto", "", "A"}}, {"Beto", "Ana"}},
-        // Code point order: accented letters come after every plain one.
-        CasoOrden{"acentos_por_punto_de_codigo",
-                  {{"Óscar", "", ""}, {"Pedro", "", ""}, {"Oscar", "", ""}},
-                  {"Oscar", "Pedro", "Óscar"}},
+        // Alphabetical as in Spanish: an accent does not send a name to the end.
+        CasoOrden{"acentos_en_su_letra",
+                  {{"Óscar", "", ""}, {"Pedro", "", ""}, {"Bruno", "", ""}, {"Álvaro", "", ""}, {"Oscar", "", ""}},
+                  {"Álvaro", "Bruno", "Oscar", "Óscar", "Pedro"}},
+        CasoOrden{"enie_tras_la_ene",
+                  {{"Olga", "", ""},
+                   {"Ñoño", "", ""},
+                   {"Nuria", "", ""},
+                   {"Muñoz", "", ""},
+                   {"Munro", "", ""},
+                   {"Munoz", "", ""}},
+                  {"Munoz", "Munro", "Muñoz", "Nuria", "Ñoño", "Olga"}},
+        // Equal but for case and accents: the lower-case code points decide, then the order of arrival.
+        CasoOrden{"desempate_por_punto_de_codigo",
+                  {{"ÁLVARO", "", ""}, {"alvaro", "Leones", ""}, {"Alvaro", "", ""}},
+                  {"alvaro", "Alvaro", "ÁLVARO"}},
+        CasoOrden{"categorias_con_acento",
+                  {{"Ana", "", "Juvenil"}, {"Beto", "", "Júnior"}, {"Carla", "", "Infantil"}},
+                  {"Carla", "Beto", "Ana"}},
         CasoOrden{"claves_iguales_guardan_su_orden",
                   {{"ana", "Tigres", ""}, {"Ana", "Leones", ""}, {"ANA", "", ""}},
                   {"ana", "Ana", "ANA"}}),
+    [](const auto& info) { return std::string(info.param.que); });
+
+// ---------------------------------------------------------------- búsqueda
+
+struct CasoBusqueda {
+  const char* que;
+  std::string busqueda;
+  Datos persona;
+  bool encuentra;
+};
+
+class BuscarComoLector : public testing::TestWithParam<CasoBusqueda> {};
+
+TEST_P(BuscarComoLector, SinMayusculasNiAcentos) {
+  const auto& c = GetParam();
+  EXPECT_EQ(personas::Busqueda(c.busqueda).encuentra(Persona(c.persona.nombre, c.persona.club, c.persona.categoria)),
+            c.encuentra);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BuscarComoLector,
+    testing::Values(CasoBusqueda{"sin_acento_halla_el_acento", "gomez", {"Luis Gómez", "", ""}, true},
+                    CasoBusqueda{"sin_tilde_halla_la_enie", "nunez", {"Eva Núñez", "", ""}, true},
+                    CasoBusqueda{"acentos_y_mayusculas_de_mas", "NÚÑEZ", {"eva nunez", "", ""}, true},
+                    CasoBusqueda{"parte_del_club", "tigr", {"Ana", "Club Tigres", ""}, true},
+                    CasoBusqueda{"recortada", "  gómez ", {"Luis Gómez", "", ""}, true},
+                    CasoBusqueda{"vacia_halla_a_todos", " ", {"Ana", "", ""}, true},
+                    CasoBusqueda{"otra_letra_no", "gomes", {"Luis Gómez", "", ""}, false},
+                    CasoBusqueda{"la_categoria_no_se_busca", "60", {"Ana", "Tigres", "60 kg"}, false}),
     [](const auto& info) { return std::string(info.param.que); });
 
 TEST(RegistroOrdenar, EsEstableConMuchasClavesIguales) {
