@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,5 +295,71 @@ TEST(Estado, LeerBajoElCerrojoVeElCombateYElReloj) {
   EXPECT_EQ(m.mesa.cronometro().duracion(), 120);
   EXPECT_EQ(m.mesa.estado()["golpes"], 2);
 }
+
+// ---- The bytes the tablets receive -----------------------------------------------------------------
+
+std::string leido(const std::filesystem::path& ruta) {
+  std::ifstream archivo(ruta, std::ios::binary);
+  std::string texto((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>());
+  while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
+  return texto;
+}
+
+// A bout in its second round: named corners (one with a club), a warning from three fouls, a forbidden zone,
+// a voided mark, and a clock that has run 36.63 s of 120.
+struct MesaAMediaPelea {
+  double ahora = 5000.0;
+  std::unique_ptr<mesa::Mesa> mesa;
+  MesaAMediaPelea() {
+    combate::Combate bout(combate::Competidor::nuevo("rojo", "Lucía Fernández", "Dojo Norte"),
+                          combate::Competidor::nuevo("azul", "Mateo Quiroga"), 3, 3);
+    double cuando = 1700000000.25;
+    const std::pair<const char*, const char*> golpes[] = {
+        {"rojo", "cabeza"}, {"azul", "pecho"}, {"azul", "salir"}, {"azul", "salir"}, {"azul", "salir"}};
+    for (const auto& [rincon, zona] : golpes) bout.registrar(rincon, zona, "juez-a", cuando += 1.5);
+    bout.siguiente_asalto();
+    bout.registrar("rojo", "espalda_baja", "juez-b", cuando += 1.5);
+    bout.registrar("rojo", "pierna_izq", "juez-a", cuando += 1.5);
+    bout.registrar("azul", "pierna_der", "juez-b", cuando += 1.5);
+    mesa = std::make_unique<mesa::Mesa>(std::move(bout), reloj::Cronometro(120, [this] { return ahora; }));
+    mesa->arrancar();
+    ahora += 36.63;
+    mesa->anular(8);
+  }
+};
+
+struct Foto {
+  const char* archivo;
+  std::function<std::string()> tomar;
+};
+
+class BytesDelEstado : public ::testing::TestWithParam<Foto> {};
+
+TEST_P(BytesDelEstado, SonLosDeSiempre) {
+  EXPECT_EQ(GetParam().tomar(), leido(std::filesystem::path(DATOS) / "mesa" / GetParam().archivo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estados, BytesDelEstado,
+    ::testing::Values(
+        Foto{"estado_sin_golpes.json", [] { return json::compacto(MesaDePrueba().mesa.estado()); }},
+        Foto{"estado_a_media_pelea.json", [] { return json::compacto(MesaAMediaPelea().mesa->estado("juez-a")); }},
+        Foto{"estado_a_media_pelea_sin_juez.json", [] { return json::compacto(MesaAMediaPelea().mesa->estado()); }},
+        Foto{"estado_reloj_acabado.json",
+             [] {
+               MesaAMediaPelea m;
+               m.ahora += 90.0;
+               return json::compacto(m.mesa->estado("juez-b"));
+             }},
+        Foto{"estado_ultimos_segundos.json",
+             [] {
+               MesaAMediaPelea m;
+               m.ahora += 77.0;
+               return json::compacto(m.mesa->estado("juez-c"));
+             }}),
+    [](const auto& info) {
+      std::string nombre = info.param.archivo;
+      return nombre.substr(0, nombre.find('.'));
+    });
 
 }  // namespace
