@@ -13,23 +13,26 @@
 namespace {
 
 // A bout in full swing: names and clubs, fouls and a warning, a lead, the last mark on show, a panel lit.
-Json estado() {
-  return Json::parse(R"({
-    "tipo": "combate_orvenda", "version": 1,
-    "marcador": {
-      "rojo": {"nombre": "Lucía Fernández", "club": "Dojo Norte", "puntos": 12, "faltas": 4, "amonestaciones": 1},
-      "azul": {"nombre": "Mateo Quiroga", "club": "Club Sur", "puntos": 9, "faltas": 2, "amonestaciones": 0}},
-    "asalto": 2, "asaltos": 3, "faltas_para_amonestacion": 3,
-    "reloj": {"corriendo": true, "queda": 83.4, "gastado": 36.6, "duracion": 120, "texto": "1:24",
-              "se_acabo": false, "por_acabar": false, "bajo_el_minuto": false},
-    "cambios": 42, "se_puede_marcar": true, "zonas": 1, "ganador": "rojo", "golpes": 21,
-    "ultimo": {"id": 21, "rincon": "rojo", "zona": "cabeza", "nombre": "Cabeza", "puntos": 3, "falta": false,
-               "cuando": 1700000000.0}})");
+mesa::Instantanea estado() {
+  mesa::Instantanea e;
+  e.marcador.rincones = {combate::Tanteo{"Lucía Fernández", "Dojo Norte", 12, 4, 1},
+                         combate::Tanteo{"Mateo Quiroga", "Club Sur", 9, 2, 0}};
+  e.asalto = 2;
+  e.asaltos = 3;
+  e.faltas_para_amonestacion = 3;
+  e.reloj = {true, 83.4, 36.6, 120, "1:24", false, false, false};
+  e.cambios = 42;
+  e.se_puede_marcar = true;
+  e.zonas = 1;
+  e.ganador = "rojo";
+  e.golpes = 21;
+  e.ultimo = mesa::ResumenDeGolpe{21, "rojo", "cabeza", "Cabeza", 3, false, 1700000000.0};
+  return e;
 }
 
 void repintar(benchmark::State& estado_del_banco) {
   const QSize tamano(static_cast<int>(estado_del_banco.range(0)), static_cast<int>(estado_del_banco.range(1)));
-  const Json e = estado();
+  const mesa::Instantanea e = estado();
   const estilos::Paleta p = estilos::paleta(true);
   const marcador::Vista vista{"Velkaro", 1.0, {true, false}, true};
   QImage lienzo(tamano, QImage::Format_RGB32);
@@ -53,9 +56,9 @@ BENCHMARK(repintar)
 
 // One tick of a still board: a fresh snapshot and a few comparisons, no repaint.
 void vistazo_sin_cambios(benchmark::State& estado_del_banco) {
-  Json e = estado();
-  e["reloj"]["corriendo"] = false;
-  e.erase("ultimo");
+  mesa::Instantanea e = estado();
+  e.reloj.corriendo = false;
+  e.ultimo.reset();
   marcador::Marcador tablero([&e] { return e; }, QStringLiteral("Velkaro"));
   tablero.revisar();
   for (auto _ : estado_del_banco) {

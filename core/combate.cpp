@@ -46,6 +46,17 @@ Competidor Competidor::nuevo(const std::string& rincon, const std::string& nombr
 
 Json Competidor::a_dict() const { return Json{{"rincon", rincon}, {"nombre", nombre}, {"club", club}}; }
 
+Json Tanteo::a_dict() const {
+  return Json{
+      {"nombre", nombre}, {"club", club}, {"puntos", puntos}, {"faltas", faltas}, {"amonestaciones", amonestaciones}};
+}
+
+Json Marcador::a_dict() const {
+  Json resumen = Json::object();
+  for (std::size_t i = 0; i < RINCONES.size(); ++i) resumen[RINCONES[i]] = rincones[i].a_dict();
+  return resumen;
+}
+
 Json Golpe::a_dict(const std::string& juez_nombrado) const {
   return Json{{"id", id},       {"rincon", rincon}, {"zona", zona},       {"juez", juez_nombrado}, {"puntos", puntos},
               {"falta", falta}, {"cuando", cuando}, {"anulado", anulado}, {"asalto", asalto}};
@@ -139,15 +150,13 @@ int Combate::puntos_por_faltas(const std::string& rincon, std::optional<int> asa
   return saturado(amonestaciones(*otro, asalto) * por_cada);
 }
 
-Json Combate::marcador(std::optional<int> asalto) const {
-  Json resumen = Json::object();
-  for (const std::string& rincon : RINCONES) {
+Marcador Combate::tanteo(std::optional<int> asalto) const {
+  Marcador resumen;
+  for (std::size_t i = 0; i < RINCONES.size(); ++i) {
+    const std::string& rincon = RINCONES[i];
     const Competidor& c = competidores_[indice_de(rincon)];
-    resumen[rincon] = Json{{"nombre", c.nombre},
-                           {"club", c.club},
-                           {"puntos", puntos(rincon, asalto)},
-                           {"faltas", faltas(rincon, asalto)},
-                           {"amonestaciones", amonestaciones(rincon, asalto)}};
+    resumen.rincones[i] =
+        Tanteo{c.nombre, c.club, puntos(rincon, asalto), faltas(rincon, asalto), amonestaciones(rincon, asalto)};
   }
   return resumen;
 }

@@ -55,6 +55,28 @@ struct Golpe {
   Json a_dict(const std::string& juez_nombrado) const;
 };
 
+// One corner's line of the score summary.
+struct Tanteo {
+  std::string nombre;
+  std::string club;
+  int puntos = 0;
+  int faltas = 0;
+  int amonestaciones = 0;
+
+  // {nombre, club, puntos, faltas, amonestaciones}
+  Json a_dict() const;
+  bool operator==(const Tanteo&) const = default;
+};
+
+// The score summary of both corners, red first as in RINCONES.
+struct Marcador {
+  std::array<Tanteo, 2> rincones;
+
+  // {rojo: ..., azul: ...}
+  Json a_dict() const;
+  bool operator==(const Marcador&) const = default;
+};
+
 // How the caller names a mark's judge in records (never a device token).
 using NombreDelJuez = std::function<std::string(const std::string& juez)>;
 
@@ -75,7 +97,8 @@ class Combate {
   int faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   int amonestaciones(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   int puntos_por_faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
-  Json marcador(std::optional<int> asalto = std::nullopt) const;
+  Marcador tanteo(std::optional<int> asalto = std::nullopt) const;
+  Json marcador(std::optional<int> asalto = std::nullopt) const { return tanteo(asalto).a_dict(); }
   std::optional<std::string> ganador(std::optional<int> asalto = std::nullopt) const;
   int diferencia(std::optional<int> asalto = std::nullopt) const;
 

@@ -80,18 +80,19 @@ std::string Cronometro::texto() const {
   return texto;
 }
 
-Json Cronometro::estado() const {
+Json Lectura::a_dict() const {
+  return Json{
+      {"corriendo", corriendo}, {"queda", queda},       {"gastado", gastado},       {"duracion", duracion},
+      {"texto", texto},         {"se_acabo", se_acabo}, {"por_acabar", por_acabar}, {"bajo_el_minuto", bajo_el_minuto}};
+}
+
+Lectura Cronometro::lectura() const {
   // One reading of the time source, so every member describes the same instant.
   Cronometro copia = *this;
   copia.reloj_ = [ahora = reloj_()] { return ahora; };
-  return Json{{"corriendo", copia.corriendo()},
-              {"queda", a_centesimas(copia.queda())},
-              {"gastado", a_centesimas(copia.gastado())},
-              {"duracion", copia.duracion()},
-              {"texto", copia.texto()},
-              {"se_acabo", copia.se_acabo()},
-              {"por_acabar", copia.por_acabar()},
-              {"bajo_el_minuto", copia.bajo_el_minuto()}};
+  return Lectura{
+      copia.corriendo(), a_centesimas(copia.queda()), a_centesimas(copia.gastado()), copia.duracion(), copia.texto(),
+      copia.se_acabo(),  copia.por_acabar(),          copia.bajo_el_minuto()};
 }
 
 }  // namespace reloj

@@ -3,6 +3,7 @@
 // never decremented, so it does not drift.
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/json.h"
 
@@ -10,6 +11,22 @@ namespace reloj {
 
 inline constexpr int SEGUNDOS_POR_ASALTO = 120;
 inline constexpr int AVISO_FINAL = 10;
+
+// The clock at one instant, as every screen shows it; times in hundredths of a second.
+struct Lectura {
+  bool corriendo = false;
+  double queda = 0.0;
+  double gastado = 0.0;
+  int duracion = 0;
+  std::string texto;
+  bool se_acabo = false;
+  bool por_acabar = false;
+  bool bajo_el_minuto = false;
+
+  // {corriendo, queda, gastado, duracion, texto, se_acabo, por_acabar, bajo_el_minuto}
+  Json a_dict() const;
+  bool operator==(const Lectura&) const = default;
+};
 
 // Seconds, fractional, from a monotonic clock. Tests pass one they move by hand.
 using FuenteDeTiempo = std::function<double()>;
@@ -33,8 +50,9 @@ class Cronometro {
   bool bajo_el_minuto() const;
   int segundos_enteros() const;
   std::string texto() const;
-  // {corriendo, queda, gastado, duracion, texto, se_acabo, por_acabar, bajo_el_minuto}
-  Json estado() const;
+  // Every member read at one instant of the time source.
+  Lectura lectura() const;
+  Json estado() const { return lectura().a_dict(); }
 
  private:
   FuenteDeTiempo reloj_;

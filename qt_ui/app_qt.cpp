@@ -145,7 +145,7 @@ void VentanaCombate::_armar() {
 
   caja->addWidget(_panel_nombres());
 
-  marcador = new ::marcador::Marcador([m = mesa] { return m->estado(); }, QString::fromStdString(mesa->nombre()),
+  marcador = new ::marcador::Marcador([m = mesa] { return m->instantanea(); }, QString::fromStdString(mesa->nombre()),
                                       centro, _oscuro(), ::marcador::ESCALA_EN_LA_VENTANA);
   marcador->setMinimumHeight(190);
   marcador->setMaximumHeight(240);
@@ -388,7 +388,7 @@ void VentanaCombate::_alternar_marcador() {
     _lo_cerro_el_operador = true;
   } else {
     _lo_cerro_el_operador = false;
-    pantalla = ::marcador::abrir([m = mesa] { return m->estado(); }, QString::fromStdString(mesa->nombre()),
+    pantalla = ::marcador::abrir([m = mesa] { return m->instantanea(); }, QString::fromStdString(mesa->nombre()),
                                  indice_elegido(pantallas),
                                  ::json::verdadero(ajustes.value("marcador_completo", Json(true))), _oscuro());
     connect(pantalla.data(), &::marcador::PantallaMarcador::cerrada, this, &VentanaCombate::_marcador_cerrado);

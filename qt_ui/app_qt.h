@@ -166,7 +166,7 @@ class VentanaCombate : public QMainWindow {
 
   // Refresh and cues.
   void _refrescar();
-  void _campanear(const Json& reloj);
+  void _campanear(const ::reloj::Lectura& reloj);
   void _pintar_golpes();
   std::string _nombre_del_juez(const std::string& token) const;
 

@@ -87,9 +87,8 @@ std::optional<::torneo::Pelea> VentanaCombate::_apuntar_en_el_torneo(const ::com
   if (!pelea || pelea->terminada()) return std::nullopt;
 
   const std::optional<std::string> ganador = guardado.ganador();
-  const Json marcador = guardado.marcador();
-  const Json puntos{{::combate::ROJO, marcador.at(::combate::ROJO).at("puntos")},
-                    {::combate::AZUL, marcador.at(::combate::AZUL).at("puntos")}};
+  const Json puntos{{::combate::ROJO, guardado.puntos(::combate::ROJO)},
+                    {::combate::AZUL, guardado.puntos(::combate::AZUL)}};
   if (!ganador && torneo->tipo() == ::torneo::ELIMINACION) {
     ::messagebox::showinfo(QStringLiteral("Empate en el cuadro"),
                            QStringLiteral("El combate quedó empatado y en un torneo por eliminación alguien tiene que "

@@ -15,33 +15,17 @@ namespace {
 
 const QColor BLANCO{0xff, 0xff, 0xff};
 
-// Readers of the snapshot that never throw: a member missing or of another type gives the default.
-const Json& miembro(const Json& objeto, const char* clave) {
-  static const Json nada;
-  if (!objeto.is_object()) return nada;
-  const auto hallado = objeto.find(clave);
-  return hallado == objeto.end() ? nada : *hallado;
-}
+QString q(const std::string& texto) { return QString::fromStdString(texto); }
 
-long long entero(const Json& objeto, const char* clave, long long si_no = 0) {
-  return json::entero_truncado(miembro(objeto, clave)).value_or(si_no);
-}
-
-bool bandera(const Json& objeto, const char* clave) {
-  const Json& valor = miembro(objeto, clave);
-  return valor.is_boolean() && valor.get<bool>();
-}
-
-QString texto(const Json& objeto, const char* clave) { return QString::fromStdString(json::texto(objeto, clave)); }
-
-QColor color_del_rincon(const QString& rincon) {
-  return rincon == QLatin1String("rojo") ? estilos::ROJO : estilos::AZUL;
-}
+QColor color_del_rincon(const std::string& rincon) { return rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL; }
 
 // The competitor's name in capitals, or the corner key in capitals when the name is empty.
-QString persona(const Json& estado, const QString& rincon) {
-  const QString nombre = texto(miembro(miembro(estado, "marcador"), rincon.toUtf8().constData()), "nombre");
-  return (nombre.isEmpty() ? rincon : nombre).toUpper();
+QString persona(const mesa::Instantanea& estado, const std::string& rincon) {
+  QString nombre;
+  for (std::size_t i = 0; i < combate::RINCONES.size(); ++i) {
+    if (combate::RINCONES[i] == rincon) nombre = q(estado.marcador.rincones[i].nombre);
+  }
+  return (nombre.isEmpty() ? q(rincon) : nombre).toUpper();
 }
 
 // A text wider than `cabe_en` is drawn smaller until it fits, instead of running over the panels or off the
@@ -71,7 +55,7 @@ Tinta tinta(const QRectF& caja, const QFont& f) {
 // One paint pass: the painter, the sizes and the snapshot every region reads.
 class Cuadro {
  public:
-  Cuadro(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista)
+  Cuadro(QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const estilos::Paleta& p, const Vista& vista)
       : q_(pintor), estado_(estado), p_(p), v_(vista), base_(pintor.font()), W_(tamano.width()), H_(tamano.height()) {}
 
   void pintar() {
@@ -80,11 +64,9 @@ class Cuadro {
     q_.fillRect(QRectF(0, 0, W_, H_), p_.pista);
     const double m = 0.025 * H_, arriba = 0.11 * H_, abajo = 0.86 * H_, P = 0.355 * W_;
     titulo(QRectF(0, m, W_, arriba - 1.5 * m));
-    const Json& marcador = miembro(estado_, "marcador");
-    panel(QRectF(m, arriba, P, abajo - arriba), estilos::ROJO, miembro(marcador, "rojo"), QStringLiteral("rojo"),
-          v_.encendido[0]);
-    panel(QRectF(W_ - m - P, arriba, P, abajo - arriba), estilos::AZUL, miembro(marcador, "azul"),
-          QStringLiteral("azul"), v_.encendido[1]);
+    const auto& rincones = estado_.marcador.rincones;
+    panel(QRectF(m, arriba, P, abajo - arriba), estilos::ROJO, rincones[0], combate::ROJO, v_.encendido[0]);
+    panel(QRectF(W_ - m - P, arriba, P, abajo - arriba), estilos::AZUL, rincones[1], combate::AZUL, v_.encendido[1]);
     centro(QRectF(2 * m + P, arriba, W_ - 2 * (2 * m + P), abajo - arriba));
     linea_de_abajo(QRectF(0, abajo, W_, H_ - abajo - m));
   }
@@ -115,7 +97,8 @@ class Cuadro {
     escribir(caja, v_.titulo, letra(0.62 * caja.height() * v_.escala_central, false), p_.tenue, caja.width());
   }
 
-  void panel(const QRectF& B, const QColor& C, const Json& rincon, const QString& clave, bool encendido) {
+  void panel(const QRectF& B, const QColor& C, const combate::Tanteo& rincon, const std::string& clave,
+             bool encendido) {
     const double b = 0.17 * B.height();
     q_.setPen(Qt::NoPen);
     q_.setBrush(C.darker(encendido ? 150 : 360));
@@ -127,9 +110,9 @@ class Cuadro {
     q_.drawRoundedRect(banda, 0.25 * b, 0.25 * b);
     q_.fillRect(QRectF(B.left(), B.top() + b / 2, B.width(), b / 2), C);  // only the top corners stay round
 
-    QString nombre = texto(rincon, "nombre");
-    if (nombre.isEmpty()) nombre = clave.toUpper();
-    const QString club = texto(rincon, "club");
+    QString nombre = q(rincon.nombre);
+    if (nombre.isEmpty()) nombre = q(clave).toUpper();
+    const QString club = q(rincon.club);
     if (!club.isEmpty()) nombre = QStringLiteral("%1 · %2").arg(nombre, club);
     q_.setFont(letra(0.52 * b));
     escribir(banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(), BLANCO,
@@ -138,16 +121,16 @@ class Cuadro {
     // The body is a dark shade of the corner in both themes, so the resting points take the dark theme's
     // text colour: the light theme's would be dark on dark and unreadable from the hall.
     const QRectF puntos(B.left(), B.top() + b, B.width(), 0.63 * B.height());
-    escribir(puntos, QString::number(entero(rincon, "puntos")), letra(0.96 * puntos.height()),
+    escribir(puntos, QString::number(rincon.puntos), letra(0.96 * puntos.height()),
              encendido ? BLANCO : estilos::paleta(true).texto, 0.92 * puntos.width());
 
     faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
   }
 
-  void faltas(const QRectF& F, const Json& rincon) {
-    const long long n = entero(estado_, "faltas_para_amonestacion", combate::FALTAS_PARA_AMONESTACION);
+  void faltas(const QRectF& F, const combate::Tanteo& rincon) {
+    const long long n = estado_.faltas_para_amonestacion;
     if (n <= 0) return;
-    const long long cometidas = std::max(0LL, entero(rincon, "faltas"));
+    const long long cometidas = std::max(0, rincon.faltas);
     long long llenos = cometidas % n;
     if (cometidas > 0 && llenos == 0) llenos = n;  // full at the very foul that gave a warning
 
@@ -167,7 +150,7 @@ class Cuadro {
         q_.drawEllipse(punto.adjusted(trazo / 2, trazo / 2, -trazo / 2, -trazo / 2));
       }
     }
-    if (const long long avisos = entero(rincon, "amonestaciones"); avisos > 0) {
+    if (const int avisos = rincon.amonestaciones; avisos > 0) {
       const QRectF caja(F.left(), F.top(), F.width() / 2 - T / 2 - 0.3 * s, F.height());
       escribir(caja, QStringLiteral("%1×").arg(avisos), letra(0.9 * s), estilos::PARAR, caja.width() - 0.02 * F.width(),
                Qt::AlignRight | Qt::AlignVCenter);
@@ -178,25 +161,23 @@ class Cuadro {
   // would overlap (a clock under a minute, the copy in the operator's window with its enlarged texts) the lead
   // moves under the round line, and where the column then runs out of the centre all three shrink together.
   void centro(const QRectF& Z) {
-    const Json& reloj = miembro(estado_, "reloj");
-    const bool corre = bandera(reloj, "corriendo");
-    const QColor color = bandera(reloj, "por_acabar") ? estilos::AMARILLO : corre ? p_.texto : p_.tenue;
-    const QString hora = texto(reloj, "texto");
+    const reloj::Lectura& reloj = estado_.reloj;
+    const bool corre = reloj.corriendo;
+    const QColor color = reloj.por_acabar ? estilos::AMARILLO : corre ? p_.texto : p_.tenue;
+    const QString hora = q(reloj.texto);
     const auto k = hora.size();
     const double h = Z.height() * (k <= 1 ? 0.66 : k <= 2 ? 0.52 : 0.3) * v_.escala_central;
     const double arriba_del_reloj = Z.top() + Z.height() * (k <= 2 ? 0.06 : 0.16);
 
-    const long long asaltos = entero(estado_, "asaltos", 1);
     QString asalto;
-    if (asaltos > 1) {
-      asalto = QStringLiteral("ASALTO %1 DE %2").arg(entero(estado_, "asalto", 1)).arg(asaltos);
+    if (estado_.asaltos > 1) {
+      asalto = QStringLiteral("ASALTO %1 DE %2").arg(estado_.asalto).arg(estado_.asaltos);
     } else if (!corre) {
       asalto = QStringLiteral("EN PAUSA");
     }
-    const Json& marcador = miembro(estado_, "marcador");
-    const long long rojo = entero(miembro(marcador, "rojo"), "puntos");
-    const long long azul = entero(miembro(marcador, "azul"), "puntos");
-    const QString ventaja = rojo != azul ? QStringLiteral("+%1").arg(std::llabs(rojo - azul)) : QString();
+    const int rojo = estado_.marcador.rincones[0].puntos;
+    const int azul = estado_.marcador.rincones[1].puntos;
+    const QString ventaja = rojo != azul ? QStringLiteral("+%1").arg(std::abs(rojo - azul)) : QString();
 
     const double holgura = 0.03 * Z.height();
     for (double f = 1.0;; f *= 0.9) {
@@ -235,35 +216,32 @@ class Cuadro {
     QString linea;
     QColor color;
     double alto = 0.62;
-    if (bandera(miembro(estado_, "reloj"), "se_acabo")) {
+    if (estado_.reloj.se_acabo) {
       // At zero the line tells the result and nothing else.
       alto = 0.85;
-      const Json& ganador = miembro(estado_, "ganador");
-      if (ganador.is_string()) {
-        const QString rincon = QString::fromStdString(ganador.get<std::string>());
-        linea = QStringLiteral("GANA %1").arg(persona(estado_, rincon));
-        color = color_del_rincon(rincon);
+      if (estado_.ganador) {
+        linea = QStringLiteral("GANA %1").arg(persona(estado_, *estado_.ganador));
+        color = color_del_rincon(*estado_.ganador);
       } else {
         linea = QStringLiteral("EMPATE");
         color = p_.texto;
       }
-    } else if (const Json& ultimo = miembro(estado_, "ultimo"); v_.reciente && ultimo.is_object()) {
-      const QString rincon = texto(ultimo, "rincon");
-      const QString quien = persona(estado_, rincon);
-      const QString donde = texto(ultimo, "nombre").toUpper();
-      if (bandera(ultimo, "falta")) {
+    } else if (const auto& ultimo = estado_.ultimo; v_.reciente && ultimo) {
+      const QString quien = persona(estado_, ultimo->rincon);
+      const QString donde = q(ultimo->nombre).toUpper();
+      if (ultimo->falta) {
         linea = QStringLiteral("FALTA DE %1 · %2").arg(quien, donde);
         color = estilos::PARAR;
       } else {
-        linea = QStringLiteral("%1 +%2 · %3").arg(quien, QString::number(entero(ultimo, "puntos")), donde);
-        color = color_del_rincon(rincon);
+        linea = QStringLiteral("%1 +%2 · %3").arg(quien, QString::number(ultimo->puntos), donde);
+        color = color_del_rincon(ultimo->rincon);
       }
     }
     if (!linea.isEmpty()) escribir(L, linea, letra(alto * L.height()), color, 0.96 * L.width());
   }
 
   QPainter& q_;
-  const Json& estado_;
+  const mesa::Instantanea& estado_;
   const estilos::Paleta& p_;
   const Vista& v_;
   const QFont base_;
@@ -274,7 +252,8 @@ class Cuadro {
 
 Relojes Relojes::del_sistema() { return {&tiempo::monotono, &tiempo::ahora}; }
 
-void pintar(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista) {
+void pintar(QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const estilos::Paleta& p,
+            const Vista& vista) {
   Cuadro(pintor, tamano, estado, p, vista).pintar();
 }
 
@@ -290,24 +269,19 @@ Marcador::Marcador(Fuente fuente, QString titulo, QWidget* parent, bool oscuro, 
   setMinimumSize(320, 200);
   estado_ = fuente_();
   // A bout that already has points does not flash when the scoreboard opens.
-  const Json& marcador = miembro(estado_, "marcador");
-  for (std::size_t i = 0; i < combate::RINCONES.size(); ++i) {
-    puntos_[i] = entero(miembro(marcador, combate::RINCONES[i].c_str()), "puntos");
-  }
+  for (std::size_t i = 0; i < puntos_.size(); ++i) puntos_[i] = estado_.marcador.rincones[i].puntos;
   connect(reloj_, &QTimer::timeout, this, &Marcador::revisar);
   reloj_->start(MS_ENTRE_VISTAZOS);
 }
 
 bool Marcador::revisar() {
   estado_ = fuente_();
-  const Json& marcador = miembro(estado_, "marcador");
-  for (std::size_t i = 0; i < combate::RINCONES.size(); ++i) {
-    const long long ahora = entero(miembro(marcador, combate::RINCONES[i].c_str()), "puntos");
+  for (std::size_t i = 0; i < puntos_.size(); ++i) {
+    const int ahora = estado_.marcador.rincones[i].puntos;
     if (ahora > puntos_[i]) destello_[i] = relojes_.monotono();
     puntos_[i] = ahora;
   }
-  const Json& reloj = miembro(estado_, "reloj");
-  Huella huella{entero(estado_, "cambios", -1), json::texto(reloj, "texto"), bandera(reloj, "corriendo")};
+  Huella huella{estado_.cambios, estado_.reloj.texto, estado_.reloj.corriendo};
   const bool vivo = destellando() || reciente();
   // One more paint after a flash or the last mark's line has ended, so neither stays on a still picture.
   const bool pintar_ahora = huella != huella_ || vivo || vivo_antes_;
@@ -325,8 +299,7 @@ bool Marcador::encendido(std::size_t rincon) const {
 bool Marcador::destellando() const { return encendido(0) || encendido(1); }
 
 bool Marcador::reciente() const {
-  const Json& cuando = miembro(miembro(estado_, "ultimo"), "cuando");
-  return cuando.is_number() && relojes_.ahora() - cuando.get<double>() < SEGUNDOS_DEL_ULTIMO;
+  return estado_.ultimo && relojes_.ahora() - estado_.ultimo->cuando < SEGUNDOS_DEL_ULTIMO;
 }
 
 Vista Marcador::vista() const { return {titulo_, escala_central_, {encendido(0), encendido(1)}, reciente()}; }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <tuple>
 
-#include "core/json.h"
 #include "qt_ui/estilos_qt.h"
+#include "tablet/instantanea.h"
 
 class QPainter;
 class QTimer;
@@ -22,8 +22,8 @@ inline constexpr int MS_ENTRE_VISTAZOS = 100;         // polling period
 inline constexpr double SEGUNDOS_DE_DESTELLO = 0.45;  // a corner panel stays lit after its score rose
 inline constexpr double SEGUNDOS_DEL_ULTIMO = 5.0;    // the bottom line tells the last mark
 
-// Where the snapshot comes from, e.g. [&mesa] { return mesa.estado(); }. Called on the GUI thread.
-using Fuente = std::function<Json()>;
+// Where the snapshot comes from, e.g. [&mesa] { return mesa.instantanea(); }. Called on the GUI thread.
+using Fuente = std::function<mesa::Instantanea()>;
 
 // Time sources: monotonic seconds for the flash, wall-clock seconds for the last mark's age.
 struct Relojes {
@@ -41,7 +41,8 @@ struct Vista {
 };
 
 // Paints the whole scoreboard into a box of that size at (0, 0).
-void pintar(QPainter& pintor, QSize tamano, const Json& estado, const estilos::Paleta& p, const Vista& vista);
+void pintar(QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const estilos::Paleta& p,
+            const Vista& vista);
 
 class Marcador : public QWidget {
   Q_OBJECT
@@ -54,7 +55,7 @@ class Marcador : public QWidget {
   // Returns whether a repaint was asked for.
   bool revisar();
 
-  const Json& estado() const { return estado_; }
+  const mesa::Instantanea& estado() const { return estado_; }
   double escala_central() const { return escala_central_; }
   bool destellando() const;
   bool reciente() const;
@@ -73,8 +74,8 @@ class Marcador : public QWidget {
   estilos::Paleta p_;
   double escala_central_;
   Relojes relojes_;
-  Json estado_;
-  std::array<long long, 2> puntos_{};
+  mesa::Instantanea estado_;
+  std::array<int, 2> puntos_{};
   std::array<std::optional<double>, 2> destello_{};  // monotonic time of each corner's last rise
   std::optional<Huella> huella_;
   bool vivo_antes_ = false;

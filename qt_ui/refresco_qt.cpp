@@ -33,14 +33,13 @@ void VentanaCombate::_tocar(const QString& cue) {
 }
 
 void VentanaCombate::_refrescar() {
-  const Json estado = mesa->estado();
-  const Json& reloj = estado.at("reloj");
-  const bool corriendo = reloj.value("corriendo", false);
+  const ::mesa::Instantanea estado = mesa->instantanea();
+  const ::reloj::Lectura& reloj = estado.reloj;
 
-  poner_texto(etiqueta_reloj, q(reloj.value("texto", std::string())));
-  const QColor color = reloj.value("por_acabar", false) ? ::estilos::AMARILLO
-                       : reloj.value("se_acabo", false) ? ::estilos::ROJO_CLARO
-                                                        : ::estilos::paleta(_hoja_oscura).texto;
+  poner_texto(etiqueta_reloj, q(reloj.texto));
+  const QColor color = reloj.por_acabar ? ::estilos::AMARILLO
+                       : reloj.se_acabo ? ::estilos::ROJO_CLARO
+                                        : ::estilos::paleta(_hoja_oscura).texto;
   if (color.name() != _color_del_reloj) {
     _color_del_reloj = color.name();
     etiqueta_reloj->setStyleSheet(
@@ -49,26 +48,23 @@ void VentanaCombate::_refrescar() {
 
   _campanear(reloj);
 
-  const QString boton = corriendo                          ? QStringLiteral("Parar")
-                        : reloj.value("gastado", 0.0) <= 0 ? QStringLiteral("Arrancar")
-                                                           : QStringLiteral("Seguir");
+  const QString boton = reloj.corriendo      ? QStringLiteral("Parar")
+                        : reloj.gastado <= 0 ? QStringLiteral("Arrancar")
+                                             : QStringLiteral("Seguir");
   if (boton_reloj->text() != boton) {
     boton_reloj->setText(boton);
     // The button's colour is chosen by its text, and matched only when it is polished.
     ::estilos::repulir(boton_reloj);
   }
 
-  const int asalto = estado.value("asalto", 1);
-  const int asaltos = estado.value("asaltos", 1);
-  poner_texto(etiqueta_asalto, QStringLiteral("%1 de %2").arg(asalto).arg(asaltos));
-  boton_asalto->setEnabled(asalto < asaltos);
+  poner_texto(etiqueta_asalto, QStringLiteral("%1 de %2").arg(estado.asalto).arg(estado.asaltos));
+  boton_asalto->setEnabled(estado.asalto < estado.asaltos);
 
   const QString del_marcador = pantalla ? QStringLiteral("Quitar marcador") : QStringLiteral("Marcador en pantalla");
   if (accion_marcador->text() != del_marcador) accion_marcador->setText(del_marcador);
 
-  const long long cambios = estado.value("cambios", 0LL);
-  if (cambios != _ultimos_cambios) {
-    _ultimos_cambios = cambios;
+  if (estado.cambios != _ultimos_cambios) {
+    _ultimos_cambios = estado.cambios;
     _pintar_golpes();
     if (tabla->rowCount() > 0) _guardado = false;
   }
@@ -87,24 +83,24 @@ void VentanaCombate::_refrescar() {
   poner_texto(linea_de_estado, linea);
 }
 
-void VentanaCombate::_campanear(const Json& reloj) {
-  if (reloj.value("se_acabo", false)) {
+void VentanaCombate::_campanear(const ::reloj::Lectura& reloj) {
+  if (reloj.se_acabo) {
     if (!_sono_final) {
       _sono_final = true;
       _tocar(QStringLiteral("final"));
     }
     return;
   }
-  if (!reloj.value("por_acabar", false)) {
+  if (!reloj.por_acabar) {
     _sono = false;
     _sono_final = false;
     _ultimo_tic.reset();
     return;
   }
   // A clock standing in its final seconds keeps its flags and stays silent.
-  if (!reloj.value("corriendo", false)) return;
+  if (!reloj.corriendo) return;
   // The whole second on show: the display rounds up, and `queda` comes in hundredths.
-  const int mostrado = static_cast<int>(std::ceil(reloj.value("queda", 0.0) - 1e-9));
+  const int mostrado = static_cast<int>(std::ceil(reloj.queda - 1e-9));
   if (!_sono) {
     _sono = true;
     _ultimo_tic = mostrado;
@@ -140,7 +136,6 @@ void VentanaCombate::_pintar_golpes() {
   int fila = 0;
   for (auto golpe = golpes.rbegin(); golpe != golpes.rend(); ++golpe, ++fila) {
     if (!golpe->anulado) ++cuentan;
-    const Json resumen = ::mesa::Mesa::del_golpe(*golpe);
     const bool es_rojo = golpe->rincon == ::combate::ROJO;
     QString quien = q(golpe->rincon);
     if (::combate::es_rincon(golpe->rincon)) quien = q(nombres_de[es_rojo ? 0 : 1]);
@@ -150,7 +145,7 @@ void VentanaCombate::_pintar_golpes() {
     const std::array<QString, 6> celdas = {q(::tiempo::local(golpe->cuando, "%H:%M:%S")),
                                            QString::number(golpe->asalto),
                                            quien,
-                                           q(resumen.value("nombre", golpe->zona)),
+                                           q(::combate::nombre_de(golpe->zona)),
                                            puntos,
                                            q(nombrar(golpe->juez))};
     for (int columna = 0; columna < 6; ++columna) {

@@ -129,17 +129,14 @@ std::optional<combate::Golpe> Mesa::ultimo_de(std::optional<std::string> juez) c
   return *it;
 }
 
-Json Mesa::del_golpe(const combate::Golpe& golpe) {
-  return Json{{"id", golpe.id},         {"rincon", golpe.rincon},
-              {"zona", golpe.zona},     {"nombre", combate::nombre_de(golpe.zona)},
-              {"puntos", golpe.puntos}, {"falta", golpe.falta},
-              {"cuando", golpe.cuando}};
+ResumenDeGolpe Mesa::del_golpe(const combate::Golpe& golpe) {
+  return {golpe.id, golpe.rincon, golpe.zona, combate::nombre_de(golpe.zona), golpe.puntos, golpe.falta, golpe.cuando};
 }
 
 struct Mesa::Resumen {
   long long cambios;
   int puntos_de_amonestacion;  // process-wide, so it is no change of the table
-  Json marcador;
+  combate::Marcador marcador;
   std::optional<std::string> ganador;
   long long vivos;
   std::optional<combate::Golpe> ultimo;
@@ -151,49 +148,36 @@ std::shared_ptr<const Mesa::Resumen> Mesa::resumen_al_dia() const {
     return resumen_;
   const auto& golpes = combate_.golpes();
   auto nuevo = std::make_shared<const Resumen>(Resumen{
-      cambios_, por_amonestacion, combate_.marcador(), combate_.ganador(),
+      cambios_, por_amonestacion, combate_.tanteo(), combate_.ganador(),
       std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; }), ultimo_de()});
   // Should the points per warning have moved meanwhile, the next snapshot counts again.
   if (combate::PUNTOS_DE_AMONESTACION == por_amonestacion) resumen_ = nuevo;
   return nuevo;
 }
 
-Json Mesa::estado(const std::string& juez) const {
+Instantanea Mesa::instantanea(const std::string& juez) const {
+  Instantanea foto;
   std::shared_ptr<const Resumen> resumen;
-  Json reloj;
-  long long cambios = 0;
-  int asalto = 0, asaltos = 0, faltas_para_amonestacion = 0;
-  bool corriendo = false;
-  std::int64_t sello = 0;
   std::optional<combate::Golpe> mio;
   {
-    // One instant, read under the lock; the snapshot is built after it is released.
+    // One instant, read under the lock; the rest is filled in after it is released.
     Cerrojo guarda(cerrojo_);
     resumen = resumen_al_dia();
-    reloj = cronometro_.estado();
-    cambios = cambios_;
-    asalto = combate_.asalto();
-    asaltos = combate_.asaltos();
-    faltas_para_amonestacion = combate_.faltas_para_amonestacion();
-    corriendo = cronometro_.corriendo();
-    sello = zonas::sello();
+    foto.asalto = combate_.asalto();
+    foto.asaltos = combate_.asaltos();
+    foto.faltas_para_amonestacion = combate_.faltas_para_amonestacion();
+    foto.reloj = cronometro_.lectura();
+    foto.cambios = cambios_;
+    foto.se_puede_marcar = cronometro_.corriendo();
+    foto.zonas = zonas::sello();
     if (!juez.empty()) mio = ultimo_de(juez);
   }
-  Json estado = {{"tipo", RESPUESTA},
-                 {"version", VERSION_PROTOCOLO},
-                 {"marcador", resumen->marcador},
-                 {"asalto", asalto},
-                 {"asaltos", asaltos},
-                 {"faltas_para_amonestacion", faltas_para_amonestacion},
-                 {"reloj", std::move(reloj)},
-                 {"cambios", cambios},
-                 {"se_puede_marcar", corriendo},
-                 {"zonas", sello},
-                 {"ganador", resumen->ganador ? Json(*resumen->ganador) : Json(nullptr)},
-                 {"golpes", resumen->vivos}};
-  if (resumen->ultimo) estado["ultimo"] = del_golpe(*resumen->ultimo);
-  if (mio) estado["mi_ultimo"] = del_golpe(*mio);
-  return estado;
+  foto.marcador = resumen->marcador;
+  foto.ganador = resumen->ganador;
+  foto.golpes = resumen->vivos;
+  if (resumen->ultimo) foto.ultimo = del_golpe(*resumen->ultimo);
+  if (mio) foto.mi_ultimo = del_golpe(*mio);
+  return foto;
 }
 
 void Mesa::movido() {

@@ -10,12 +10,9 @@
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/reloj.h"
+#include "tablet/instantanea.h"
 
 namespace mesa {
-
-// The protocol tag and version every snapshot carries.
-inline constexpr const char* RESPUESTA = "combate_orvenda";
-inline constexpr int VERSION_PROTOCOLO = 1;
 
 class Mesa {
  public:
@@ -52,10 +49,11 @@ class Mesa {
 
   // The newest mark that is not void, of that judge when one is given.
   std::optional<combate::Golpe> ultimo_de(std::optional<std::string> juez = std::nullopt) const;
-  // {id, rincon, zona, nombre, puntos, falta, cuando}: never the judge.
-  static Json del_golpe(const combate::Golpe& golpe);
+  static ResumenDeGolpe del_golpe(const combate::Golpe& golpe);
   // The complete snapshot; `mi_ultimo` is looked for only for a non-empty judge.
-  Json estado(const std::string& juez = "") const;
+  Instantanea instantanea(const std::string& juez = "") const;
+  // The snapshot as the tablets receive it.
+  Json estado(const std::string& juez = "") const { return instantanea(juez).a_dict(); }
   // Raises the change counter (after a change made outside, such as new zone values).
   void movido();
 

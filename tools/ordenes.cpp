@@ -58,7 +58,7 @@ T requerido(std::optional<T> valor, const char* clave) {
 }
 
 Json golpe_o_nada(const std::optional<combate::Golpe>& golpe) {
-  return golpe ? mesa::Mesa::del_golpe(*golpe) : Json(nullptr);
+  return golpe ? mesa::Mesa::del_golpe(*golpe).a_dict() : Json(nullptr);
 }
 
 // Device tokens never leave the program through this tool.

@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
+#include <functional>
 
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/marcador_qt.h"
@@ -18,25 +19,33 @@ const estilos::Paleta OSCURA = estilos::paleta(true);
 constexpr double AHORA = 1'700'000'000.0;
 
 // A bout in its second round of three: red 7 (4 fouls, one warning), blue 5 (2 fouls), last mark a head hit.
-Json estado_base() {
-  return Json::parse(R"({
-    "tipo": "combate_orvenda", "version": 1,
-    "marcador": {
-      "rojo": {"nombre": "Lucía Fernández", "club": "", "puntos": 7, "faltas": 4, "amonestaciones": 1},
-      "azul": {"nombre": "Mateo Quiroga", "club": "", "puntos": 5, "faltas": 2, "amonestaciones": 0}},
-    "asalto": 2, "asaltos": 3, "faltas_para_amonestacion": 3,
-    "reloj": {"corriendo": true, "queda": 83.4, "gastado": 36.6, "duracion": 120, "texto": "1:24",
-              "se_acabo": false, "por_acabar": false, "bajo_el_minuto": false},
-    "cambios": 42, "se_puede_marcar": true, "zonas": 1, "ganador": "rojo", "golpes": 9,
-    "ultimo": {"id": 9, "rincon": "rojo", "zona": "cabeza", "nombre": "Cabeza", "puntos": 3, "falta": false,
-               "cuando": 1699999998.0}})");
-}
-
-Json con(const char* parche) {
-  Json e = estado_base();
-  e.merge_patch(Json::parse(parche));
+mesa::Instantanea estado_base() {
+  mesa::Instantanea e;
+  e.marcador.rincones = {combate::Tanteo{"Lucía Fernández", "", 7, 4, 1},
+                         combate::Tanteo{"Mateo Quiroga", "", 5, 2, 0}};
+  e.asalto = 2;
+  e.asaltos = 3;
+  e.faltas_para_amonestacion = 3;
+  e.reloj = {true, 83.4, 36.6, 120, "1:24", false, false, false};
+  e.cambios = 42;
+  e.se_puede_marcar = true;
+  e.zonas = 1;
+  e.ganador = "rojo";
+  e.golpes = 9;
+  e.ultimo = mesa::ResumenDeGolpe{9, "rojo", "cabeza", "Cabeza", 3, false, 1699999998.0};
   return e;
 }
+
+using Parche = std::function<void(mesa::Instantanea&)>;
+
+mesa::Instantanea con(const Parche& parche) {
+  mesa::Instantanea e = estado_base();
+  parche(e);
+  return e;
+}
+
+combate::Tanteo& del_rojo(mesa::Instantanea& e) { return e.marcador.rincones[0]; }
+combate::Tanteo& del_azul(mesa::Instantanea& e) { return e.marcador.rincones[1]; }
 
 // The regions of the picture, as fractions of the height (the panels' widths of the width).
 struct Regiones {
@@ -57,7 +66,7 @@ QRectF fila_de_faltas(const QRectF& panel) {
   return {panel.left(), arriba, panel.width(), panel.bottom() - arriba};
 }
 
-QImage imagen(const Json& estado, QSize t, const Vista& v = {"Velkaro"}) {
+QImage imagen(const mesa::Instantanea& estado, QSize t, const Vista& v = {"Velkaro"}) {
   QImage lienzo(t, QImage::Format_RGB32);
   QPainter pintor(&lienzo);
   marcador::pintar(pintor, t, estado, OSCURA, v);
@@ -140,7 +149,7 @@ class Testigo : public QPaintDevice {
   mutable MotorTestigo motor_;
 };
 
-std::vector<Texto> textos(const Json& estado, QSize t, const Vista& v = {"Velkaro"},
+std::vector<Texto> textos(const mesa::Instantanea& estado, QSize t, const Vista& v = {"Velkaro"},
                           const estilos::Paleta& p = OSCURA) {
   Testigo testigo(t);
   QPainter pintor(&testigo);
@@ -175,6 +184,8 @@ const QSize ALTA{1280, 1024};
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Parche)
+
 class PruebaMarcador : public QObject {
   Q_OBJECT
 
@@ -202,7 +213,10 @@ class PruebaMarcador : public QObject {
     QFETCH(QSize, tamano);
     QFETCH(bool, rojo);
     QFETCH(bool, azul);
-    const Json estado = con(R"({"marcador": {"rojo": {"nombre": "Ana"}, "azul": {"nombre": "Eva"}}})");
+    const mesa::Instantanea estado = con([](auto& e) {
+      del_rojo(e).nombre = "Ana";
+      del_azul(e).nombre = "Eva";
+    });
     const Vista vista{"Velkaro", 1.0, {rojo, azul}, false};
     const QImage i = imagen(estado, tamano, vista);
     const Regiones r = regiones(tamano);
@@ -224,7 +238,10 @@ class PruebaMarcador : public QObject {
 
   // The corner panels are dark in both themes, so resting points must not take the light theme's dark text.
   void puntos_legibles_en_el_tema_claro() {
-    const Json estado = con(R"({"marcador": {"rojo": {"puntos": 8}, "azul": {"puntos": 4}}})");
+    const mesa::Instantanea estado = con([](auto& e) {
+      del_rojo(e).puntos = 8;
+      del_azul(e).puntos = 4;
+    });
     const auto todos = textos(estado, ANCHA, {"Velkaro"}, estilos::paleta(false));
     for (const QString& puntos : {QStringLiteral("8"), QStringLiteral("4")}) {
       const Texto* numero = hallar(todos, puntos);
@@ -260,10 +277,10 @@ class PruebaMarcador : public QObject {
     QFETCH(int, amonestaciones);
     QFETCH(int, llenos);
     QFETCH(QString, cuenta);
-    Json estado = estado_base();
-    estado["faltas_para_amonestacion"] = por_amonestacion;
-    estado["marcador"]["azul"]["faltas"] = faltas;
-    estado["marcador"]["azul"]["amonestaciones"] = amonestaciones;
+    mesa::Instantanea estado = estado_base();
+    estado.faltas_para_amonestacion = por_amonestacion;
+    del_azul(estado).faltas = faltas;
+    del_azul(estado).amonestaciones = amonestaciones;
     const QImage i = imagen(estado, tamano);
     const QRectF panel = regiones(tamano).azul;
     const QRectF F = fila_de_faltas(panel);
@@ -303,66 +320,85 @@ class PruebaMarcador : public QObject {
 
   void textos_que_importan_data() {
     QTest::addColumn<QSize>("tamano");
-    QTest::addColumn<QString>("parche");
+    QTest::addColumn<Parche>("parche");
     QTest::addColumn<bool>("reciente");
     QTest::addColumn<QString>("esperado");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QStringList>("ausentes");
     const QStringList linea{QStringLiteral("LUCÍA FERNÁNDEZ +3 · CABEZA")};
     for (const auto& [nombre, t] : {std::pair{"ancha", ANCHA}, std::pair{"alta", ALTA}}) {
-      QTest::addRow("%s_gana_rojo_aunque_haya_golpe_reciente", nombre)
-          << t << R"({"reloj": {"se_acabo": true, "texto": "0"}})" << true << "GANA LUCÍA FERNÁNDEZ"
-          << QColor(estilos::ROJO) << linea;
-      QTest::addRow("%s_gana_azul_sin_nombre", nombre)
-          << t << R"({"reloj": {"se_acabo": true}, "ganador": "azul", "marcador": {"azul": {"nombre": ""}}})" << false
-          << "GANA AZUL" << QColor(estilos::AZUL) << QStringList{};
-      QTest::addRow("%s_empate", nombre) << t << R"({"reloj": {"se_acabo": true}, "ganador": null})" << true << "EMPATE"
-                                         << OSCURA.texto << linea;
-      QTest::addRow("%s_mayusculas_de_todo_unicode", nombre)
-          << t << R"({"reloj": {"se_acabo": true}, "marcador": {"rojo": {"nombre": "Strauß"}}})" << false
-          << "GANA STRAUSS" << QColor(estilos::ROJO) << QStringList{};
-      QTest::addRow("%s_ultimo_golpe", nombre)
-          << t << "{}" << true << linea.front() << QColor(estilos::ROJO) << QStringList{QStringLiteral("EMPATE")};
-      QTest::addRow("%s_ultimo_golpe_del_azul", nombre)
-          << t << R"({"ultimo": {"rincon": "azul", "nombre": "Tronco", "puntos": 2}})" << true
-          << "MATEO QUIROGA +2 · TRONCO" << QColor(estilos::AZUL) << QStringList{};
-      QTest::addRow("%s_falta", nombre)
-          << t << R"({"ultimo": {"rincon": "azul", "nombre": "Salida del área", "puntos": 0, "falta": true}})" << true
-          << "FALTA DE MATEO QUIROGA · SALIDA DEL ÁREA" << QColor(estilos::PARAR) << QStringList{};
-      QTest::addRow("%s_un_asalto_parado", nombre)
-          << t << R"({"asaltos": 1, "asalto": 1, "reloj": {"corriendo": false}})" << false << "EN PAUSA" << OSCURA.tenue
-          << QStringList{QStringLiteral("ASALTO 1 DE 1")};
-      QTest::addRow("%s_tres_asaltos", nombre)
-          << t << "{}" << false << "ASALTO 2 DE 3" << OSCURA.tenue << QStringList{QStringLiteral("EN PAUSA")};
+      QTest::addRow("%s_gana_rojo_aunque_haya_golpe_reciente", nombre) << t << Parche([](auto& e) {
+        e.reloj.se_acabo = true;
+        e.reloj.texto = "0";
+      }) << true << "GANA LUCÍA FERNÁNDEZ" << QColor(estilos::ROJO) << linea;
+      QTest::addRow("%s_gana_azul_sin_nombre", nombre) << t << Parche([](auto& e) {
+        e.reloj.se_acabo = true;
+        e.ganador = "azul";
+        del_azul(e).nombre = "";
+      }) << false << "GANA AZUL" << QColor(estilos::AZUL)
+                                                       << QStringList{};
+      QTest::addRow("%s_empate", nombre) << t << Parche([](auto& e) {
+        e.reloj.se_acabo = true;
+        e.ganador.reset();
+      }) << true << "EMPATE" << OSCURA.texto
+                                         << linea;
+      QTest::addRow("%s_mayusculas_de_todo_unicode", nombre) << t << Parche([](auto& e) {
+        e.reloj.se_acabo = true;
+        del_rojo(e).nombre = "Strauß";
+      }) << false << "GANA STRAUSS" << QColor(estilos::ROJO) << QStringList{};
+      QTest::addRow("%s_ultimo_golpe", nombre) << t << Parche([](auto&) {}) << true << linea.front()
+                                               << QColor(estilos::ROJO) << QStringList{QStringLiteral("EMPATE")};
+      QTest::addRow("%s_ultimo_golpe_del_azul", nombre) << t << Parche([](auto& e) {
+        e.ultimo->rincon = "azul";
+        e.ultimo->nombre = "Tronco";
+        e.ultimo->puntos = 2;
+      }) << true << "MATEO QUIROGA +2 · TRONCO" << QColor(estilos::AZUL)
+                                                        << QStringList{};
+      QTest::addRow("%s_falta", nombre) << t << Parche([](auto& e) {
+        e.ultimo = mesa::ResumenDeGolpe{9, "azul", "salir", "Salida del área", 0, true, 1699999998.0};
+      }) << true << "FALTA DE MATEO QUIROGA · SALIDA DEL ÁREA"
+                                        << QColor(estilos::PARAR) << QStringList{};
+      QTest::addRow("%s_un_asalto_parado", nombre) << t << Parche([](auto& e) {
+        e.asaltos = 1;
+        e.asalto = 1;
+        e.reloj.corriendo = false;
+      }) << false << "EN PAUSA" << OSCURA.tenue << QStringList{QStringLiteral("ASALTO 1 DE 1")};
+      QTest::addRow("%s_tres_asaltos", nombre) << t << Parche([](auto&) {}) << false << "ASALTO 2 DE 3" << OSCURA.tenue
+                                               << QStringList{QStringLiteral("EN PAUSA")};
       QTest::addRow("%s_tres_asaltos_parado", nombre)
-          << t << R"({"reloj": {"corriendo": false}})" << false << "ASALTO 2 DE 3" << OSCURA.tenue
+          << t << Parche([](auto& e) { e.reloj.corriendo = false; }) << false << "ASALTO 2 DE 3" << OSCURA.tenue
           << QStringList{QStringLiteral("EN PAUSA")};
-      QTest::addRow("%s_ventaja_roja", nombre) << t << "{}" << false << "+2" << QColor(estilos::ROJO) << linea;
-      QTest::addRow("%s_ventaja_azul", nombre) << t << R"({"marcador": {"azul": {"puntos": 11}}})" << false << "+4"
+      QTest::addRow("%s_ventaja_roja", nombre)
+          << t << Parche([](auto&) {}) << false << "+2" << QColor(estilos::ROJO) << linea;
+      QTest::addRow("%s_ventaja_azul", nombre) << t << Parche([](auto& e) { del_azul(e).puntos = 11; }) << false << "+4"
                                                << QColor(estilos::AZUL) << QStringList{};
-      QTest::addRow("%s_nombre_con_club", nombre)
-          << t << R"({"marcador": {"rojo": {"nombre": "Ana", "club": "Sur"}}})" << false << "Ana · Sur" << BLANCO
-          << QStringList{QStringLiteral("Ana")};
+      QTest::addRow("%s_nombre_con_club", nombre) << t << Parche([](auto& e) {
+        del_rojo(e).nombre = "Ana";
+        del_rojo(e).club = "Sur";
+      }) << false << "Ana · Sur" << BLANCO << QStringList{QStringLiteral("Ana")};
       QTest::addRow("%s_rincon_sin_nombre", nombre)
-          << t << R"({"marcador": {"rojo": {"nombre": ""}}})" << false << "ROJO" << BLANCO << QStringList{};
-      QTest::addRow("%s_reloj_en_los_ultimos_segundos", nombre)
-          << t << R"({"reloj": {"texto": "8", "por_acabar": true}})" << false << "8" << QColor(estilos::AMARILLO)
-          << QStringList{};
-      QTest::addRow("%s_reloj_corriendo", nombre) << t << "{}" << false << "1:24" << OSCURA.texto << QStringList{};
-      QTest::addRow("%s_reloj_parado", nombre)
-          << t << R"({"reloj": {"corriendo": false}})" << false << "1:24" << OSCURA.tenue << QStringList{};
-      QTest::addRow("%s_titulo", nombre) << t << "{}" << false << "Velkaro" << OSCURA.tenue << QStringList{};
+          << t << Parche([](auto& e) { del_rojo(e).nombre = ""; }) << false << "ROJO" << BLANCO << QStringList{};
+      QTest::addRow("%s_reloj_en_los_ultimos_segundos", nombre) << t << Parche([](auto& e) {
+        e.reloj.texto = "8";
+        e.reloj.por_acabar = true;
+      }) << false << "8" << QColor(estilos::AMARILLO) << QStringList{};
+      QTest::addRow("%s_reloj_corriendo", nombre)
+          << t << Parche([](auto&) {}) << false << "1:24" << OSCURA.texto << QStringList{};
+      QTest::addRow("%s_reloj_parado", nombre) << t << Parche([](auto& e) { e.reloj.corriendo = false; }) << false
+                                               << "1:24" << OSCURA.tenue << QStringList{};
+      QTest::addRow("%s_titulo", nombre) << t << Parche([](auto&) {}) << false << "Velkaro" << OSCURA.tenue
+                                         << QStringList{};
     }
   }
 
   void textos_que_importan() {
     QFETCH(QSize, tamano);
-    QFETCH(QString, parche);
+    QFETCH(Parche, parche);
     QFETCH(bool, reciente);
     QFETCH(QString, esperado);
     QFETCH(QColor, color);
     QFETCH(QStringList, ausentes);
-    const auto todos = textos(con(parche.toUtf8().constData()), tamano, {"Velkaro", 1.0, {}, reciente});
+    const auto todos = textos(con(parche), tamano, {"Velkaro", 1.0, {}, reciente});
     const Texto* t = hallar(todos, esperado);
     QVERIFY2(t != nullptr, qPrintable(lista(todos)));
     QCOMPARE(rgb(t->color), rgb(color));
@@ -371,13 +407,13 @@ class PruebaMarcador : public QObject {
   }
 
   void sin_ventaja_con_puntos_iguales() {
-    const auto todos = textos(con(R"({"marcador": {"azul": {"puntos": 7}}})"), ANCHA);
+    const auto todos = textos(con([](auto& e) { del_azul(e).puntos = 7; }), ANCHA);
     for (const Texto& t : todos) QVERIFY2(!t.texto.startsWith(QLatin1Char('+')), qPrintable(t.texto));
   }
 
   void sin_ultimo_golpe_la_linea_queda_vacia() {
-    Json estado = estado_base();
-    estado.erase("ultimo");
+    mesa::Instantanea estado = estado_base();
+    estado.ultimo.reset();
     const auto todos = textos(estado, ANCHA, {"Velkaro", 1.0, {}, true});
     const QRectF abajo = regiones(ANCHA).abajo;
     for (const Texto& t : todos) QVERIFY2(!abajo.contains(t.base), qPrintable(t.texto));
@@ -386,9 +422,11 @@ class PruebaMarcador : public QObject {
   // The club is joined before cutting, and the cut text ends in an ellipsis within 92 % of the band.
   void nombre_largo_recortado() {
     for (QSize t : {ANCHA, ALTA}) {
-      const auto todos = textos(
-          con(R"({"marcador": {"rojo": {"nombre": "María de los Ángeles Villarreal", "club": "Academia Tigres"}}})"),
-          t);
+      const auto todos = textos(con([](auto& e) {
+                                  del_rojo(e).nombre = "María de los Ángeles Villarreal";
+                                  del_rojo(e).club = "Academia Tigres";
+                                }),
+                                t);
       const QRectF b = banda(regiones(t).rojo);
       const Texto* nombre = nullptr;
       for (const Texto& x : todos) {
@@ -417,8 +455,8 @@ class PruebaMarcador : public QObject {
     QFETCH(double, fraccion);
     QFETCH(double, arriba);
     const QSize t(2600, 800);
-    Json estado = estado_base();
-    estado["reloj"]["texto"] = hora.toStdString();
+    mesa::Instantanea estado = estado_base();
+    estado.reloj.texto = hora.toStdString();
     const auto todos = textos(estado, t);
     const QRectF Z = regiones(t).centro;
     const Texto* reloj = hallar_en(todos, hora, Z);
@@ -458,10 +496,13 @@ class PruebaMarcador : public QObject {
     QFETCH(QString, hora);
     QFETCH(int, asaltos);
     QFETCH(bool, corre);
-    Json estado = con(R"({"marcador": {"rojo": {"puntos": 12}, "azul": {"puntos": 5}}})");
-    estado["reloj"]["texto"] = hora.toStdString();
-    estado["reloj"]["corriendo"] = corre;
-    estado["asaltos"] = asaltos;
+    mesa::Instantanea estado = con([](auto& e) {
+      del_rojo(e).puntos = 12;
+      del_azul(e).puntos = 5;
+    });
+    estado.reloj.texto = hora.toStdString();
+    estado.reloj.corriendo = corre;
+    estado.asaltos = asaltos;
     const auto todos = textos(estado, tamano, {"Velkaro", escala, {}, true});
     const Regiones r = regiones(tamano);
     const QString ronda = asaltos > 1 ? QStringLiteral("ASALTO 2 DE 3") : QStringLiteral("EN PAUSA");
@@ -507,10 +548,12 @@ class PruebaMarcador : public QObject {
              hallar(normal, QStringLiteral("Lucía Fernández"))->letra.pixelSize());
   }
 
-  // A snapshot that is not what it should be paints an empty board instead of failing.
-  void instantanea_rota() {
-    for (const char* texto : {"null", "[]", R"({"marcador": 3, "reloj": "x", "faltas_para_amonestacion": -2})"}) {
-      const auto todos = textos(Json::parse(texto), ANCHA, {"Velkaro", 1.0, {true, true}, true});
+  // An empty snapshot (no names, no clock text, no fouls per warning) paints the corner keys instead of failing.
+  void instantanea_vacia() {
+    mesa::Instantanea sin_faltas;
+    sin_faltas.faltas_para_amonestacion = -2;
+    for (const mesa::Instantanea& vacia : {mesa::Instantanea(), sin_faltas}) {
+      const auto todos = textos(vacia, ANCHA, {"Velkaro", 1.0, {true, true}, true});
       QVERIFY(hallar(todos, QStringLiteral("ROJO")) != nullptr);
       QVERIFY(hallar(todos, QStringLiteral("AZUL")) != nullptr);
     }
@@ -518,7 +561,7 @@ class PruebaMarcador : public QObject {
 
   // The widget's ticks, with a snapshot and both clocks moved by hand.
  private:
-  Json estado_;
+  mesa::Instantanea estado_;
   double monotono_ = 500.0;
   double ahora_ = AHORA;
 
@@ -530,13 +573,13 @@ class PruebaMarcador : public QObject {
 
   void parado() {
     estado_ = estado_base();
-    estado_["reloj"]["corriendo"] = false;
-    estado_["ultimo"]["cuando"] = AHORA - 60;
+    estado_.reloj.corriendo = false;
+    estado_.ultimo->cuando = AHORA - 60;
   }
 
   void sube_rojo(int puntos) {
-    estado_["marcador"]["rojo"]["puntos"] = estado_["marcador"]["rojo"]["puntos"].get<int>() + puntos;
-    estado_["cambios"] = estado_["cambios"].get<int>() + 1;
+    del_rojo(estado_).puntos += puntos;
+    ++estado_.cambios;
   }
 
  private slots:
@@ -560,17 +603,17 @@ class PruebaMarcador : public QObject {
 
   void un_aviso_del_otro_rincon_destella() {
     auto m = nuevo();
-    estado_["marcador"]["azul"]["puntos"] = 6;
+    del_azul(estado_).puntos = 6;
     m->revisar();
     QVERIFY(m->destellando());
   }
 
   void anular_no_destella() {
     auto m = nuevo();
-    estado_["marcador"]["rojo"]["puntos"] = 4;
+    del_rojo(estado_).puntos = 4;
     m->revisar();
     QVERIFY(!m->destellando());
-    estado_["marcador"]["rojo"]["puntos"] = 7;  // back up again: a rise from the lower value
+    del_rojo(estado_).puntos = 7;  // back up again: a rise from the lower value
     m->revisar();
     QVERIFY(m->destellando());
   }
@@ -587,15 +630,15 @@ class PruebaMarcador : public QObject {
   void reciente() {
     QFETCH(double, edad);
     QFETCH(bool, reciente);
-    estado_["ultimo"]["cuando"] = AHORA - edad;
+    estado_.ultimo->cuando = AHORA - edad;
     auto m = nuevo();
     QCOMPARE(m->reciente(), reciente);
   }
 
   void ultimo_sin_hora_es_viejo() {
-    estado_["ultimo"].erase("cuando");
+    estado_.ultimo->cuando = 0.0;
     QVERIFY(!nuevo()->reciente());
-    estado_.erase("ultimo");
+    estado_.ultimo.reset();
     QVERIFY(!nuevo()->reciente());
   }
 
@@ -606,13 +649,13 @@ class PruebaMarcador : public QObject {
     QVERIFY(m->revisar());  // the first tick has no fingerprint to compare with
     QVERIFY(!m->revisar());
     QVERIFY(!m->revisar());
-    estado_["reloj"]["texto"] = "1:23";
+    estado_.reloj.texto = "1:23";
     QVERIFY(m->revisar());
     QVERIFY(!m->revisar());
-    estado_["reloj"]["corriendo"] = true;
+    estado_.reloj.corriendo = true;
     QVERIFY(m->revisar());
     QVERIFY(!m->revisar());
-    estado_["cambios"] = 43;
+    estado_.cambios = 43;
     QVERIFY(m->revisar());
     QVERIFY(!m->revisar());
   }
@@ -623,7 +666,7 @@ class PruebaMarcador : public QObject {
     auto m = nuevo();
     m->revisar();
     sube_rojo(3);
-    estado_["ultimo"]["cuando"] = AHORA;
+    estado_.ultimo->cuando = AHORA;
     QVERIFY(m->revisar());
     monotono_ += 0.5;
     ahora_ += 0.5;
@@ -636,7 +679,7 @@ class PruebaMarcador : public QObject {
   void repinta_al_terminar_un_destello_sin_golpe_nuevo() {
     auto m = nuevo();
     m->revisar();
-    estado_["marcador"]["azul"]["puntos"] = 6;  // a warning counted anew, with no new mark
+    del_azul(estado_).puntos = 6;  // a warning counted anew, with no new mark
     QVERIFY(m->revisar());
     monotono_ += 0.5;
     QVERIFY(m->revisar());

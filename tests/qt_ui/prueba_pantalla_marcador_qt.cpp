@@ -17,9 +17,13 @@ const bool DOS_PANTALLAS = [] {
 const QRect MESA(0, 0, 1280, 800);
 const QRect PROYECTOR(1280, 0, 1920, 1080);
 
-Json estado() {
-  return Json::parse(R"({"marcador": {"rojo": {"nombre": "Ana", "puntos": 3}, "azul": {"nombre": "Eva", "puntos": 1}},
-                         "asalto": 1, "asaltos": 1, "reloj": {"corriendo": false, "texto": "2:00"}, "cambios": 1})");
+mesa::Instantanea estado() {
+  mesa::Instantanea e;
+  e.marcador.rincones[0] = {"Ana", "", 3, 0, 0};
+  e.marcador.rincones[1] = {"Eva", "", 1, 0, 0};
+  e.reloj.texto = "2:00";
+  e.cambios = 1;
+  return e;
 }
 
 marcador::Fuente fuente() {

@@ -258,7 +258,7 @@ TEST(Estado, ElResumenDeUnGolpeNuncaLlevaAlJuez) {
   MesaDePrueba m;
   const auto golpe = m.mesa.registrar("azul", "salir", "token-secreto");
   ASSERT_TRUE(golpe);
-  const Json resumen = mesa::Mesa::del_golpe(*golpe);
+  const Json resumen = mesa::Mesa::del_golpe(*golpe).a_dict();
   EXPECT_EQ(claves_de(resumen),
             (std::vector<std::string>{"id", "rincon", "zona", "nombre", "puntos", "falta", "cuando"}));
   EXPECT_EQ(resumen["nombre"], "Salir del área");

@@ -1,0 +1,53 @@
+#pragma once
+// The table at one instant, typed: what every screen paints from. Tablets receive it as JSON (`a_dict`),
+// always whole, with its members in this order.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/combate.h"
+#include "core/json.h"
+#include "core/reloj.h"
+
+namespace mesa {
+
+// The protocol tag and version every snapshot carries.
+inline constexpr const char* RESPUESTA = "combate_orvenda";
+inline constexpr int VERSION_PROTOCOLO = 1;
+
+// A mark as screens and tablets see it: the display name resolved on the computer, never the judge.
+struct ResumenDeGolpe {
+  long long id = 0;
+  std::string rincon;
+  std::string zona;
+  std::string nombre;
+  int puntos = 0;
+  bool falta = false;
+  double cuando = 0.0;
+
+  // {id, rincon, zona, nombre, puntos, falta, cuando}
+  Json a_dict() const;
+  bool operator==(const ResumenDeGolpe&) const = default;
+};
+
+struct Instantanea {
+  combate::Marcador marcador;
+  int asalto = 1;
+  int asaltos = 1;
+  int faltas_para_amonestacion = combate::FALTAS_PARA_AMONESTACION;
+  reloj::Lectura reloj;
+  long long cambios = 0;
+  bool se_puede_marcar = false;
+  std::int64_t zonas = 0;  // the zone table's seal
+  std::optional<std::string> ganador;
+  long long golpes = 0;                     // marks not void
+  std::optional<ResumenDeGolpe> ultimo;     // the newest mark not void
+  std::optional<ResumenDeGolpe> mi_ultimo;  // the asking judge's newest mark not void
+
+  // {tipo, version, marcador, asalto, asaltos, faltas_para_amonestacion, reloj, cambios, se_puede_marcar, zonas,
+  // ganador, golpes[, ultimo][, mi_ultimo]}
+  Json a_dict() const;
+  bool operator==(const Instantanea&) const = default;
+};
+
+}  // namespace mesa
