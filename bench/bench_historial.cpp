@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <system_error>
 
 #include "core/combate.h"
 #include "core/json.h"
 #include "records/historial.h"
+#include "tests/comun/carpeta_temporal.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ constexpr int GOLPES_POR_COMBATE = 60;
 class CarpetaDeCombates {
  public:
   CarpetaDeCombates() {
-    std::random_device azar;
-    ruta_ = fs::temp_directory_path() / ("velkaro-bench-historial-" + std::to_string(azar()));
     const char* zonas[] = {"cabeza",  "cara",  "pecho",  "abdomen",  "muslo_izq",
                            "gluteos", "salir", "cuello", "brazo_der"};
     const double comienzo = 1741368605.0;
@@ -38,18 +36,14 @@ class CarpetaDeCombates {
         if (g == 20 || g == 40) bout.siguiente_asalto();
       }
       historial::guardar(
-          bout, [](const std::string& juez) { return juez == "tok-a" ? "Laura" : "Marcos"; }, ruta_,
+          bout, [](const std::string& juez) { return juez == "tok-a" ? "Laura" : "Marcos"; }, carpeta_.ruta(),
           comienzo + i * 300.0);
     }
   }
-  ~CarpetaDeCombates() {
-    std::error_code ignorado;
-    fs::remove_all(ruta_, ignorado);
-  }
-  const fs::path& ruta() const { return ruta_; }
+  const fs::path& ruta() const { return carpeta_.ruta(); }
 
  private:
-  fs::path ruta_;
+  prueba::CarpetaTemporal carpeta_{"velkaro-bench-historial-"};
 };
 
 // What the viewer takes from each file to fill one row of its list.

@@ -18,11 +18,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,6 +33,7 @@
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 #include "tablet/servidor.h"
+#include "tests/comun/carpeta_temporal.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -312,19 +311,12 @@ long long reconocidos(const std::array<Tablet, 2>& tablets) {
 class Servicio {
  public:
   Servicio() {
-    carpeta_ =
-        std::filesystem::temp_directory_path() / ("velkaro-bench-servicio-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(carpeta_);
     registro_ = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta_ / "tablets.json");
     servicio_ = std::make_unique<servidor::Servidor>(mesa_, registro_, 0, "127.0.0.1");
     servicio_->encender();
     mesa_->arrancar();
   }
-  ~Servicio() {
-    servicio_->apagar();
-    std::error_code ignorado;
-    std::filesystem::remove_all(carpeta_, ignorado);
-  }
+  ~Servicio() { servicio_->apagar(); }
 
   int puerto() const { return servicio_->puerto(); }
   const mesa::Mesa& mesa() const { return *mesa_; }
@@ -339,7 +331,7 @@ class Servicio {
   }
 
  private:
-  std::filesystem::path carpeta_;
+  prueba::CarpetaTemporal carpeta_{"velkaro-bench-servicio-"};
   // A round long enough for the whole run: marks are taken only while the clock runs.
   std::shared_ptr<mesa::Mesa> mesa_ = std::make_shared<mesa::Mesa>(combate::Combate(), reloj::Cronometro(3600));
   std::shared_ptr<jueces::Jueces> registro_;

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "core/archivo_json.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_P(LecturaDeArchivos, DaElValorOAusenteSinLanzar) {
 
 INSTANTIATE_TEST_SUITE_P(
     ArchivoJson, LecturaDeArchivos,
-    ::testing::Values(CasoLeido{"no_existe.json", std::nullopt}, CasoLeido{"vacio.json", std::nullopt},
+    ::testing::Values(CasoLeido{"no_existe.json", std::nullopt}, CasoLeido{"../vacio.json", std::nullopt},
                       CasoLeido{"solo_espacios.json", std::nullopt}, CasoLeido{"no_es_json.json", std::nullopt},
                       CasoLeido{"cortado_a_medias.json", std::nullopt}, CasoLeido{"utf8_invalido.json", std::nullopt},
                       CasoLeido{"numero_fuera_de_rango.json", std::nullopt},

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "core/zonas.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ TEST_P(Carga, DejaLaFabricaConLoUtilizableDelArchivoEncima) {
 
 const CasoCarga CARGAS[] = {
     {"no_existe.json", {}},
-    {"vacio.json", {}},
+    {"../vacio.json", {}},
     {"no_es_json.json", {}},
     {"utf8_invalido.json", {}},
     {"lista_arriba.json", {}},

@@ -1,74 +1,20 @@
 #pragma once
 // A main window for tests: its own program folder, a table whose clock the test moves by hand, the
 // service off on a port of the system's choosing, and the operator stood in by a script of answers.
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/combate.h"
 #include "core/reloj.h"
 #include "qt_ui/app_qt.h"
-#include "qt_ui/dialogos_qt.h"
 #include "records/ajustes.h"
 #include "records/rutas.h"
 #include "tablet/mesa.h"
+#include "tests/comun/cajas_de_prueba.h"
 
 namespace banco {
-
-// A box as the operator saw it.
-struct Caja {
-  QString titulo;
-  QString texto;
-  QMessageBox::Icon icono;
-};
-
-// Answers every box in order from a queue; with nothing queued it clicks OK where there is one and
-// closes the box otherwise.
-class Operador {
- public:
-  Operador() {
-    messagebox::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
-      cajas.push_back({caja.windowTitle(), caja.text(), caja.icon()});
-      if (respuestas_.empty()) return caja.button(QMessageBox::Ok);
-      auto respuesta = std::move(respuestas_.front());
-      respuestas_.pop_front();
-      return respuesta(caja);
-    });
-  }
-  ~Operador() { messagebox::poner_contestador({}); }
-  Operador(const Operador&) = delete;
-  Operador& operator=(const Operador&) = delete;
-
-  // The next box gets a click on the button with this text.
-  void pulsara(const QString& texto) {
-    respuestas_.push_back([texto](QMessageBox& caja) { return messagebox::boton(caja, texto); });
-  }
-  void pulsara(QMessageBox::StandardButton cual) {
-    respuestas_.push_back([cual](QMessageBox& caja) { return caja.button(cual); });
-  }
-  // The next box is closed without a click (Esc, or the window's close button).
-  void cerrara() {
-    respuestas_.push_back([](QMessageBox&) -> QAbstractButton* { return nullptr; });
-  }
-
-  QStringList titulos() const {
-    QStringList lista;
-    for (const Caja& caja : cajas) lista << caja.titulo;
-    return lista;
-  }
-
-  std::vector<Caja> cajas;
-
- private:
-  std::deque<std::function<QAbstractButton*(QMessageBox&)>> respuestas_;
-};
 
 // Factory settings with the service off on port 0 and no scoreboard opening by itself, with `cambios` laid over.
 inline Json ajustes_de_prueba(const Json& cambios = Json::object()) {
@@ -84,7 +30,7 @@ struct Banco {
   QTemporaryDir carpeta;
   double ahora = 1000.0;
   std::shared_ptr<mesa::Mesa> mesa;
-  Operador operador;
+  cajas::Operador operador;
   std::unique_ptr<VentanaCombate> ventana;
 
   explicit Banco(const Json& cambios = Json::object(), long long segundos = 120, long long asaltos = 1) {

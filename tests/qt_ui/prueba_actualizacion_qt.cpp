@@ -19,6 +19,7 @@
 
 #include "app/catalogo.h"
 #include "qt_ui/actualizacion_qt.h"
+#include "tests/comun/hijo.h"
 
 using actualizacion_qt::BotonActualizacion;
 using actualizacion_qt::BuscadorDeActualizaciones;
@@ -165,12 +166,6 @@ version::Consulta publicada(const QString& numero, std::optional<QString> peso =
   consulta.exito = true;
   consulta.datos = {numero, QStringLiteral("https://ejemplo.invalid/velkaro"), std::move(peso)};
   return consulta;
-}
-
-QTimer* reloj_de(BuscadorDeActualizaciones& buscador, const char* nombre) {
-  auto* timer = buscador.findChild<QTimer*>(QString::fromLatin1(nombre));
-  if (!timer) qFatal("el buscador no tiene el reloj %s", nombre);
-  return timer;
 }
 
 // Lets a result already sent by a worker reach the GUI thread, so that its absence means something.
@@ -460,15 +455,15 @@ class PruebaActualizacion : public QObject {
     } else {
       buscador.iniciar(primera, cada);
     }
-    QTimer* la_primera = reloj_de(buscador, "primera");
-    QTimer* las_demas = reloj_de(buscador, "cada");
+    QTimer* la_primera = hijo<QTimer>(buscador, "primera");
+    QTimer* las_demas = hijo<QTimer>(buscador, "cada");
     QVERIFY(la_primera->isActive() && la_primera->isSingleShot());
     QCOMPARE(la_primera->interval(), primera);
     QVERIFY(las_demas->isActive() && !las_demas->isSingleShot());
     QCOMPARE(las_demas->interval(), cada);
-    QVERIFY(!reloj_de(buscador, "reintento")->isActive());
+    QVERIFY(!hijo<QTimer>(buscador, "reintento")->isActive());
     buscador.detener();
-    for (const char* nombre : {"primera", "cada", "reintento"}) QVERIFY(!reloj_de(buscador, nombre)->isActive());
+    for (const char* nombre : {"primera", "cada", "reintento"}) QVERIFY(!hijo<QTimer>(buscador, nombre)->isActive());
     buscador.detener();  // again: no harm
   }
 
@@ -489,7 +484,7 @@ class PruebaActualizacion : public QObject {
     consultas.agregar(publicada(QStringLiteral("1.3.0")));
     BuscadorDeActualizaciones buscador(nullptr, consultas.consultor());
     QSignalSpy avisos(&buscador, &BuscadorDeActualizaciones::nueva);
-    QTimer* reintento = reloj_de(buscador, "reintento");
+    QTimer* reintento = hijo<QTimer>(buscador, "reintento");
 
     buscador.buscar();
     QTRY_VERIFY(reintento->isActive());
@@ -506,7 +501,7 @@ class PruebaActualizacion : public QObject {
     Consultas consultas;  // nothing queued: the query throws
     BuscadorDeActualizaciones buscador(nullptr, consultas.consultor());
     buscador.buscar();
-    QTRY_VERIFY(reloj_de(buscador, "reintento")->isActive());
+    QTRY_VERIFY(hijo<QTimer>(buscador, "reintento")->isActive());
   }
 
   void solo_se_avisa_lo_nuevo_data() {
@@ -535,7 +530,7 @@ class PruebaActualizacion : public QObject {
       buscador.buscar();
       QTRY_COMPARE(consultas.terminadas.load(), antes + 1);
       dejar_llegar();
-      QVERIFY(!reloj_de(buscador, "reintento")->isActive());
+      QVERIFY(!hijo<QTimer>(buscador, "reintento")->isActive());
     }
     QStringList dichas;
     for (const QList<QVariant>& aviso : avisos) dichas << aviso.at(0).value<version::Novedad>().version;

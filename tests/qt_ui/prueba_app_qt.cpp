@@ -32,6 +32,7 @@
 #include "records/historial.h"
 #include "tablet/jueces.h"
 #include "tablet/servidor.h"
+#include "tests/comun/hijo.h"
 
 using banco::Banco;
 
@@ -246,9 +247,8 @@ void PruebaApp::aviso_de_actualizacion() {
   b.ventana->resize(1500, 700);
   b.ventana->show();
   QVERIFY(QTest::qWaitForWindowExposed(b.ventana.get()));
-  auto* primera = b.ventana->buscador_actualizaciones->findChild<QTimer*>(QStringLiteral("primera"));
-  auto* cada = b.ventana->buscador_actualizaciones->findChild<QTimer*>(QStringLiteral("cada"));
-  QVERIFY(primera != nullptr && cada != nullptr);
+  auto* primera = hijo<QTimer>(*b.ventana->buscador_actualizaciones, "primera");
+  auto* cada = hijo<QTimer>(*b.ventana->buscador_actualizaciones, "cada");
   QVERIFY(!primera->isActive());
   // The checker's news shows the button.
   emit b.ventana->buscador_actualizaciones->nueva(

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "hijo.h"
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/contenido_ayuda.h"
 #include "qt_ui/estilos_qt.h"
 #include "records/rutas.h"
+#include "tests/comun/hijo.h"
 
 using ayuda_qt::DialogoNosotros;
 using ayuda_qt::DialogoPaginado;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,10 @@
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/tiempo.h"
-#include "hijo.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/historial_qt.h"
 #include "records/historial.h"
+#include "tests/comun/hijo.h"
 
 using historial_qt::DialogoHistorial;
 namespace fs = std::filesystem;
@@ -86,10 +87,13 @@ fs::path guardar_cambiado(const combate::Combate& bout, const fs::path& carpeta,
   return ruta;
 }
 
+// A sample of the reader's tests put in `carpeta`; the empty file is the one all readers' tests share.
 fs::path copiar_muestra(const char* muestra, const fs::path& carpeta) {
   fs::create_directories(carpeta);
   const fs::path destino = carpeta / muestra;
-  fs::copy_file(fs::path(DATOS) / "historial" / muestra, destino);
+  const fs::path origen =
+      std::string_view(muestra) == "vacio.json" ? fs::path(DATOS) / muestra : fs::path(DATOS) / "historial" / muestra;
+  fs::copy_file(origen, destino);
   return destino;
 }
 
@@ -380,7 +384,7 @@ class PruebaHistorial : public QObject {
 
   void sin_carpeta_todavia() {
     const fs::path carpeta = _base / "nunca guardada";
-    banco::Operador operador;
+    cajas::Operador operador;
     int abiertas = 0;
     DialogoHistorial dialogo(carpeta, nullptr, [&abiertas](const QUrl&) { return ++abiertas > 0; });
     QCOMPARE(hijo<QTableWidget>(dialogo, "combates")->rowCount(), 0);
@@ -408,7 +412,7 @@ class PruebaHistorial : public QObject {
     QFETCH(QStringList, cajas);
     const fs::path carpeta = _base / "vacia";
     fs::create_directories(carpeta);
-    banco::Operador operador;
+    cajas::Operador operador;
     std::vector<QUrl> pedidas;
     DialogoHistorial dialogo(carpeta, nullptr, [&](const QUrl& url) {
       pedidas.push_back(url);

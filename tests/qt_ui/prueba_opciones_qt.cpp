@@ -16,9 +16,9 @@
 #include "banco_de_ventana.h"
 #include "core/combate.h"
 #include "core/json.h"
-#include "hijo.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/opciones_qt.h"
+#include "tests/comun/hijo.h"
 
 using opciones_qt::DialogoOpciones;
 

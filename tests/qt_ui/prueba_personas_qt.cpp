@@ -47,7 +47,7 @@ struct Lista {
   QTemporaryDir carpeta;
   std::filesystem::path ruta;
   Registro registro;
-  banco::Operador operador;
+  cajas::Operador operador;
 
   explicit Lista(const std::vector<Persona>& gente = seis())
       : ruta(carpeta.path().toStdString() + "/competidores.json"), registro(gente, ruta) {
@@ -131,7 +131,7 @@ QStringList en_memoria(const Registro& registro) {
 }
 
 // A refusal is told in one information box with that title and text; an empty title means no box at all.
-void solo_esta_caja(const banco::Operador& operador, const QString& titulo, const QString& texto) {
+void solo_esta_caja(const cajas::Operador& operador, const QString& titulo, const QString& texto) {
   if (titulo.isEmpty()) {
     QVERIFY(operador.cajas.empty());
     return;
@@ -520,12 +520,7 @@ void PruebaPersonas::quitar() {
   QFETCH(bool, sale);
   Lista l;
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
-  QMessageBox::StandardButton por_omision = QMessageBox::NoButton;
-  messagebox::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
-    l.operador.cajas.push_back({caja.windowTitle(), caja.text(), caja.icon()});
-    por_omision = caja.standardButton(caja.defaultButton());
-    return respuesta == QMessageBox::NoButton ? nullptr : caja.button(respuesta);
-  });
+  l.operador.pulsara(respuesta);
   d.tabla->setCurrentCell(fila_de(d, "Mariana Díaz"), 0);
   d.boton_quitar->click();
 
@@ -533,7 +528,7 @@ void PruebaPersonas::quitar() {
   QCOMPARE(l.operador.cajas[0].texto,
            QStringLiteral("«Mariana Díaz» sale de la lista.\n\nLo que ya hizo NO se toca: los combates guardan los "
                           "nombres tal como estaban."));
-  QCOMPARE(por_omision, QMessageBox::No);
+  QCOMPARE(l.operador.cajas[0].por_omision, QMessageBox::No);
   QCOMPARE(!l.registro.buscar("Mariana Díaz", "Dojo Norte"), sale);
   QCOMPARE(static_cast<int>(d.mostrados.size()), sale ? 5 : 6);
   QCOMPARE(std::filesystem::exists(l.ruta), sale);
@@ -559,7 +554,7 @@ void PruebaPersonas::no_se_pudo_guardar() {
   const std::filesystem::path estorbo = carpeta.path().toStdString() + "/estorbo";
   std::ofstream(estorbo) << "no es una carpeta";
   Registro registro(seis(), estorbo / "competidores.json");
-  banco::Operador operador;
+  cajas::Operador operador;
   DialogoPersonas d(nullptr, registro, QStringLiteral("Contrincantes"), true);
   if (paso == "alta") {
     llenar(QStringLiteral("Zoe Marín"), QString());
@@ -574,7 +569,7 @@ void PruebaPersonas::no_se_pudo_guardar() {
     d._quitar();
   }
   QCOMPARE(operador.titulos().last(), QStringLiteral("No se pudo guardar"));
-  const banco::Caja& caja = operador.cajas.back();
+  const cajas::Caja& caja = operador.cajas.back();
   QCOMPARE(caja.icono, QMessageBox::Critical);
   QVERIFY2(caja.texto.startsWith(QStringLiteral("La lista no se pudo escribir en disco:\n")), qPrintable(caja.texto));
   QVERIFY2(caja.texto.endsWith(QStringLiteral("\n\nSe puede seguir trabajando, pero se perderá al cerrar.")),

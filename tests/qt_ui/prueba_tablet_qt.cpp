@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "banco_de_ventana.h"
-#include "cajas_de_prueba.h"
 #include "core/json.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/tablet_qt.h"
@@ -34,7 +33,8 @@
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 #include "tablet/servidor.h"
-#include "tests/tablet/cliente_http.h"
+#include "tests/comun/cajas_de_prueba.h"
+#include "tests/comun/cliente_http.h"
 
 namespace {
 
@@ -269,8 +269,8 @@ void PruebaTablets::alta_anunciada() {
   QCOMPARE(respuesta.estado, 200);
 
   // The once-a-second check finds it by itself.
-  QTRY_COMPARE_WITH_TIMEOUT(b.operador.vistas.size(), std::size_t{1}, 3 * tablet_qt::MS_ENTRE_REVISIONES);
-  const cajas::Vista& aviso = b.operador.vistas.front();
+  QTRY_COMPARE_WITH_TIMEOUT(b.operador.cajas.size(), std::size_t{1}, 3 * tablet_qt::MS_ENTRE_REVISIONES);
+  const cajas::Caja& aviso = b.operador.cajas.front();
   QCOMPARE(aviso.titulo, QStringLiteral("Tablet lista"));
   QCOMPARE(aviso.texto, QStringLiteral("«%1» quedó dada de alta en el rincón %2.").arg(queda, rincon.toUpper()));
   QCOMPARE(aviso.icono, QMessageBox::Information);
@@ -286,7 +286,7 @@ void PruebaTablets::alta_anunciada() {
 
   // Told once: the next checks find nothing new.
   d->_revisar();
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
 }
 
 void PruebaTablets::codigo_usado_dos_veces() {
@@ -302,7 +302,7 @@ void PruebaTablets::codigo_usado_dos_veces() {
   d->_revisar();
   QCOMPARE(b.rincones(), (std::vector<std::string>{"Primera:azul"}));
   QCOMPARE(d->qr->text(), QStringLiteral("—"));
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
 }
 
 void PruebaTablets::ya_hay_una_del_rincon_data() {
@@ -325,8 +325,8 @@ void PruebaTablets::ya_hay_una_del_rincon() {
   b.operador.pulsara(QMessageBox::StandardButton(respuesta));
   d->alta_rojo->click();
 
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  const cajas::Vista& pregunta = b.operador.vistas.front();
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  const cajas::Caja& pregunta = b.operador.cajas.front();
   QCOMPARE(pregunta.titulo, QStringLiteral("Ya hay una tablet del ROJO"));
   QCOMPARE(pregunta.texto, QStringLiteral("«%1» está dada de alta en ese rincón. Si das de alta otra, la de antes deja "
                                           "de anotar.\n\n¿Cambiarla?")
@@ -349,12 +349,12 @@ void PruebaTablets::sin_servicio() {
   auto d = b.dialogo();
   QCOMPARE(d->direccion->text(), QStringLiteral("El servicio de tablets está apagado."));
   d->alta_azul->click();
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Sin mostrador"));
-  QCOMPARE(b.operador.vistas.front().texto,
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.front().titulo, QStringLiteral("Sin mostrador"));
+  QCOMPARE(b.operador.cajas.front().texto,
            QStringLiteral("El servicio de tablets está apagado. Enciéndelo con «Encender conexión», aquí abajo, y "
                           "vuelve a intentarlo."));
-  QCOMPARE(b.operador.vistas.front().icono, QMessageBox::Warning);
+  QCOMPARE(b.operador.cajas.front().icono, QMessageBox::Warning);
   QVERIFY(!b.servidor->alta_abierta());
   QCOMPARE(d->qr->text(), QStringLiteral("—"));
 }
@@ -459,10 +459,10 @@ void PruebaTablets::cambiar_de_rincon() {
   b.operador.pulsara(c.respuesta);
   d->cambiar->click();
 
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Cambiar de rincón"));
-  QCOMPARE(b.operador.vistas.front().texto, QString::fromUtf8(c.pregunta));
-  QCOMPARE(b.operador.vistas.front().por_omision, QMessageBox::Yes);
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.front().titulo, QStringLiteral("Cambiar de rincón"));
+  QCOMPARE(b.operador.cajas.front().texto, QString::fromUtf8(c.pregunta));
+  QCOMPARE(b.operador.cajas.front().por_omision, QMessageBox::Yes);
   QCOMPARE(b.rincones(), c.quedan);
   QCOMPARE(b.rincones_guardados(), c.quedan);
   const std::vector<Json> ahora = b.registro->lista();
@@ -484,9 +484,9 @@ void PruebaTablets::sin_elegir() {
   auto d = b.dialogo();
   d->lista->clearSelection();
   (cambiar ? d->cambiar : d->quitar)->click();
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Sin elegir"));
-  QCOMPARE(b.operador.vistas.front().texto, QStringLiteral("Elige primero una tablet de la lista."));
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.front().titulo, QStringLiteral("Sin elegir"));
+  QCOMPARE(b.operador.cajas.front().texto, QStringLiteral("Elige primero una tablet de la lista."));
   QCOMPARE(b.rincones(), (std::vector<std::string>{"Ana:rojo"}));
 }
 
@@ -509,11 +509,11 @@ void PruebaTablets::quitar() {
   b.operador.pulsara(QMessageBox::StandardButton(respuesta));
   d->quitar->click();
 
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Quitar la tablet"));
-  QCOMPARE(b.operador.vistas.front().texto,
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.front().titulo, QStringLiteral("Quitar la tablet"));
+  QCOMPARE(b.operador.cajas.front().texto,
            QStringLiteral("«Ana» dejará de poder anotar. Para volver a usarla habrá que darla de alta otra vez."));
-  QCOMPARE(b.operador.vistas.front().por_omision, QMessageBox::No);
+  QCOMPARE(b.operador.cajas.front().por_omision, QMessageBox::No);
   QStringList en_la_lista;
   for (int r = 0; r < d->lista->rowCount(); ++r) en_la_lista << d->lista->item(r, 0)->text();
   QCOMPARE(en_la_lista, quedan);
@@ -533,7 +533,7 @@ void PruebaTablets::fila_de_una_tablet_que_ya_no_esta() {
   b.operador.pulsara(QMessageBox::Yes);
   d->quitar->click();
 
-  QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Sin elegir"));
+  QCOMPARE(b.operador.cajas.front().titulo, QStringLiteral("Sin elegir"));
   QCOMPARE(b.rincones(), (std::vector<std::string>{"Beto:azul", "Carla:rojo"}));
   QCOMPARE(fila(d->lista, 0).first(), QStringLiteral("Beto"));
   QCOMPARE(fila(d->lista, 1).first(), QStringLiteral("Carla"));
@@ -551,8 +551,8 @@ void PruebaTablets::registro_que_no_se_puede_guardar() {
   b.operador.pulsara(QMessageBox::Yes);
   d->cambiar->click();
 
-  QCOMPARE(b.operador.vistas.size(), std::size_t{2});
-  const cajas::Vista& error = b.operador.vistas.back();
+  QCOMPARE(b.operador.cajas.size(), std::size_t{2});
+  const cajas::Caja& error = b.operador.cajas.back();
   QCOMPARE(error.titulo, QStringLiteral("No se pudo guardar"));
   QCOMPARE(error.icono, QMessageBox::Critical);
   QVERIFY2(error.texto.startsWith(QStringLiteral("La lista de tablets no se pudo escribir en disco:\n")),
@@ -627,7 +627,7 @@ void PruebaTablets::alta_cerrada_por_otro_lado() {
   d->_revisar();
   QVERIFY(d->qr->pixmap().isNull());
   QCOMPARE(d->qr->text(), QStringLiteral("—"));
-  QVERIFY(b.operador.vistas.empty());
+  QVERIFY(b.operador.cajas.empty());
 }
 
 void PruebaTablets::cerrar_cierra_el_alta_data() {

@@ -20,6 +20,7 @@
 
 #include "banco_de_ventana.h"
 #include "qt_ui/torneo_qt.h"
+#include "tests/comun/hijo.h"
 
 using banco::Banco;
 using torneo_qt::DialogoNuevoTorneo;
@@ -230,8 +231,8 @@ void PruebaTorneo::tarjetas_de_un_cuadro_de_cinco() {
   TarjetaDePelea* decidida = tarjeta(dialogo, 4);
   QCOMPARE(etiquetas(decidida), (QStringList{"Dora", "Eva", "✔"}));
   QCOMPARE(botones(decidida), QStringList{"Deshacer"});
-  QVERIFY(decidida->findChild<QLabel*>("nombre_azul")->styleSheet().contains("bold"));
-  QVERIFY(!decidida->findChild<QLabel*>("nombre_rojo")->styleSheet().contains("bold"));
+  QVERIFY(hijo<QLabel>(*decidida, "nombre_azul")->styleSheet().contains("bold"));
+  QVERIFY(!hijo<QLabel>(*decidida, "nombre_rojo")->styleSheet().contains("bold"));
   // The semifinals: the two first byes meet, and the third bye meets the winner.
   QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Ahora: Ana vs Berta"));
   QCOMPARE(etiquetas(tarjeta(dialogo, 6)), (QStringList{"Carla", "Eva"}));

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "banco_de_ventana.h"
-#include "cajas_de_prueba.h"
 #include "core/archivo_json.h"
 #include "core/zonas.h"
 #include "qt_ui/estilos_qt.h"
@@ -32,6 +31,7 @@
 #include "tablet/munieco.h"
 #include "tablet/pagina.h"
 #include "tablet/servidor.h"
+#include "tests/comun/cajas_de_prueba.h"
 
 namespace {
 
@@ -439,12 +439,12 @@ void PruebaZonas::restaurar() {
   b.operador.pulsara(QMessageBox::StandardButton(respuesta));
   d->restaurar->click();
 
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  QCOMPARE(b.operador.vistas.front().titulo, QStringLiteral("Restaurar"));
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas.front().titulo, QStringLiteral("Restaurar"));
   QCOMPARE(
-      b.operador.vistas.front().texto,
+      b.operador.cajas.front().texto,
       QStringLiteral("Todas las zonas vuelven a lo que valían de fábrica: cabeza 3, tronco 2, pierna 1.\n\n¿Seguir?"));
-  QCOMPARE(b.operador.vistas.front().por_omision, QMessageBox::No);
+  QCOMPARE(b.operador.cajas.front().por_omision, QMessageBox::No);
   QCOMPARE(valor("cabeza").puntos, de_fabrica ? 3 : 5);
   QCOMPARE(d->puntos->value(), de_fabrica ? 3 : 5);
   QCOMPARE(leer(rutas::ZONAS_PATH()), antes);
@@ -563,8 +563,8 @@ void PruebaZonas::guardar_que_falla() {
   d->puntos->setValue(4);
   d->guardar->click();
 
-  QCOMPARE(b.operador.vistas.size(), std::size_t{1});
-  const cajas::Vista& error = b.operador.vistas.front();
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  const cajas::Caja& error = b.operador.cajas.front();
   QCOMPARE(error.titulo, QStringLiteral("No se pudo guardar"));
   QCOMPARE(error.icono, QMessageBox::Critical);
   QVERIFY2(error.texto.startsWith(QStringLiteral("Los valores no se pudieron escribir en disco:\n")),

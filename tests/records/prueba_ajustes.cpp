@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "records/ajustes.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_P(CargaDeArchivo, DaLaFabricaConLoQueValeDelArchivo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ajustes, CargaDeArchivo,
-    ::testing::Values(CasoArchivo{"no_existe.json", "{}"}, CasoArchivo{"vacio.json", "{}"},
+    ::testing::Values(CasoArchivo{"no_existe.json", "{}"}, CasoArchivo{"../vacio.json", "{}"},
                       CasoArchivo{"no_es_json.json", "{}"}, CasoArchivo{"cortado_a_medias.json", "{}"},
                       CasoArchivo{"utf8_invalido.json", "{}"}, CasoArchivo{"lista_arriba.json", "{}"},
                       CasoArchivo{"tipos_equivocados.json", "{}"},

@@ -17,7 +17,7 @@
 #include "core/tiempo.h"
 #include "records/historial.h"
 #include "records/rutas.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 
@@ -444,7 +444,7 @@ TEST_P(Leer, SoloUnObjetoJsonLegible) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Danados, Leer,
-                         testing::Values(CasoLeer{"no_existe.json", false}, CasoLeer{"vacio.json", false},
+                         testing::Values(CasoLeer{"no_existe.json", false}, CasoLeer{"../vacio.json", false},
                                          CasoLeer{"cortado_a_medias.json", false}, CasoLeer{"no_es_json.json", false},
                                          CasoLeer{"dos_documentos.json", false},
                                          CasoLeer{"lista_en_la_raiz.json", false},

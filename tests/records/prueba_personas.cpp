@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "records/personas.h"
 #include "records/rutas.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 
@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Danados, CargarArchivo,
-    testing::Values(CasoCargar{"no_existe.json", {}}, CasoCargar{"vacio.json", {}},
+    testing::Values(CasoCargar{"no_existe.json", {}}, CasoCargar{"../vacio.json", {}},
                     CasoCargar{"cortado_a_medias.json", {}}, CasoCargar{"no_es_json.json", {}},
                     CasoCargar{"dos_documentos.json", {}}, CasoCargar{"texto_en_la_raiz.json", {}},
                     CasoCargar{"numero_en_la_raiz.json", {}}, CasoCargar{"gente_no_es_lista.json", {}},

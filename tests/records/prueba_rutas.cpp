@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "records/rutas.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 

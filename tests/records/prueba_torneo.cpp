@@ -11,7 +11,7 @@
 #include "core/tiempo.h"
 #include "records/rutas.h"
 #include "records/torneo.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 using prueba::bytes_de;
 using prueba::CarpetaTemporal;
@@ -820,7 +820,7 @@ TEST_P(ArchivoDeTorneo, SeLeeOSeDescartaSinRomperse) {
 INSTANTIATE_TEST_SUITE_P(
     Torneo, ArchivoDeTorneo,
     ::testing::Values(
-        Archivo{"no_es_json.json", false, "", {}}, Archivo{"vacio.json", false, "", {}},
+        Archivo{"no_es_json.json", false, "", {}}, Archivo{"../vacio.json", false, "", {}},
         Archivo{"lista_en_lugar_de_objeto.json", false, "", {}},
         Archivo{"participantes_es_un_numero.json", false, "", {}}, Archivo{"peleas_es_un_objeto.json", false, "", {}},
         Archivo{"nombre_es_una_lista.json", false, "", {}}, Archivo{"creado_es_un_texto.json", false, "", {}},
@@ -835,8 +835,7 @@ INSTANTIATE_TEST_SUITE_P(
         Archivo{"ronda_impar_en_el_cuadro.json", true, ELIMINACION, {1, 2, 3}},
         Archivo{"cuadro_a_medias.json", true, ELIMINACION, {1, 2, 3, 4, 5, 6}}),
     [](const ::testing::TestParamInfo<Archivo>& info) {
-      std::string nombre = info.param.nombre;
-      return nombre.substr(0, nombre.size() - 5);
+      return std::filesystem::path(info.param.nombre).stem().string();
     });
 
 TEST(Leer, LoQueFaltaTomaSuValorPorOmision) {

@@ -1,9 +1,7 @@
 # The protocol's fuzz entry point, run over the seed corpus by every test run.
-add_executable(repaso_corpus_protocolo repaso_corpus.cpp fuzz_protocolo.cpp)
-target_link_libraries(repaso_corpus_protocolo PRIVATE velkaro::tablet)
-add_test(NAME ProtocoloSobreElCorpus
-         COMMAND repaso_corpus_protocolo ${CMAKE_CURRENT_SOURCE_DIR}/corpus_protocolo)
-set_tests_properties(ProtocoloSobreElCorpus PROPERTIES LABELS "sin_ui")
+programa_de_prueba(repaso_corpus_protocolo PRUEBA ProtocoloSobreElCorpus
+                   ARGUMENTOS ${CMAKE_CURRENT_SOURCE_DIR}/corpus_protocolo
+                   FUENTES repaso_corpus.cpp fuzz_protocolo.cpp BIBLIOTECAS velkaro::tablet)
 
 # The same entry point under libFuzzer, in a clang build of its own: ./test.sh --fuzz [seconds].
 if(VELKARO_FUZZ)

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,6 +26,7 @@
 
 #include "core/json.h"
 #include "tablet/servidor.h"
+#include "tests/comun/carpeta_temporal.h"
 
 namespace {
 
@@ -38,23 +38,6 @@ const std::string TOKEN_AZUL = "AzulAzulAzulAzulAzulAzulAzulAzulAzulAzul-02";
 constexpr std::size_t MAX_PETICIONES = 300;
 
 enum Mando : unsigned char { RELOJ = 1, ALTA = 2, AZUL = 4, NOMBRE = 8 };
-
-// Where registrations save the registry: one folder for the whole run, removed at its end.
-class Carpeta {
- public:
-  Carpeta() {
-    ruta_ = std::filesystem::temp_directory_path() / ("velkaro_fuzz_" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(ruta_);
-  }
-  ~Carpeta() {
-    std::error_code ignorado;
-    std::filesystem::remove_all(ruta_, ignorado);
-  }
-  const std::filesystem::path& ruta() const { return ruta_; }
-
- private:
-  std::filesystem::path ruta_;
-};
 
 void exigir(bool cumple, const char* que, const Respuesta& respuesta) {
   if (cumple) return;
@@ -246,7 +229,8 @@ class Escena {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tamano) {
-  static const Carpeta carpeta;
+  // Where registrations save the registry: one folder for the whole run, removed at its end.
+  static const prueba::CarpetaTemporal carpeta("velkaro_fuzz_");
   Escena escena(carpeta.ruta());
   const auto peticiones = trozos({reinterpret_cast<const char*>(datos), tamano}, '\0');
   for (std::size_t i = 0; i < peticiones.size() && i < MAX_PETICIONES; ++i) escena.pedir(leer_peticion(peticiones[i]));

@@ -11,8 +11,8 @@
 #include "core/archivo_json.h"
 #include "core/json.h"
 #include "tablet/servidor.h"
-#include "tests/core/archivos_de_prueba.h"
-#include "tests/tablet/cliente_http.h"
+#include "tests/comun/archivos_de_prueba.h"
+#include "tests/comun/cliente_http.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/archivo_json.h"
 #include "tablet/jueces.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -117,24 +117,20 @@ TEST_P(CargarTablets, QuedaLoQueSirveYNadaFalla) {
   EXPECT_EQ(registro->cuantas(), GetParam().tokens.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Archivos, CargarTablets,
-                         ::testing::Values(ArchivoDeTablets{"no_existe.json", {}},
-                                           ArchivoDeTablets{"no_es_json.json", {}}, ArchivoDeTablets{"vacio.json", {}},
-                                           ArchivoDeTablets{"cortado_a_medias.json", {}},
-                                           ArchivoDeTablets{"lista_en_lugar_de_objeto.json", {}},
-                                           ArchivoDeTablets{"tablets_no_es_lista.json", {}},
-                                           ArchivoDeTablets{"sin_tablets.json", {}},
-                                           // The later red tablet wins, in the place where red first appeared.
-                                           ArchivoDeTablets{"dos_para_el_rojo.json", {"t-carla", "t-beto"}},
-                                           // A tablet without a corner scores for red, so it competes for red's place.
-                                           ArchivoDeTablets{"sin_rincon_cuenta_como_rojo.json", {"t-carla", "t-beto"}},
-                                           ArchivoDeTablets{"entradas_sin_token.json", {"t-beto"}},
-                                           ArchivoDeTablets{"con_marca_de_orden.json", {"t-ana"}},
-                                           ArchivoDeTablets{"miembro_extra.json", {"t-ana"}}),
-                         [](const auto& info) {
-                           std::string nombre = info.param.archivo;
-                           return nombre.substr(0, nombre.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Archivos, CargarTablets,
+    ::testing::Values(ArchivoDeTablets{"no_existe.json", {}}, ArchivoDeTablets{"no_es_json.json", {}},
+                      ArchivoDeTablets{"../vacio.json", {}}, ArchivoDeTablets{"cortado_a_medias.json", {}},
+                      ArchivoDeTablets{"lista_en_lugar_de_objeto.json", {}},
+                      ArchivoDeTablets{"tablets_no_es_lista.json", {}}, ArchivoDeTablets{"sin_tablets.json", {}},
+                      // The later red tablet wins, in the place where red first appeared.
+                      ArchivoDeTablets{"dos_para_el_rojo.json", {"t-carla", "t-beto"}},
+                      // A tablet without a corner scores for red, so it competes for red's place.
+                      ArchivoDeTablets{"sin_rincon_cuenta_como_rojo.json", {"t-carla", "t-beto"}},
+                      ArchivoDeTablets{"entradas_sin_token.json", {"t-beto"}},
+                      ArchivoDeTablets{"con_marca_de_orden.json", {"t-ana"}},
+                      ArchivoDeTablets{"miembro_extra.json", {"t-ana"}}),
+    [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 TEST(CargarTablets, UnMiembroDesconocidoLlegaIntactoAlArchivoGuardado) {
   prueba::CarpetaTemporal carpeta;

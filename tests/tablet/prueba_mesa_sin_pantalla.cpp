@@ -9,8 +9,8 @@
 
 #include "core/json.h"
 #include "tablet/servidor.h"
-#include "tests/core/archivos_de_prueba.h"
-#include "tests/tablet/cliente_http.h"
+#include "tests/comun/archivos_de_prueba.h"
+#include "tests/comun/cliente_http.h"
 
 #ifndef _WIN32
 #include <poll.h>

@@ -6,7 +6,7 @@
 
 #include "core/zonas.h"
 #include "tablet/servidor.h"
-#include "tests/core/archivos_de_prueba.h"
+#include "tests/comun/archivos_de_prueba.h"
 
 namespace {
 

@@ -2,38 +2,14 @@
 // File helpers shared by the tests of every reader and writer of data files.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
+#include "tests/comun/carpeta_temporal.h"
+
 namespace prueba {
-
-// A fresh folder of its own for one test, removed with everything in it afterwards.
-class CarpetaTemporal {
- public:
-  CarpetaTemporal() {
-    static std::atomic<unsigned> cuenta{0};
-    std::random_device azar;
-    ruta_ = std::filesystem::temp_directory_path() /
-            ("velkaro_prueba_" + std::to_string(azar()) + "_" + std::to_string(cuenta++));
-    std::filesystem::create_directories(ruta_);
-  }
-  ~CarpetaTemporal() {
-    std::error_code ignorado;
-    std::filesystem::remove_all(ruta_, ignorado);
-  }
-  CarpetaTemporal(const CarpetaTemporal&) = delete;
-  CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
-
-  const std::filesystem::path& ruta() const { return ruta_; }
-  std::filesystem::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
-
- private:
-  std::filesystem::path ruta_;
-};
 
 inline std::string bytes_de(const std::filesystem::path& ruta) {
   std::ifstream entrada(ruta, std::ios::binary);
