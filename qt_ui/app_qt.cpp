@@ -311,7 +311,7 @@ void VentanaCombate::_acerca_de() {
                      "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
                      "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
                      "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
-                     "«Historial».")
+                     "«Combates guardados».")
           .arg(titulo(), QLatin1String(version::CASA)),
       this);
 }

@@ -216,7 +216,9 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   cuerpo->addWidget(_parrafo(de(nosotros.mision_texto)));
   QLabel* cierre = _parrafo(de(nosotros.cierre));
   cierre->setObjectName(QStringLiteral("cierre"));
-  cierre->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(estilos::AZUL_CLARO.name()));
+  // The light blue is too pale to read on the light theme's white; the deep blue of the family is not.
+  const QColor azul = oscuro ? estilos::AZUL_CLARO : estilos::AZUL_HONDO;
+  cierre->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(azul.name()));
   cuerpo->addWidget(cierre);
   cuerpo->addStretch(1);
   columna->addWidget(_rollo(texto), 1);

@@ -88,6 +88,7 @@ QWidget* VentanaCombate::_panel_reloj() {
 
   auto* botones = new QHBoxLayout;
   boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
+  boton_reloj->setObjectName(QStringLiteral("boton_reloj"));  // the clock's green and orange are its alone
   connect(boton_reloj, &QPushButton::clicked, this, &VentanaCombate::_alternar_reloj);
   botones->addWidget(boton_reloj, 2);
   auto* reiniciar = new QPushButton(QStringLiteral("Reiniciar"));

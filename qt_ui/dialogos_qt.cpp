@@ -67,7 +67,10 @@ std::optional<QString> elegir(const QString& titulo, const QString& mensaje, con
     if (opcion.papel == QLatin1String("aceptar")) papel = QMessageBox::AcceptRole;
     if (opcion.papel == QLatin1String("destruir")) papel = QMessageBox::DestructiveRole;
     if (opcion.papel == QLatin1String("escape")) papel = QMessageBox::RejectRole;
-    QPushButton* boton = caja.addButton(opcion.texto, papel);
+    // Marked before the box polishes it: the stylesheet paints the destructive one by this property.
+    auto* boton = new QPushButton(opcion.texto);
+    boton->setProperty("papel", opcion.papel);
+    caja.addButton(boton, papel);
     claves.emplace_back(boton, opcion.clave);
     if (papel == QMessageBox::AcceptRole && !hay_defecto) {
       caja.setDefaultButton(boton);

@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
 
@@ -111,14 +112,18 @@ QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { border-color: 
 QRadioButton:disabled, QCheckBox:disabled { color: %{tenue}; }
 QLineEdit, QSpinBox, QComboBox { background: %{alto}; color: %{texto}; border: 1px solid %{borde}; border-radius: 6px; padding: 5px 7px; selection-background-color: %{AZUL}; }
 QLineEdit:focus, QSpinBox:focus, QComboBox:focus { border: 1px solid %{AZUL}; }
+QLineEdit:disabled, QSpinBox:disabled, QComboBox:disabled { color: %{tenue}; background: %{panel}; }
 QSpinBox { padding-right: %{HUECO_DE_FLECHAS}px; }
 QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: %{ANCHO_FLECHA}px; background: %{alto}; border-left: 1px solid %{borde}; }
 QSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 6px; margin: 1px 1px 0 0; }
 QSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 6px; margin: 0 1px 1px 0; }
+QSpinBox::up-button:disabled, QSpinBox::down-button:disabled { background: %{panel}; }
 )";
 
-// The colours chosen by a button's word are for a button that can be pressed: they come after the disabled
-// rule and would otherwise win over it, leaving a disabled "Quitar" looking ready.
+// The colours chosen by a button's word or role are for a button that can be pressed: they come after the
+// disabled rule and would otherwise win over it, leaving a disabled "Quitar" looking ready. Green and orange
+// belong to the clock button alone, so that no other "Seguir…" draws the eye as the way to go on. Every
+// button keeps a 1px border, so the default's wider one only eats into the padding and nothing moves.
 const char* const DESPUES_DE_LAS_FLECHAS =
     R"(QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %{AZUL}; }
 QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { background: %{borde}; }
@@ -126,9 +131,10 @@ QComboBox QAbstractItemView { background: %{panel}; color: %{texto}; border: 1px
 QPushButton { background: %{alto}; color: %{texto}; border: 1px solid %{borde}; border-radius: 7px; padding: 7px 14px; font-weight: bold; }
 QPushButton:hover { background: %{borde}; }
 QPushButton:disabled { color: %{tenue}; background: %{panel}; }
-QPushButton[text~="Arrancar"]:enabled, QPushButton[text~="Seguir"]:enabled { background: %{CORRER}; color: #ffffff; border: none; }
-QPushButton[text~="Parar"]:enabled { background: %{PARAR}; color: #ffffff; border: none; }
-QPushButton[text~="Reiniciar"]:enabled, QPushButton[text~="Quitar"]:enabled { background: %{PELIGRO}; color: #ffffff; border: none; }
+QPushButton#boton_reloj[text="Arrancar"]:enabled, QPushButton#boton_reloj[text="Seguir"]:enabled { background: %{CORRER}; color: #ffffff; border: 1px solid %{CORRER}; }
+QPushButton#boton_reloj[text="Parar"]:enabled { background: %{PARAR}; color: #ffffff; border: 1px solid %{PARAR}; }
+QPushButton[text~="Reiniciar"]:enabled, QPushButton[text~="Quitar"]:enabled, QPushButton[papel="destruir"]:enabled { background: %{PELIGRO}; color: #ffffff; border: 1px solid %{PELIGRO}; }
+QPushButton:default:enabled { border: 2px solid %{AZUL}; padding: 6px 13px; }
 QTableWidget { background: %{panel}; alternate-background-color: %{alto}; gridline-color: %{borde}; border: 1px solid %{borde}; border-radius: 6px; selection-background-color: %{AZUL}; }
 QHeaderView::section { background: %{alto}; color: %{tenue}; padding: 5px; border: none; border-bottom: 1px solid %{borde}; font-weight: bold; }
 QScrollBar:vertical { background: %{pista}; width: 12px; margin: 0; }
@@ -155,14 +161,22 @@ QToolTip { background: %{panel}; color: %{texto}; border: 1px solid %{borde}; }
 QString hoja(bool oscuro) {
   const Paleta p = paleta(oscuro);
   QString texto = rellenar(ANTES_DE_LAS_FLECHAS, p);
-  const QString arriba = flecha(QStringLiteral("arriba"), p.texto);
-  const QString abajo = flecha(QStringLiteral("abajo"), p.texto);
-  // Without both images the spin buttons show no arrow but still step. Quoted: a user folder may hold blanks.
-  if (!arriba.isEmpty() && !abajo.isEmpty()) {
-    const QString lado = QString::number(LADO_TRIANGULO);
+  // The muted pair is for a spin box that is shut, and for a direction at its end. Without both images of a
+  // pair its rules are left out: the spin buttons then show no arrow but still step.
+  const std::pair<QStringList, QColor> pares[] = {{{QString()}, p.texto},
+                                                  {{QStringLiteral(":disabled"), QStringLiteral(":off")}, p.tenue}};
+  const QString lado = QString::number(LADO_TRIANGULO);
+  for (const auto& [estados, color] : pares) {
+    const QString arriba = flecha(QStringLiteral("arriba"), color);
+    const QString abajo = flecha(QStringLiteral("abajo"), color);
+    if (arriba.isEmpty() || abajo.isEmpty()) continue;
     for (const auto& [regla, ruta] : {std::pair{"up", arriba}, std::pair{"down", abajo}}) {
-      texto += QStringLiteral("QSpinBox::%1-arrow { image: url(\"%2\"); width: %3px; height: %3px; }\n")
-                   .arg(QLatin1String(regla), ruta, lado);
+      QStringList selectores;
+      for (const QString& estado : estados)
+        selectores << QStringLiteral("QSpinBox::%1-arrow%2").arg(QLatin1String(regla), estado);
+      // Quoted: a user folder may hold blanks.
+      texto += QStringLiteral("%1 { image: url(\"%2\"); width: %3px; height: %3px; }\n")
+                   .arg(selectores.join(QStringLiteral(", ")), ruta, lado);
     }
   }
   return texto + rellenar(DESPUES_DE_LAS_FLECHAS, p);

@@ -212,8 +212,6 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
   puntos->setObjectName(QStringLiteral("puntos"));
   puntos->setRange(0, 9);
   puntos->setSuffix(QStringLiteral(" pts"));
-  // Shut for a foul zone: it must look shut, not merely refuse the keys.
-  puntos->setStyleSheet(QStringLiteral("QSpinBox:disabled { color: %1; }").arg(estilos::paleta(true).tenue.name()));
   connect(puntos, &QSpinBox::valueChanged, this, &DialogoZonas::_cambiar_puntos);
   formulario->addRow(QStringLiteral("Vale"), puntos);
   falta = new QCheckBox(QStringLiteral("Es falta de quien pega"));

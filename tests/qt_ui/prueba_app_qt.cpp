@@ -184,7 +184,7 @@ void PruebaApp::acerca_de() {
            QStringLiteral("Velkaro 1.3.0\nOrvenda\n\nPara llevar el marcador de un combate: en esta computadora van "
                           "el reloj y los asaltos, los jueces anotan los golpes desde sus tablets, y el público lo ve "
                           "en la pantalla grande.\n\nCada combate se guarda con sus golpes, sus faltas y quién los "
-                          "anotó, y se vuelve a ver en «Historial»."));
+                          "anotó, y se vuelve a ver en «Combates guardados»."));
 }
 
 void PruebaApp::ayuda_data() {

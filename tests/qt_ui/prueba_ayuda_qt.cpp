@@ -1,5 +1,5 @@
 // The help pages as the operator uses them: turning cards with the buttons and the arrow keys, the
-// empty case, the maker's card with and without a logo, and the theme's colours.
+// empty case, the maker's card with and without a logo, and the theme's colours, readable in both themes.
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/contenido_ayuda.h"
@@ -31,6 +33,12 @@ QString titulo_de(const std::vector<contenido_ayuda::Tarjeta>& tarjetas, int pos
 QColor color_pintado(QWidget& widget) {
   const QImage imagen = widget.grab().toImage();
   return imagen.pixelColor(imagen.width() / 2, imagen.height() / 2);
+}
+
+// Relative luminance as used for text contrast.
+double luminancia(const QColor& color) {
+  const auto lineal = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lineal(color.redF()) + 0.7152 * lineal(color.greenF()) + 0.0722 * lineal(color.blueF());
 }
 
 void mostrar_activo(QWidget& dialogo) {
@@ -302,6 +310,25 @@ class PruebaAyuda : public QObject {
     QVERIFY(cerrar->isDefault());
     QTest::keyClick(dialogo.get(), Qt::Key_Return);
     QCOMPARE(dialogo->result(), int(QDialog::Accepted));
+  }
+
+  void el_cierre_se_lee_en_los_dos_temas_data() {
+    QTest::addColumn<bool>("oscuro");
+    QTest::newRow("oscuro") << true;
+    QTest::newRow("claro") << false;
+  }
+
+  // The closing line stands out in blue and still reads on the theme's background: at least the 4.5 : 1
+  // contrast asked of ordinary text (the light blue gives 2.3 : 1 on the light theme).
+  void el_cierre_se_lee_en_los_dos_temas() {
+    QFETCH(bool, oscuro);
+    std::unique_ptr<DialogoNosotros> dialogo(
+        ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
+    const QColor color = hijo<QLabel>(*dialogo, "cierre")->palette().color(QPalette::WindowText);
+    QVERIFY2(color.blue() > color.red() && color.blue() > color.green(), qPrintable(color.name()));
+    const double claro = luminancia(color), fondo = luminancia(estilos::paleta(oscuro).fondo);
+    const double contraste = (std::max(claro, fondo) + 0.05) / (std::min(claro, fondo) + 0.05);
+    QVERIFY2(contraste >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(color.name()).arg(contraste)));
   }
 
  private:

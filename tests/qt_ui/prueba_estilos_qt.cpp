@@ -1,8 +1,11 @@
-// The theme as the operator sees it: button colours chosen by their text, the spin boxes' arrow images, the
-// two palettes' stylesheets, and windows fitted to the screen.
+// The theme as the operator sees it: button colours chosen by their name, text or role, the default button's
+// frame, the choice boxes as drawn, shut fields, the spin boxes' arrow images, the two palettes' stylesheets,
+// and windows fitted to the screen.
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -13,6 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 
 namespace {
@@ -23,6 +27,47 @@ QRgb fondo_del_boton(QPushButton& boton) {
 }
 
 QRgb rgb(const QColor& c) { return c.rgb() & 0xffffff; }
+
+// The colour of a button's frame halfway down its left side: its outer column, or the one inside it.
+QRgb borde_del_boton(QPushButton& boton, int columna = 0) {
+  const QImage imagen = boton.grab().toImage();
+  return imagen.pixel(columna, imagen.height() / 2) & 0xffffff;
+}
+
+// Whether some pixel is exactly that colour: the inside of a bold glyph is painted in the text colour.
+bool pinta(const QImage& imagen, const QColor& color) {
+  for (int y = 0; y < imagen.height(); ++y) {
+    for (int x = 0; x < imagen.width(); ++x) {
+      if ((imagen.pixel(x, y) & 0xffffff) == rgb(color)) return true;
+    }
+  }
+  return false;
+}
+
+// What one button of a choice box looked like while the box was on screen.
+struct BotonVisto {
+  QString texto;
+  QRgb fondo;
+  QRgb borde;
+};
+
+// Opens a choice box over the real stylesheet, notes its buttons as painted and closes it.
+std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<messagebox::Opcion>& opciones) {
+  std::vector<BotonVisto> vistos;
+  messagebox::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
+    caja.show();
+    if (!QTest::qWaitForWindowExposed(&caja)) return nullptr;
+    for (QAbstractButton* b : caja.buttons()) {
+      auto* boton = qobject_cast<QPushButton*>(b);
+      vistos.push_back({boton->text(), fondo_del_boton(*boton), borde_del_boton(*boton)});
+    }
+    return nullptr;
+  });
+  messagebox::elegir(titulo, QStringLiteral("El combate de ahora tiene 3 golpes anotados y no está guardado."),
+                     opciones);
+  messagebox::poner_contestador({});
+  return vistos;
+}
 
 }  // namespace
 
@@ -42,51 +87,182 @@ class PruebaEstilos : public QObject {
   void init() { qputenv("TMPDIR", QFile::encodeName(tmp_.path())); }
 
   void colores_por_texto_data() {
+    QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QColor>("fondo");
     const estilos::Paleta p = estilos::paleta(true);
-    QTest::newRow("arrancar") << "Arrancar" << QColor(estilos::CORRER);
-    QTest::newRow("seguir") << "Seguir" << QColor(estilos::CORRER);
-    QTest::newRow("parar") << "Parar" << QColor(estilos::PARAR);
-    QTest::newRow("reiniciar") << "Reiniciar" << QColor(estilos::PELIGRO);
-    QTest::newRow("quitar_el_elegido") << "Quitar el elegido" << QColor(estilos::PELIGRO);
-    QTest::newRow("quitar_el_ultimo") << "Quitar el último" << QColor(estilos::PELIGRO);
-    QTest::newRow("palabra_dentro_de_otra") << "Quitarlo" << p.alto;
-    QTest::newRow("otro_boton") << "Guardar" << p.alto;
+    QTest::newRow("reloj_arrancar") << "boton_reloj"
+                                    << "Arrancar" << QColor(estilos::CORRER);
+    QTest::newRow("reloj_seguir") << "boton_reloj"
+                                  << "Seguir" << QColor(estilos::CORRER);
+    QTest::newRow("reloj_parar") << "boton_reloj"
+                                 << "Parar" << QColor(estilos::PARAR);
+    // The clock's colours are the clock button's alone, whatever another button says.
+    QTest::newRow("seguir_sin_guardar") << ""
+                                        << "Seguir sin guardar" << p.alto;
+    QTest::newRow("seguir_con_este") << ""
+                                     << "Seguir con este" << p.alto;
+    QTest::newRow("seguir_sin_nombre") << ""
+                                       << "Seguir" << p.alto;
+    QTest::newRow("arrancar_sin_nombre") << ""
+                                         << "Arrancar" << p.alto;
+    QTest::newRow("parar_sin_nombre") << ""
+                                      << "Parar" << p.alto;
+    QTest::newRow("reiniciar") << ""
+                               << "Reiniciar" << QColor(estilos::PELIGRO);
+    QTest::newRow("quitar_el_elegido") << ""
+                                       << "Quitar el elegido" << QColor(estilos::PELIGRO);
+    QTest::newRow("quitar_el_ultimo") << ""
+                                      << "Quitar el último" << QColor(estilos::PELIGRO);
+    QTest::newRow("palabra_dentro_de_otra") << ""
+                                            << "Quitarlo" << p.alto;
+    QTest::newRow("otro_boton") << ""
+                                << "Guardar" << p.alto;
   }
 
-  // Whole words of the text choose the button's colour.
+  // The clock button's colour follows its text; any other button's, whole words of its text.
   void colores_por_texto() {
+    QFETCH(QString, nombre);
     QFETCH(QString, texto);
     QFETCH(QColor, fondo);
     QWidget ventana;
     ventana.setStyleSheet(estilos::hoja(true));
     QPushButton boton(texto, &ventana);
+    boton.setObjectName(nombre);
     boton.resize(200, 40);
     QCOMPARE(fondo_del_boton(boton), rgb(fondo));
   }
 
+  void cajas_de_eleccion_data() {
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("guardar");
+    QTest::addColumn<QString>("tirar");
+    QTest::addColumn<QString>("nada");
+    QTest::newRow("combate_nuevo") << "Combate nuevo"
+                                   << "Guardar y empezar otro"
+                                   << "Empezar otro sin guardar"
+                                   << "Seguir con este";
+    QTest::newRow("empezar_el_siguiente") << "Empezar el siguiente"
+                                          << "Guardar y seguir"
+                                          << "Seguir sin guardar"
+                                          << "No empezar";
+    QTest::newRow("salir") << "Salir"
+                           << "Guardar y salir"
+                           << "Salir sin guardar"
+                           << "No salir";
+  }
+
+  // The three boxes about an unsaved bout, as drawn in either theme: the choice that throws the bout away is
+  // dark red, the one that keeps it is plain, and the default (Enter) is the one framed in blue. No green.
+  void cajas_de_eleccion() {
+    QFETCH(QString, titulo);
+    QFETCH(QString, guardar);
+    QFETCH(QString, tirar);
+    QFETCH(QString, nada);
+    for (const bool oscuro : {true, false}) {
+      const estilos::Paleta p = estilos::paleta(oscuro);
+      qApp->setStyleSheet(estilos::hoja(oscuro));
+      const auto vistos = botones_de(titulo, {{QStringLiteral("guardar"), guardar, QStringLiteral("aceptar")},
+                                              {QStringLiteral("tirar"), tirar, QStringLiteral("destruir")},
+                                              {QStringLiteral("nada"), nada, QStringLiteral("escape")}});
+      qApp->setStyleSheet(QString());
+      QCOMPARE(vistos.size(), std::size_t{3});
+      const std::map<QString, std::pair<QRgb, QRgb>> esperado = {
+          {guardar, {rgb(p.alto), rgb(estilos::AZUL)}},
+          {tirar, {rgb(estilos::PELIGRO), rgb(estilos::PELIGRO)}},
+          {nada, {rgb(p.alto), rgb(p.borde)}},
+      };
+      for (const BotonVisto& visto : vistos) {
+        const auto [fondo, borde] = esperado.at(visto.texto);
+        const QString donde = visto.texto + (oscuro ? QStringLiteral(", tema oscuro") : QStringLiteral(", tema claro"));
+        QVERIFY2(visto.fondo == fondo, qPrintable(donde));
+        QVERIFY2(visto.borde == borde, qPrintable(donde));
+        QVERIFY2(visto.fondo != rgb(estilos::CORRER), qPrintable(donde));
+      }
+    }
+  }
+
+  // The default button is framed in blue in both themes, whatever its colour, and only while it can be pressed.
+  void el_boton_por_omision_se_distingue() {
+    for (const bool oscuro : {true, false}) {
+      QWidget ventana;
+      ventana.setStyleSheet(estilos::hoja(oscuro));
+      QPushButton comun(QStringLiteral("Cancelar"), &ventana);
+      QPushButton elegido(QStringLiteral("Guardar"), &ventana);
+      QPushButton peligro(QStringLiteral("Quitar esta tablet"), &ventana);
+      elegido.setDefault(true);
+      peligro.setDefault(true);
+      for (QPushButton* b : {&comun, &elegido, &peligro}) b->resize(b->sizeHint());
+      QCOMPARE(borde_del_boton(comun), rgb(estilos::paleta(oscuro).borde));
+      QCOMPARE(borde_del_boton(comun, 1), rgb(estilos::paleta(oscuro).alto));
+      QCOMPARE(borde_del_boton(elegido), rgb(estilos::AZUL));
+      QCOMPARE(borde_del_boton(elegido, 1), rgb(estilos::AZUL));
+      QCOMPARE(borde_del_boton(peligro), rgb(estilos::AZUL));
+      QCOMPARE(fondo_del_boton(peligro), rgb(estilos::PELIGRO));
+      // The wider frame eats into the padding: the default button is as big as any other with its text.
+      QPushButton igual(QStringLiteral("Guardar"), &ventana);
+      QCOMPARE(elegido.sizeHint(), igual.sizeHint());
+      elegido.setEnabled(false);
+      QVERIFY(borde_del_boton(elegido) != rgb(estilos::AZUL));
+    }
+  }
+
+  // A shut field reads muted on the panel colour, in both themes; open again, it has the usual colours.
+  void campos_cerrados() {
+    for (const bool oscuro : {true, false}) {
+      const estilos::Paleta p = estilos::paleta(oscuro);
+      QWidget ventana;
+      ventana.setStyleSheet(estilos::hoja(oscuro));
+      QSpinBox spin(&ventana);
+      spin.setRange(1, 20);
+      spin.setValue(3);
+      QLineEdit linea(QStringLiteral("Copa"), &ventana);
+      for (QWidget* campo : std::initializer_list<QWidget*>{&spin, &linea}) {
+        campo->resize(120, 36);
+        campo->setEnabled(false);
+        QImage imagen = campo->grab().toImage();
+        QCOMPARE(imagen.pixel(4, imagen.height() / 2) & 0xffffff, rgb(p.panel));
+        QVERIFY(pinta(imagen, p.tenue));
+        QVERIFY(!pinta(imagen, p.texto));
+        campo->setEnabled(true);
+        imagen = campo->grab().toImage();
+        QCOMPARE(imagen.pixel(4, imagen.height() / 2) & 0xffffff, rgb(p.alto));
+        QVERIFY(pinta(imagen, p.texto));
+      }
+    }
+  }
+
   void deshabilitado_data() {
+    QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("arrancar") << "Arrancar";
-    QTest::newRow("seguir") << "Seguir";
-    QTest::newRow("parar") << "Parar";
-    QTest::newRow("reiniciar") << "Reiniciar";
-    QTest::newRow("quitar_de_la_lista") << "Quitar de la lista";
-    QTest::newRow("otro_boton") << "Guardar";
+    QTest::newRow("arrancar") << "boton_reloj"
+                              << "Arrancar";
+    QTest::newRow("seguir") << "boton_reloj"
+                            << "Seguir";
+    QTest::newRow("parar") << "boton_reloj"
+                           << "Parar";
+    QTest::newRow("reiniciar") << ""
+                               << "Reiniciar";
+    QTest::newRow("quitar_de_la_lista") << ""
+                                        << "Quitar de la lista";
+    QTest::newRow("otro_boton") << ""
+                                << "Guardar";
   }
 
   // A disabled button looks disabled whatever its text: the colour a word gives is for a button that can be
   // pressed. Enabled again, it takes that colour back.
   void deshabilitado() {
+    QFETCH(QString, nombre);
     QFETCH(QString, texto);
     for (const bool oscuro : {true, false}) {
       const estilos::Paleta p = estilos::paleta(oscuro);
       QWidget ventana;
       ventana.setStyleSheet(estilos::hoja(oscuro));
       QPushButton boton(texto, &ventana);
+      boton.setObjectName(nombre);
       boton.resize(200, 40);
       QPushButton igual(texto, &ventana);
+      igual.setObjectName(nombre);
       igual.resize(200, 40);
       const QRgb habilitado = fondo_del_boton(igual);
       boton.setEnabled(false);
@@ -102,6 +278,7 @@ class PruebaEstilos : public QObject {
     QWidget ventana;
     ventana.setStyleSheet(estilos::hoja(true));
     QPushButton boton(QStringLiteral("Arrancar"), &ventana);
+    boton.setObjectName(QStringLiteral("boton_reloj"));
     boton.resize(200, 40);
     QCOMPARE(fondo_del_boton(boton), rgb(estilos::CORRER));
     boton.setText(QStringLiteral("Parar"));
@@ -172,7 +349,14 @@ class PruebaEstilos : public QObject {
         QStringLiteral("QSpinBox::down-arrow { image: url(\"%1\"); width: 9px; height: 9px; }").arg(abajo));
     QVERIFY2(regla_arriba > 0 && regla_abajo > regla_arriba, qPrintable(hoja));
     QVERIFY(hoja.indexOf(QStringLiteral("QSpinBox::down-button {")) < regla_arriba);
-    QVERIFY(hoja.indexOf(QStringLiteral("QSpinBox::up-button:hover")) > regla_abajo);
+    // A shut spin box, or a direction at its end, shows the arrow muted.
+    const QString tenue_abajo = estilos::flecha(QStringLiteral("abajo"), estilos::paleta(true).tenue);
+    const auto regla_cerrada = hoja.indexOf(
+        QStringLiteral("QSpinBox::down-arrow:disabled, QSpinBox::down-arrow:off { image: url(\"%1\"); width: 9px; "
+                       "height: 9px; }")
+            .arg(tenue_abajo));
+    QVERIFY2(regla_cerrada > regla_abajo, qPrintable(hoja));
+    QVERIFY(hoja.indexOf(QStringLiteral("QSpinBox::up-button:hover")) > regla_cerrada);
   }
 
   // Without a temporary folder to write in, both arrow rules are left out and nothing else changes.
@@ -183,7 +367,7 @@ class PruebaEstilos : public QObject {
     QVERIFY(estilos::flecha(QStringLiteral("arriba"), Qt::white).isEmpty());
     QVERIFY(!hoja.contains(QStringLiteral("-arrow")));
     QString sin = con_flechas;
-    sin.remove(QRegularExpression(QStringLiteral("QSpinBox::(up|down)-arrow \\{[^}]*\\}\n")));
+    sin.remove(QRegularExpression(QStringLiteral("QSpinBox::(up|down)-arrow[^{]*\\{[^}]*\\}\n")));
     QCOMPARE(hoja, sin);
   }
 
@@ -220,14 +404,16 @@ class PruebaEstilos : public QObject {
     QCOMPARE(spin.value(), 4);
   }
 
-  // The light stylesheet is the dark one with the palette's values and the arrows' colour swapped, and nothing else.
+  // The light stylesheet is the dark one with the palette's values and the arrows' colours swapped, and nothing
+  // else.
   void tema_claro_solo_cambia_colores() {
     const estilos::Paleta o = estilos::paleta(true), c = estilos::paleta(false);
     const std::pair<QColor, QColor> cambios[] = {{o.fondo, c.fondo}, {o.panel, c.panel}, {o.alto, c.alto},
                                                  {o.borde, c.borde}, {o.texto, c.texto}, {o.tenue, c.tenue},
                                                  {o.pista, c.pista}};
     QString oscura = estilos::hoja(true);
-    oscura.replace(QStringLiteral("_e9eef5.png"), QStringLiteral("_14161b.png"));
+    oscura.replace(QStringLiteral("_e9eef5.png"), QStringLiteral("_14161b.png"))
+        .replace(QStringLiteral("_9aa3b2.png"), QStringLiteral("_5a616e.png"));
     QString cambiada;
     const QRegularExpression color(QStringLiteral("#[0-9a-f]{6}"));
     qsizetype desde = 0;

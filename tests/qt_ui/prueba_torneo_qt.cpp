@@ -3,6 +3,7 @@
 // tournament dialog with its filter, its count and its refusals.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,8 +18,10 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "banco_de_ventana.h"
+#include "qt_ui/estilos_qt.h"
 #include "qt_ui/torneo_qt.h"
 #include "tests/comun/hijo.h"
 
@@ -140,6 +143,7 @@ class PruebaTorneo : public QObject {
   void nuevo_filtra_por_categoria_data();
   void nuevo_filtra_por_categoria();
   void nuevo_marca_y_cuenta();
+  void nuevo_combates_cerrados_se_ven_cerrados();
   void nuevo_marca_con_un_clic_data();
   void nuevo_marca_con_un_clic();
   void armar_data();
@@ -498,6 +502,36 @@ void PruebaTorneo::nuevo_marca_y_cuenta() {
   QVERIFY(!dialogo.eliminacion->isChecked());
   dialogo.eliminacion->setChecked(true);
   QVERIFY(!dialogo.combates->isEnabled());
+}
+
+// While elimination is chosen, "Combates por persona" is shut and looks it: muted digits on the panel colour,
+// in the program's stylesheet of either theme.
+void PruebaTorneo::nuevo_combates_cerrados_se_ven_cerrados() {
+  Banco b;
+  for (const bool oscuro : {true, false}) {
+    const ::estilos::Paleta p = ::estilos::paleta(oscuro);
+    DialogoNuevoTorneo dialogo(b.ventana.get(), b.ventana->competidores);
+    dialogo.setStyleSheet(::estilos::hoja(oscuro));
+    const auto visto = [&] {
+      const QImage imagen = dialogo.combates->grab().toImage();
+      bool tenue = false, texto = false;
+      for (int y = 0; y < imagen.height(); ++y) {
+        for (int x = 0; x < imagen.width(); ++x) {
+          tenue = tenue || imagen.pixelColor(x, y) == p.tenue;
+          texto = texto || imagen.pixelColor(x, y) == p.texto;
+        }
+      }
+      return std::tuple{imagen.pixelColor(4, imagen.height() / 2), tenue, texto};
+    };
+    const auto [fondo, tenue, texto] = visto();
+    QCOMPARE(fondo, p.panel);
+    QVERIFY(tenue);
+    QVERIFY(!texto);
+    dialogo.puntuacion->setChecked(true);
+    const auto [fondo_abierto, tenue_abierto, texto_abierto] = visto();
+    QCOMPARE(fondo_abierto, p.alto);
+    QVERIFY(texto_abierto);
+  }
 }
 
 void PruebaTorneo::nuevo_marca_con_un_clic_data() {
