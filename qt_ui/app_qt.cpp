@@ -27,6 +27,7 @@
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/historial_qt.h"
+#include "qt_ui/idioma_qt.h"
 #include "qt_ui/marcador_qt.h"
 #include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
@@ -474,6 +475,7 @@ int app_qt::main(int& argc, char** argv) {
     propia = std::make_unique<QApplication>(argc, argv);
     aplicacion = propia.get();
   }
+  ::idioma_qt::poner_espanol(*aplicacion);
   const Json leidos = ::ajustes::cargar(rutas::AJUSTES_PATH());
   aplicacion->setStyleSheet(::estilos::hoja(::json::verdadero(leidos.value("tema_oscuro", Json(true)))));
   VentanaCombate ventana(nullptr, nullptr, leidos);

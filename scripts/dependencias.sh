@@ -4,10 +4,10 @@ PAQUETES_PARA_CONSTRUIR=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-color-emoji
+  fonts-noto-color-emoji qt6-translations-l10n
 )
 PAQUETES_PARA_PROBAR=(
-  xvfb xauth clang libclang-rt-14-dev clang-format-14 chromium zbar-tools
+  xvfb xauth clang libclang-rt-14-dev clang-format-14 chromium zbar-tools poppler-utils python3
 )
 
 instalar_paquetes() {

@@ -555,11 +555,12 @@ void PruebaApp::el_programa_entero() {
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
       if (qobject_cast<VentanaCombate*>(ventana) == nullptr) continue;
       const auto* buscador = static_cast<VentanaCombate*>(ventana)->buscador_actualizaciones;
-      visto = QStringLiteral("%1|%2|%3|%4")
+      visto = QStringLiteral("%1|%2|%3|%4|%5")
                   .arg(ventana->windowTitle())
                   .arg(ventana->isMaximized())
                   .arg(qApp->styleSheet() == ::estilos::hoja(false))
-                  .arg(buscador->findChild<QTimer*>(QStringLiteral("primera"))->isActive());
+                  .arg(buscador->findChild<QTimer*>(QStringLiteral("primera"))->isActive())
+                  .arg(QCoreApplication::translate("QPlatformTheme", "&Yes"));
       ventana->close();
     }
   });
@@ -567,8 +568,8 @@ void PruebaApp::el_programa_entero() {
   char nombre[] = "velkaro";
   char* argv[] = {nombre, nullptr};
   QCOMPARE(app_qt::main(argc, argv), 0);
-  // Shown maximized, with the theme's stylesheet, and the update checker started.
-  QCOMPARE(visto, QStringLiteral("Velkaro 1.3.0|1|1|1"));
+  // Shown maximized, with the theme's stylesheet, the update checker started and Qt's own texts in Spanish.
+  QCOMPARE(visto, QStringLiteral("Velkaro 1.3.0|1|1|1|&Sí"));
   // The settings were written at the close.
   QVERIFY(std::filesystem::exists(carpeta.path().toStdString() + "/ajustes.json"));
   QVERIFY(!leer(carpeta.path().toStdString() + "/ajustes.json")["tema_oscuro"].get<bool>());
