@@ -1,6 +1,7 @@
 #include "qt_ui/actualizacion_qt.h"
 
 #include <QDesktopServices>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <exception>
@@ -117,9 +118,11 @@ void BotonActualizacion::mostrar(const version::Novedad& datos) {
   _publicada = datos.version;
   _url = QUrl(datos.url.isEmpty() ? QString::fromUtf8(version::PAGINA_DEL_SISTEMA) : datos.url);
   const QString peso = datos.peso_mb ? QStringLiteral(" (%1 MB)").arg(*datos.peso_mb) : QString();
-  setToolTip(QStringLiteral("Ya salió la versión %1%2. Tienes la %3.\nClic para ir a la página del marcador y ver lo "
-                            "que trae.")
-                 .arg(datos.version, peso, QString::fromUtf8(version::VERSION)));
+  // The version text comes from the catalogue: shown as it is written, never as markup.
+  setToolTip(Qt::convertFromPlainText(
+      QStringLiteral("Ya salió la versión %1%2. Tienes la %3.\nClic para ir a la página del marcador y ver lo "
+                     "que trae.")
+          .arg(datos.version, peso, QString::fromUtf8(version::VERSION))));
   show();
 }
 

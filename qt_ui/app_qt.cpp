@@ -165,6 +165,7 @@ void VentanaCombate::_armar() {
   nombres[0]->selectAll();
 
   linea_de_estado = new QLabel(this);
+  linea_de_estado->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(linea_de_estado, 1);
   // The bar hides the steady line under a one-off message only when the line is on screen already; a message
   // given while the window is being built would be painted over it.

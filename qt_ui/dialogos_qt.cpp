@@ -13,8 +13,10 @@ Contestador& contestador() {
   return quien;
 }
 
-// Runs the box (or hands it to the stand-in) and gives the button that ended it, or nullptr.
+// Runs the box (or hands it to the stand-in) and gives the button that ended it, or nullptr. The text is
+// always plain: it may hold a name sent by a device, which as guessed rich text could load files from disk.
 QAbstractButton* correr(QMessageBox& caja) {
+  caja.setTextFormat(Qt::PlainText);
   if (contestador()) return contestador()(caja);
   caja.exec();
   return caja.clickedButton();

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -33,7 +34,8 @@ std::string s(const QString& texto) { return texto.trimmed().toStdString(); }
 QTableWidgetItem* celda(const std::string& texto) {
   auto* item = new QTableWidgetItem(q(texto));
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-  item->setToolTip(item->text());
+  // A tooltip's text is guessed to be rich like a label's: a name is given as plain text made rich.
+  item->setToolTip(Qt::convertFromPlainText(item->text()));
   return item;
 }
 

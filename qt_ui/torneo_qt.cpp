@@ -39,9 +39,16 @@ QPushButton* boton(const QString& texto, const char* nombre) {
   return pulsador;
 }
 
+// Names are shown as typed: as guessed rich text, a name like "<h1>…" would be drawn as markup.
+QLabel* literal(const QString& texto = {}) {
+  auto* etiqueta = new QLabel(texto);
+  etiqueta->setTextFormat(Qt::PlainText);
+  return etiqueta;
+}
+
 // Byes and fights still to be decided read in the dark theme's muted colour, in either theme.
 QLabel* tenue(const QString& texto) {
-  auto* etiqueta = new QLabel(texto);
+  QLabel* etiqueta = literal(texto);
   etiqueta->setStyleSheet(QStringLiteral("color: %1;").arg(::estilos::paleta(true).tenue.name()));
   return etiqueta;
 }
@@ -221,7 +228,7 @@ TarjetaDePelea::TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuad
 void TarjetaDePelea::_linea_de_rincon(QVBoxLayout* caja, const ::torneo::Pelea& pelea, const std::string& rincon) {
   auto* fila = new QHBoxLayout;
   const bool gano = pelea.ganador == rincon;
-  auto* nombre = new QLabel(q(rincon == ::combate::ROJO ? *pelea.rojo : *pelea.azul));
+  QLabel* nombre = literal(q(rincon == ::combate::ROJO ? *pelea.rojo : *pelea.azul));
   nombre->setObjectName(QStringLiteral("nombre_") + q(rincon));
   nombre->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;")
                             .arg(color_de(rincon).name(), gano ? QStringLiteral("bold") : QStringLiteral("normal")));
@@ -281,7 +288,7 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   auto* caja = new QVBoxLayout(this);
 
   auto* arriba = new QHBoxLayout;
-  titulo = new QLabel;
+  titulo = literal();
   titulo->setObjectName(QStringLiteral("titulo"));
   titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
   arriba->addWidget(titulo, 1);
@@ -312,7 +319,7 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   caja->addWidget(pestanas, 1);
 
   auto* abajo = new QHBoxLayout;
-  siguiente = new QLabel;
+  siguiente = literal();
   siguiente->setObjectName(QStringLiteral("siguiente"));
   abajo->addWidget(siguiente, 1);
   boton_siguiente = boton(QStringLiteral("Pelear el siguiente"), "pelear_el_siguiente");

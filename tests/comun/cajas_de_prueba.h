@@ -19,13 +19,15 @@ struct Caja {
   QString texto;
   QMessageBox::Icon icono;
   QMessageBox::StandardButton por_omision;  // NoButton when there is no default
+  Qt::TextFormat formato;
 };
 
 class Operador {
  public:
   Operador() {
     messagebox::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
-      cajas.push_back({caja.windowTitle(), caja.text(), caja.icon(), caja.standardButton(caja.defaultButton())});
+      cajas.push_back(
+          {caja.windowTitle(), caja.text(), caja.icon(), caja.standardButton(caja.defaultButton()), caja.textFormat()});
       if (respuestas_.empty()) return caja.button(QMessageBox::Ok);
       auto respuesta = std::move(respuestas_.front());
       respuestas_.pop_front();

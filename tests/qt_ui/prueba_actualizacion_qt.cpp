@@ -20,6 +20,7 @@
 #include "app/catalogo.h"
 #include "qt_ui/actualizacion_qt.h"
 #include "tests/comun/hijo.h"
+#include "texto_mostrado.h"
 
 using actualizacion_qt::BotonActualizacion;
 using actualizacion_qt::BuscadorDeActualizaciones;
@@ -603,7 +604,7 @@ class PruebaActualizacion : public QObject {
     buscador.iniciar(0, actualizacion_qt::ENTRE_CONSULTAS_MS);
     QTRY_VERIFY_WITH_TIMEOUT(!boton.isHidden(), 10000);
     QCOMPARE(boton.publicada(), std::optional<QString>(QStringLiteral("1.10.0")));
-    QVERIFY(boton.toolTip().startsWith(QStringLiteral("Ya salió la versión 1.10.0 (58 MB).")));
+    QVERIFY(mostrado::de_la_ayuda(boton.toolTip()).startsWith(QStringLiteral("Ya salió la versión 1.10.0 (58 MB).")));
     QTest::mouseClick(&boton, Qt::LeftButton);
     QCOMPARE(abiertas, QList<QUrl>{QUrl(QString::fromUtf8(version::PAGINA_DEL_SISTEMA))});
     buscador.detener();
@@ -650,6 +651,13 @@ class PruebaActualizacion : public QObject {
         << "Ya salió la versión 2.0%1 (%2 MB). Tienes la 1.3.0.\nClic para ir "
            "a la página del marcador y ver lo que trae."
         << pagina;
+    // The catalogue's text is shown as written, never drawn as markup.
+    QTest::newRow("una version con marcado")
+        << "<h1>9</h1><img src=\"/etc/hostname\">"
+        << "" << SIN_PESO
+        << "Ya salió la versión <h1>9</h1><img src=\"/etc/hostname\">. Tienes la 1.3.0.\nClic para ir a la página "
+           "del marcador y ver lo que trae."
+        << pagina;
   }
 
   void el_boton_dice_lo_que_salio() {
@@ -662,7 +670,7 @@ class PruebaActualizacion : public QObject {
     BotonActualizacion boton(nullptr, [&abiertas](const QUrl& pagina) { abiertas << pagina; });
     boton.mostrar({version, url, peso == SIN_PESO ? std::nullopt : std::optional<QString>(peso)});
     QVERIFY(!boton.isHidden());
-    QCOMPARE(boton.toolTip(), ayuda);
+    QCOMPARE(mostrado::de_la_ayuda(boton.toolTip()), ayuda);
     QCOMPARE(boton.publicada(), std::optional<QString>(version));
     boton.click();
     QCOMPARE(abiertas, QList<QUrl>{QUrl(abre)});
@@ -674,7 +682,7 @@ class PruebaActualizacion : public QObject {
     boton.mostrar({QStringLiteral("1.4.0"), QStringLiteral("https://ejemplo.invalid/a"), QStringLiteral("10")});
     boton.mostrar({QStringLiteral("1.5.0"), QStringLiteral("https://ejemplo.invalid/b"), std::nullopt});
     QVERIFY(!boton.isHidden());
-    QVERIFY(boton.toolTip().startsWith(QStringLiteral("Ya salió la versión 1.5.0. Tienes")));
+    QVERIFY(mostrado::de_la_ayuda(boton.toolTip()).startsWith(QStringLiteral("Ya salió la versión 1.5.0. Tienes")));
     boton.click();
     QCOMPARE(abiertas, QList<QUrl>{QUrl(QStringLiteral("https://ejemplo.invalid/b"))});
   }

@@ -1,8 +1,11 @@
 // The message boxes answered as an operator answers them: real Enter, Esc and close on the real box.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -17,6 +20,7 @@ struct Vista {
   QMessageBox::Icon icono = QMessageBox::NoIcon;
   QStringList botones;
   QString por_omision, de_escape;
+  QImage imagen;  // the box as drawn on the screen
 };
 
 // Waits for the next box to be shown, notes what it looks like and answers it by a key sent to the widget that
@@ -30,7 +34,7 @@ Vista* contestar(Gesto gesto) {
     if (caja == nullptr || !caja->isVisible()) return;
     reloj->stop();
     reloj->deleteLater();
-    *vista = {caja->windowTitle(), caja->text(), caja->icon(), {}, {}, {}};
+    *vista = {caja->windowTitle(), caja->text(), caja->icon(), {}, {}, {}, caja->grab().toImage()};
     for (QAbstractButton* b : caja->buttons()) vista->botones << b->text();
     if (caja->defaultButton() != nullptr) vista->por_omision = caja->defaultButton()->text();
     if (caja->escapeButton() != nullptr) vista->de_escape = caja->escapeButton()->text();
@@ -61,6 +65,17 @@ const std::vector<messagebox::Opcion> SALIR = {{"guardar", "Guardar y salir", "a
                                                {"salir", "Salir sin guardar", "destruir"},
                                                {"nada", "No salir", "escape"}};
 
+// Pixels of one colour, as a picture loaded from disk would leave them.
+int pixeles_de(const QImage& imagen, QColor color) {
+  int cuantos = 0;
+  for (int y = 0; y < imagen.height(); ++y) {
+    for (int x = 0; x < imagen.width(); ++x) cuantos += imagen.pixelColor(x, y) == color ? 1 : 0;
+  }
+  return cuantos;
+}
+
+const QColor MAGENTA(255, 0, 255);
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Gesto)
@@ -78,6 +93,55 @@ class PruebaDialogos : public QObject {
   }
 
   void cleanup() { messagebox::poner_contestador({}); }
+
+  void texto_plano_data() {
+    QTest::addColumn<int>("cual");
+    int cual = 0;
+    for (const char* funcion : {"showinfo", "showerror", "showwarning", "askyesno", "preguntar", "elegir"})
+      QTest::newRow(funcion) << cual++;
+  }
+
+  // A text that looks like markup (a name sent by a device) is shown as written: no heading, no picture read
+  // from disk. The same text in a label left to guess draws the picture, so the check can see one.
+  void texto_plano() {
+    QFETCH(int, cual);
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath(QStringLiteral("mancha.png"));
+    QImage mancha(40, 40, QImage::Format_RGB32);
+    mancha.fill(MAGENTA);
+    QVERIFY(mancha.save(archivo, "PNG"));
+    const QString texto = QStringLiteral("<h1>Juez</h1><img src=\"%1\">").arg(archivo);
+
+    QLabel adivinada(texto);
+    adivinada.adjustSize();
+    QVERIFY(pixeles_de(adivinada.grab().toImage(), MAGENTA) > 0);
+
+    std::unique_ptr<Vista> vista(contestar(Gesto::Esc));
+    const QString titulo = QStringLiteral("Tablet lista");
+    switch (cual) {
+      case 0:
+        messagebox::showinfo(titulo, texto, &ventana_);
+        break;
+      case 1:
+        messagebox::showerror(titulo, texto, &ventana_);
+        break;
+      case 2:
+        messagebox::showwarning(titulo, texto, &ventana_);
+        break;
+      case 3:
+        messagebox::askyesno(titulo, texto, &ventana_, true);
+        break;
+      case 4:
+        messagebox::preguntar(titulo, texto, QStringLiteral("Sí"), QStringLiteral("No"), &ventana_);
+        break;
+      default:
+        messagebox::elegir(titulo, texto, SALIR, &ventana_);
+    }
+    QCOMPARE(vista->titulo, titulo);
+    QCOMPARE(vista->texto, texto);
+    QVERIFY(!vista->imagen.isNull());
+    QCOMPARE(pixeles_de(vista->imagen, MAGENTA), 0);
+  }
 
   void elegir_data() {
     QTest::addColumn<QString>("titulo");

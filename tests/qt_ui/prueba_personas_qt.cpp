@@ -24,6 +24,7 @@
 #include "qt_ui/personas_qt.h"
 #include "records/personas.h"
 #include "records/rutas.h"
+#include "texto_mostrado.h"
 
 using personas::Persona;
 using personas::Registro;
@@ -167,6 +168,7 @@ class PruebaPersonas : public QObject {
   void cleanup() { qApp->setStyleSheet(QString()); }
 
   void lo_que_se_ve_al_abrir();
+  void nombre_con_marcado();
   void buscar_y_filtrar_data();
   void buscar_y_filtrar();
   void cuenta_sin_filtrar_data();
@@ -223,6 +225,19 @@ void PruebaPersonas::lo_que_se_ve_al_abrir() {
   for (QPushButton* b : d.findChildren<QPushButton*>()) QVERIFY2(!b->autoDefault(), qPrintable(b->text()));
   // Opening is no change: nothing is written.
   QVERIFY(!std::filesystem::exists(l.ruta));
+}
+
+// A name and a club that look like markup read as typed in their cells and in the tooltips that show them whole.
+void PruebaPersonas::nombre_con_marcado() {
+  const QString marca = mostrado::con_marcado();
+  Lista l({Persona(marca.toStdString(), marca.toStdString() + " club", "60 kg")});
+  QStringList hechas;
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true, acciones(hechas));
+  QCOMPARE(columna(d, 0), QStringList{marca});
+  QCOMPARE(mostrado::de_la_ayuda(d.tabla->item(0, 0)->toolTip()), marca);
+  QCOMPARE(mostrado::de_la_ayuda(d.tabla->item(0, 1)->toolTip()), marca + " club");
+  const QStringList malos = mostrado::como_marcado(d, marca);
+  QVERIFY2(malos.isEmpty(), qPrintable(malos.join('\n')));
 }
 
 void PruebaPersonas::buscar_y_filtrar_data() {

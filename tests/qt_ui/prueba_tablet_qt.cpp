@@ -35,6 +35,7 @@
 #include "tablet/servidor.h"
 #include "tests/comun/cajas_de_prueba.h"
 #include "tests/comun/cliente_http.h"
+#include "texto_mostrado.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ class PruebaTablets : public QObject {
   void alta_anunciada_data();
   void alta_anunciada();
   void codigo_usado_dos_veces();
+  void nombre_con_marcado();
   void ya_hay_una_del_rincon_data();
   void ya_hay_una_del_rincon();
   void sin_servicio();
@@ -303,6 +305,38 @@ void PruebaTablets::codigo_usado_dos_veces() {
   QCOMPARE(b.rincones(), (std::vector<std::string>{"Primera:azul"}));
   QCOMPARE(d->qr->text(), QStringLiteral("—"));
   QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+}
+
+// A device that names itself with markup is shown by that text, literally, in every box and in the list; two
+// tablets, so that the change of corner names both.
+void PruebaTablets::nombre_con_marcado() {
+  Banco b;
+  const QString nombre = mostrado::con_marcado();
+  poner(b, {{"Azul", "azul"}});
+  auto d = b.dialogo();
+  d->alta_rojo->click();
+  QCOMPARE(b.vincular(codigo_mostrado(d->direccion), nombre.toStdString()).estado, 200);
+  QTRY_COMPARE_WITH_TIMEOUT(b.operador.cajas.size(), std::size_t{1}, 3 * tablet_qt::MS_ENTRE_REVISIONES);
+
+  b.operador.pulsara(QMessageBox::No);
+  d->alta_rojo->click();
+  d->lista->selectRow(1);
+  b.operador.pulsara(QMessageBox::No);
+  d->cambiar->click();
+  b.operador.pulsara(QMessageBox::No);
+  d->quitar->click();
+
+  QCOMPARE(d->lista->item(1, 0)->text(), nombre);
+  QVERIFY2(mostrado::como_marcado(*d, nombre).isEmpty(), qPrintable(mostrado::como_marcado(*d, nombre).join('\n')));
+  const QStringList titulos = {QStringLiteral("Tablet lista"), QStringLiteral("Ya hay una tablet del ROJO"),
+                               QStringLiteral("Cambiar de rincón"), QStringLiteral("Quitar la tablet")};
+  QCOMPARE(b.operador.cajas.size(), std::size_t(titulos.size()));
+  for (int i = 0; i < titulos.size(); ++i) {
+    const cajas::Caja& caja = b.operador.cajas[static_cast<std::size_t>(i)];
+    QCOMPARE(caja.titulo, titulos[i]);
+    QVERIFY2(caja.texto.contains(QStringLiteral("«%1»").arg(nombre)), qPrintable(caja.texto));
+    QCOMPARE(caja.formato, Qt::PlainText);
+  }
 }
 
 void PruebaTablets::ya_hay_una_del_rincon_data() {

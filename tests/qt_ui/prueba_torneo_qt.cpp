@@ -24,6 +24,7 @@
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/torneo_qt.h"
 #include "tests/comun/hijo.h"
+#include "texto_mostrado.h"
 
 using banco::Banco;
 using torneo_qt::DialogoNuevoTorneo;
@@ -135,6 +136,8 @@ class PruebaTorneo : public QObject {
   void por_tipo();
   void tabla_de_puntos();
   void por_definir();
+  void nombres_con_marcado_data();
+  void nombres_con_marcado();
   void deshacer_data();
   void deshacer();
   void pelear_cierra_el_dialogo_data();
@@ -338,6 +341,30 @@ void PruebaTorneo::por_definir() {
   QVERIFY(botones(tarjeta(dialogo, 2)).isEmpty());
   QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Nada pendiente en esta ronda."));
   QVERIFY(!dialogo.boton_siguiente->isEnabled());
+}
+
+void PruebaTorneo::nombres_con_marcado_data() {
+  QTest::addColumn<int>("donde");
+  QTest::newRow("con pase directo") << 0;
+  QTest::newRow("en un combate") << 1;
+}
+
+// The tournament's name and a participant's are shown as typed, in the title, the cards and the next fight.
+void PruebaTorneo::nombres_con_marcado() {
+  QFETCH(int, donde);
+  Banco b;
+  const QString marca = mostrado::con_marcado();
+  std::vector<std::string> quienes{"Ana", "Berta", "Carla"};
+  quienes[static_cast<std::size_t>(donde)] = marca.toStdString();
+  torneo::Torneo nuevo(marca.toStdString(), torneo::ELIMINACION, "", quienes);
+  nuevo.armar();
+  b.ventana->poner_torneo(nuevo);
+  DialogoTorneo dialogo(b.ventana.get());
+  QVERIFY(dialogo.titulo->text().startsWith(marca));
+  QVERIFY(etiquetas(tarjeta(dialogo, donde + 1)).join(' ').contains(marca));
+  if (donde == 1) QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Ahora: %1 vs Carla").arg(marca));
+  const QStringList malos = mostrado::como_marcado(dialogo, marca);
+  QVERIFY2(malos.isEmpty(), qPrintable(malos.join('\n')));
 }
 
 void PruebaTorneo::deshacer_data() {
