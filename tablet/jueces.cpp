@@ -64,13 +64,24 @@ std::string nombrar_en(const std::vector<Json>& lista, const std::string& juez) 
   return "juez";
 }
 
+// The corner an entry of the file scores for: red when it names none (files of before corners). Absent when
+// `rincon` holds anything but a corner: such an entry is damaged and must not take a good tablet's place.
+std::optional<std::string> rincon_leido(const Json& entrada) {
+  const auto rincon = entrada.find("rincon");
+  if (rincon == entrada.end()) return combate::ROJO;
+  if (rincon->is_string() && combate::es_rincon(rincon->get<std::string>())) return rincon->get<std::string>();
+  return std::nullopt;
+}
+
 // One tablet per corner: the last of a corner wins, kept where that corner first appeared.
 std::vector<Json> uno_por_rincon(const Json& tablets) {
   std::vector<std::string> orden;
   std::map<std::string, Json> ganadora;
   for (const auto& entrada : tablets) {
     if (!entrada.is_object() || token_de(entrada).empty()) continue;
-    const std::string rincon = rincon_de(entrada);
+    const std::optional<std::string> leido = rincon_leido(entrada);
+    if (!leido) continue;
+    const std::string& rincon = *leido;
     if (!ganadora.count(rincon)) orden.push_back(rincon);
     ganadora[rincon] = entrada;
   }

@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A tablet without a corner scores for red, so it competes for red's place.
                       ArchivoDeTablets{"sin_rincon_cuenta_como_rojo.json", {"t-carla", "t-beto"}},
                       ArchivoDeTablets{"entradas_sin_token.json", {"t-beto"}},
+                      // A `rincon` that is there but no corner (a number, null, another colour) is damage: the
+                      // entry is dropped instead of taking red's place from the good red tablet before it.
+                      ArchivoDeTablets{"rincon_que_no_es_rincon.json", {"t-ana", "t-beto"}},
                       ArchivoDeTablets{"con_marca_de_orden.json", {"t-ana"}},
                       ArchivoDeTablets{"miembro_extra.json", {"t-ana"}}),
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
