@@ -89,6 +89,8 @@ class VentanaCombate : public QMainWindow {
   ::marcador::Marcador* marcador = nullptr;
   std::array<QLineEdit*, 2> nombres{};
   std::array<QLineEdit*, 2> clubes{};
+  // Beside each corner's label: how that corner's tablet is doing (salud_qt).
+  std::array<QLabel*, 2> luces{};
   QLabel* etiqueta_reloj = nullptr;
   QPushButton* boton_reloj = nullptr;
   QSpinBox* segundos = nullptr;
@@ -169,6 +171,9 @@ class VentanaCombate : public QMainWindow {
   void _campanear(const ::reloj::Lectura& reloj);
   void _pintar_golpes();
   std::string _nombre_del_juez(const std::string& token) const;
+  // Paints each corner's tablet light and gives the status line's warning about the silent ones (empty when
+  // none): it starts while the clock runs and stays until that tablet is heard again.
+  QString _vigilar_tablets(bool corriendo);
 
   // The scoreboard window.
   void _llenar_pantallas();
@@ -253,6 +258,9 @@ class VentanaCombate : public QMainWindow {
   // The theme of this run's stylesheet, the settings' one at the start; a change waits for the next start.
   bool _hoja_oscura = true;
   QString _color_del_reloj;
+  std::array<QString, 2> _color_de_luz;
+  std::array<bool, 2> _avisando{};
+  bool _linea_avisa = false;
   // The last write of the tournament failed; the close tries once more.
   bool _torneo_sin_escribir = false;
 };

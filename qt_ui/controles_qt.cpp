@@ -20,6 +20,7 @@
 #include "qt_ui/campana.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/salud_qt.h"
 #include "records/historial.h"
 
 namespace {
@@ -58,6 +59,11 @@ QWidget* VentanaCombate::_panel_nombres() {
     etiqueta->setStyleSheet(
         QStringLiteral("font-weight: bold; color: %1;").arg((i == ROJO ? ::estilos::ROJO : ::estilos::AZUL).name()));
     fila->addWidget(etiqueta);
+    // Painted by the refresh.
+    luces[i] = new QLabel;
+    luces[i]->setObjectName(QStringLiteral("luz_%1").arg(q(rincon)));
+    luces[i]->setFixedSize(::salud_qt::LADO_DE_LA_LUZ, ::salud_qt::LADO_DE_LA_LUZ);
+    fila->addWidget(luces[i]);
 
     nombres[i] = new QLineEdit(q(ahora[i].nombre));
     nombres[i]->setPlaceholderText(QStringLiteral("Nombre"));

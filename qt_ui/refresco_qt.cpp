@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 #include <cmath>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/salud_qt.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ void VentanaCombate::_refrescar() {
     if (tabla->rowCount() > 0) _guardado = false;
   }
 
+  const QString aviso = _vigilar_tablets(reloj.corriendo);
   QString linea;
   if (servidor->encendido()) {
     const std::size_t tablets = servidor->jueces().cuantas();
@@ -80,7 +83,35 @@ void VentanaCombate::_refrescar() {
     linea = QStringLiteral("Tablets apagadas");
   }
   if (tabla->rowCount() > 0 && !_guardado) linea += QStringLiteral(" · sin guardar");
+  if (!aviso.isEmpty()) linea = aviso + QStringLiteral(" · ") + linea;
   poner_texto(linea_de_estado, linea);
+  if (_linea_avisa != !aviso.isEmpty()) {
+    _linea_avisa = !aviso.isEmpty();
+    linea_de_estado->setStyleSheet(_linea_avisa ? QStringLiteral("color: %1;").arg(::estilos::PARAR.name())
+                                                : QString());
+  }
+}
+
+QString VentanaCombate::_vigilar_tablets(bool corriendo) {
+  QStringList avisos;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& rincon = ::combate::RINCONES[i];
+    const auto tablet = ::salud_qt::del_rincon(servidor->jueces(), rincon);
+    const QString color = ::salud_qt::color(::salud_qt::luz(tablet), _hoja_oscura).name();
+    if (color != _color_de_luz[i]) {
+      _color_de_luz[i] = color;
+      luces[i]->setStyleSheet(
+          QStringLiteral("background: %1; border-radius: %2px;").arg(color).arg(::salud_qt::LADO_DE_LA_LUZ / 2));
+    }
+    const QString explicacion = ::salud_qt::explicacion(tablet, rincon);
+    if (luces[i]->toolTip() != explicacion) {
+      luces[i]->setToolTip(explicacion);
+      luces[i]->setAccessibleName(explicacion);
+    }
+    _avisando[i] = ::salud_qt::callada(tablet) && (corriendo || _avisando[i]);
+    if (_avisando[i]) avisos << ::salud_qt::aviso(*tablet, rincon);
+  }
+  return avisos.join(QStringLiteral(" · "));
 }
 
 void VentanaCombate::_campanear(const ::reloj::Lectura& reloj) {

@@ -25,6 +25,7 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/salud_qt.h"
 #include "records/personas.h"
 #include "tablet/jueces.h"
 #include "tablet/servidor.h"
@@ -95,6 +96,9 @@ QTableWidgetItem* celda(const QString& texto) {
 // registry changed under the list (a tablet registering from its own thread in the meantime).
 constexpr int ROL_DEL_TOKEN = Qt::UserRole;
 
+constexpr int COLUMNAS = 5;
+constexpr int COLUMNA_VISTO = 4;
+
 }  // namespace
 
 DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWidget* parent,
@@ -157,10 +161,10 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
   caja->addWidget(titulo);
 
-  lista = new QTableWidget(0, 4);
+  lista = new QTableWidget(0, COLUMNAS);
   lista->setObjectName(QStringLiteral("lista"));
-  lista->setHorizontalHeaderLabels(
-      {QStringLiteral("Juez"), QStringLiteral("Rincón"), QStringLiteral("Dada de alta"), QStringLiteral("Última vez")});
+  lista->setHorizontalHeaderLabels({QStringLiteral("Juez"), QStringLiteral("Rincón"), QStringLiteral("Dada de alta"),
+                                    QStringLiteral("Última vez"), QStringLiteral("Visto")});
   lista->setSelectionBehavior(QAbstractItemView::SelectRows);
   lista->setSelectionMode(QAbstractItemView::SingleSelection);
   lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -275,6 +279,7 @@ void DialogoTablets::_abrir_alta(const std::string& rincon) {
 }
 
 void DialogoTablets::_revisar() {
+  _pintar_vistos();
   if (const std::optional<Json> nueva = _servidor->tomar_recien_vinculada()) {
     _pintar_lista();
     _sin_alta();
@@ -307,10 +312,23 @@ void DialogoTablets::_pintar_lista() {
     lista->setItem(fila, 1, del_rincon);
     lista->setItem(fila, 2, celda(o_raya(tablet, "vinculada")));
     lista->setItem(fila, 3, celda(o_raya(tablet, "ultima")));
+    lista->setItem(fila, COLUMNA_VISTO, celda(QString()));
   }
+  _pintar_vistos();
   const bool hay = !tablets.empty();
   cambiar->setEnabled(hay);
   quitar->setEnabled(hay);
+}
+
+void DialogoTablets::_pintar_vistos() {
+  for (int fila = 0; fila < lista->rowCount(); ++fila) {
+    const QTableWidgetItem* primera = lista->item(fila, 0);
+    QTableWidgetItem* visto = lista->item(fila, COLUMNA_VISTO);
+    if (primera == nullptr || visto == nullptr) continue;
+    const auto hace = _servidor->jueces().visto_hace(primera->data(ROL_DEL_TOKEN).toString().toStdString());
+    const QString texto = hace ? salud_qt::hace(*hace) : QStringLiteral("—");
+    if (visto->text() != texto) visto->setText(texto);
+  }
 }
 
 std::optional<Json> DialogoTablets::_elegida() {

@@ -59,6 +59,8 @@ class DialogoTablets : public QDialog {
   void _abrir_alta(const std::string& rincon);
   void _revisar();
   void _pintar_lista();
+  // The "Visto" column alone, kept live by the once-a-second look.
+  void _pintar_vistos();
   void _cambiar_rincon();
   void _dar_de_baja();
 

@@ -150,12 +150,23 @@ void Jueces::guardar() const {
   archivo_json::escribir(ruta_, datos);
 }
 
+template <class Condicion>
+std::size_t Jueces::olvidar_si(Condicion condicion) {
+  return std::erase_if(lista_, [&](const Json& entrada) {
+    if (!condicion(entrada)) return false;
+    oida_.erase(token_de(entrada));
+    return true;
+  });
+}
+
 Json Jueces::anadir(const std::string& nombre, const std::string& token, const std::string& rincon) {
   Json entrada = {
       {"nombre", nombre}, {"token", token}, {"rincon", rincon}, {"vinculada", ahora()}, {"ultima", nullptr}};
   std::lock_guard<std::mutex> guarda(cerrojo_);
-  std::erase_if(lista_, [&](const Json& otra) { return rincon_de(otra) == rincon; });
+  olvidar_si([&](const Json& otra) { return rincon_de(otra) == rincon; });
   lista_.push_back(entrada);
+  // The device registering is talking to the service right now.
+  oida_[token] = monotono_();
   return entrada;
 }
 
@@ -170,6 +181,7 @@ std::optional<Json> Jueces::por_token(const std::string& token) {
     (*it)["ultima"] = ahora();
     hallada = *it;
     const double ya = monotono_();
+    oida_[token_de(*it)] = ya;
     if (!ultimo_apunte_ || ya - *ultimo_apunte_ >= SEGUNDOS_ENTRE_APUNTES) {
       ultimo_apunte_ = ya;
       apuntar = true;
@@ -208,10 +220,17 @@ bool Jueces::olvidar(const std::string& token) {
   std::size_t quitadas = 0;
   {
     std::lock_guard<std::mutex> guarda(cerrojo_);
-    quitadas = std::erase_if(lista_, [&](const Json& e) { return tiene_token(e, token); });
+    quitadas = olvidar_si([&](const Json& e) { return tiene_token(e, token); });
   }
   if (quitadas > 0) guardar();
   return quitadas > 0;
+}
+
+std::optional<double> Jueces::visto_hace(const std::string& token) const {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  const auto it = oida_.find(token);
+  if (it == oida_.end()) return std::nullopt;
+  return monotono_() - it->second;
 }
 
 std::vector<Json> Jueces::por_rincon(const std::string& rincon) const {

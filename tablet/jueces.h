@@ -4,6 +4,7 @@
 // Safe to use from every thread; entries are handed out as copies.
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,10 +51,13 @@ class Jueces {
   // Writes the file (owner-only); throws std::system_error.
   void guardar() const;
 
-  // Registers a tablet, throwing out the corner's previous one. Does not save.
+  // Registers a tablet, throwing out the corner's previous one, and notes it heard. Does not save.
   Json anadir(const std::string& nombre, const std::string& token, const std::string& rincon = combate::ROJO);
   // Notes the time it was seen; saves at most once a minute for this reason.
   std::optional<Json> por_token(const std::string& token);
+  // Seconds of the monotonic clock since `por_token` last found that tablet (any request it made with
+  // its token); absent when it has not been heard in this run.
+  std::optional<double> visto_hace(const std::string& token) const;
   // Moves a tablet to a corner, swapping with the corner's tablet; saves. Absent for a non-corner or unknown token.
   std::optional<Json> asignar(const std::string& token, const std::string& rincon);
   // Removes that tablet; saves only when one was removed.
@@ -72,10 +76,16 @@ class Jueces {
   combate::NombreDelJuez nombrador() const;
 
  private:
+  // Drops the entries that meet the condition, and what was heard of them; under the lock.
+  template <class Condicion>
+  std::size_t olvidar_si(Condicion condicion);
+
   std::vector<Json> lista_;
   std::filesystem::path ruta_;
   reloj::FuenteDeTiempo monotono_;
   std::optional<double> ultimo_apunte_;  // absent: nothing saved by a lookup yet
+  // Token → monotonic time it was last heard; in memory only, as it means nothing to another run.
+  std::map<std::string, double> oida_;
   mutable std::mutex cerrojo_;
   mutable std::mutex cerrojo_de_escritura_;
 };

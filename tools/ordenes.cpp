@@ -1,6 +1,7 @@
 #include "tools/ordenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -155,7 +156,12 @@ const std::map<std::string, Orden>& ORDENES() {
       {"tablets",
        [](auto& m, auto&) {
          Json lista = Json::array();
-         for (auto& entrada : m.jueces.lista()) lista.push_back(sin_token(entrada));
+         for (auto& entrada : m.jueces.lista()) {
+           const auto visto = m.jueces.visto_hace(json::texto(entrada, "token"));
+           Json tablet = sin_token(entrada);
+           tablet["visto_hace"] = visto ? Json(std::round(*visto * 10.0) / 10.0) : Json(nullptr);
+           lista.push_back(std::move(tablet));
+         }
          return Json{{"tablets", lista}};
        }},
       {"asignar",

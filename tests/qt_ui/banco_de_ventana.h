@@ -4,14 +4,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/combate.h"
 #include "core/reloj.h"
 #include "qt_ui/app_qt.h"
 #include "records/ajustes.h"
 #include "records/rutas.h"
+#include "tablet/jueces.h"
 #include "tablet/mesa.h"
+#include "tablet/servidor.h"
 #include "tests/comun/cajas_de_prueba.h"
 
 namespace banco {
@@ -34,12 +38,13 @@ struct Banco {
   std::unique_ptr<VentanaCombate> ventana;
 
   explicit Banco(const Json& cambios = Json::object(), long long segundos = 120, long long asaltos = 1) {
-    rutas::usar_carpeta(carpeta.path().toStdString());
-    mesa = std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, asaltos),
-                                        reloj::Cronometro(segundos, [this] { return ahora; }));
-    ventana = std::make_unique<VentanaCombate>(mesa, nullptr, ajustes_de_prueba(cambios));
-    // The test refreshes by hand, at the moments it chooses.
-    ventana->_reloj->stop();
+    armar(cambios, segundos, asaltos, std::nullopt);
+  }
+  // The same over a service on 127.0.0.1 whose registry, holding `tablets` as if read at the start, tells the
+  // time by the test's clock too, so how long ago a tablet was heard moves with `avanzar`.
+  struct TabletsConSuReloj {};
+  explicit Banco(TabletsConSuReloj, std::vector<Json> tablets = {}) {
+    armar(Json::object(), 120, 1, std::move(tablets));
   }
 
   // Moves the time on by `segundos` in steps of one refresh period, refreshing after each step.
@@ -51,6 +56,22 @@ struct Banco {
   }
 
   std::string ruta(const char* nombre) const { return (carpeta.path() + "/" + nombre).toStdString(); }
+
+ private:
+  void armar(const Json& cambios, long long segundos, long long asaltos, std::optional<std::vector<Json>> tablets) {
+    rutas::usar_carpeta(carpeta.path().toStdString());
+    mesa = std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, asaltos),
+                                        reloj::Cronometro(segundos, [this] { return ahora; }));
+    std::shared_ptr<servidor::Servidor> servicio;
+    if (tablets) {
+      auto registro =
+          std::make_shared<jueces::Jueces>(std::move(*tablets), rutas::TABLETS_PATH(), [this] { return ahora; });
+      servicio = std::make_shared<servidor::Servidor>(mesa, std::move(registro), 0, "127.0.0.1");
+    }
+    ventana = std::make_unique<VentanaCombate>(mesa, servicio, ajustes_de_prueba(cambios));
+    // The test refreshes by hand, at the moments it chooses.
+    ventana->_reloj->stop();
+  }
 };
 
 }  // namespace banco

@@ -1,19 +1,24 @@
 // The refresh of the main window: clock cues with a clock moved by hand, the clock button, the status
 // line, and the list of marks.
 #include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <optional>
 
 #include "banco_de_ventana.h"
 #include "core/tiempo.h"
 #include "qt_ui/estilos_qt.h"
 #include "tablet/jueces.h"
 #include "tablet/servidor.h"
+#include "tests/comun/cliente_http.h"
 
 using banco::Banco;
 
@@ -81,6 +86,8 @@ class PruebaRefresco : public QObject {
   void la_lista_se_rehace_solo_si_hubo_cambios();
   void la_eleccion_sigue_a_su_golpe();
   void la_ronda_y_siguiente_asalto();
+  void luces_y_aviso_de_las_tablets();
+  void una_tablet_sin_noticias_desde_el_arranque();
 };
 
 void PruebaRefresco::cues_de_reloj_data() {
@@ -351,6 +358,110 @@ void PruebaRefresco::la_ronda_y_siguiente_asalto() {
   b.ventana->cuantos_asaltos->setValue(2);
   QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("3 de 2"));
   QVERIFY(!b.ventana->boton_asalto->isEnabled());
+}
+
+namespace {
+
+// The colour a light shows at its centre.
+QColor color_de_la_luz(QLabel* luz) {
+  const QImage imagen = luz->grab().toImage();
+  return imagen.pixelColor(imagen.width() / 2, imagen.height() / 2);
+}
+
+}  // namespace
+
+void PruebaRefresco::luces_y_aviso_de_las_tablets() {
+  Banco b(Banco::TabletsConSuReloj{});
+  VentanaCombate& v = *b.ventana;
+  // Each light sits right after its corner's label in "Quién pelea".
+  auto* fila = qobject_cast<QHBoxLayout*>(v.nombres[0]->parentWidget()->layout());
+  QVERIFY(fila != nullptr);
+  for (QLabel* luz : v.luces) {
+    const int donde = fila->indexOf(luz);
+    QVERIFY(donde > 0);
+    auto* etiqueta = qobject_cast<QLabel*>(fila->itemAt(donde - 1)->widget());
+    QVERIFY(etiqueta != nullptr);
+    QCOMPARE(etiqueta->text(), luz == v.luces[0] ? QStringLiteral("ROJO") : QStringLiteral("AZUL"));
+  }
+
+  // Laura's phone registers for blue through the service, as the judge page does; red has no tablet.
+  QVERIFY(v._encender_mostrador(false));
+  const int puerto = v.servidor->puerto();
+  const auto [clave, enlace] = v.servidor->abrir_alta("azul", "Laura Gómez");
+  const auto vinculada = cliente::pedir(puerto, "POST", "/vincular", "", Json{{"clave", clave}}.dump());
+  QCOMPARE(vinculada.estado, 200);
+  const std::string token = Json::parse(vinculada.cuerpo)["token"];
+  const auto sondear = [&] { QCOMPARE(cliente::pedir(puerto, "GET", "/estado", token).estado, 200); };
+  const QString servicio =
+      QStringLiteral("Tablets en %1 · 1 dada de alta").arg(QString::fromStdString(v.servidor->direccion()));
+
+  const QColor verde = ::estilos::CORRER, ambar = ::estilos::AMARILLO, roja = ::estilos::ROJO_CLARO;
+  struct Paso {
+    const char* que;
+    std::optional<bool> reloj;  // the round clock is started (true) or stopped (false) first
+    double avanza;              // seconds, refreshing four times a second
+    bool sondea;                // then the phone asks for the state
+    QColor luz;
+    const char* explicacion;
+    const char* aviso;  // the status line's warning; empty for none
+  };
+  const Paso pasos[] = {
+      {"just registered", std::nullopt, 0, true, verde, "Tablet de Laura Gómez · ahora", ""},
+      {"polling while the clock runs", true, 1, true, verde, "Tablet de Laura Gómez · ahora", ""},
+      {"polling on", std::nullopt, 1.25, true, verde, "Tablet de Laura Gómez · ahora", ""},
+      {"the phone stops polling", std::nullopt, 2.75, false, verde, "Tablet de Laura Gómez · ahora", ""},
+      {"3 s without news", std::nullopt, 0.25, false, ambar, "Tablet de Laura Gómez · hace 3 s", ""},
+      {"4 s", std::nullopt, 1, false, ambar, "Tablet de Laura Gómez · hace 4 s", ""},
+      {"5 s is not yet more than 5", std::nullopt, 1, false, ambar, "Tablet de Laura Gómez · hace 5 s", ""},
+      {"more than 5 s", std::nullopt, 0.25, false, ambar, "Tablet de Laura Gómez · hace 5 s",
+       "Sin noticias de la tablet del AZUL hace 5 s"},
+      {"8 s", std::nullopt, 2.75, false, ambar, "Tablet de Laura Gómez · hace 8 s",
+       "Sin noticias de la tablet del AZUL hace 8 s"},
+      {"10 s", std::nullopt, 2, false, roja, "Tablet de Laura Gómez · hace 10 s",
+       "Sin noticias de la tablet del AZUL hace 10 s"},
+      {"the clock stops: the warning stays until the phone is heard", false, 2, false, roja,
+       "Tablet de Laura Gómez · hace 12 s", "Sin noticias de la tablet del AZUL hace 12 s"},
+      {"heard again", std::nullopt, 0.25, true, verde, "Tablet de Laura Gómez · ahora", ""},
+      {"silent with the clock stopped: no warning", std::nullopt, 6, false, ambar, "Tablet de Laura Gómez · hace 6 s",
+       ""},
+      {"the clock runs again", true, 0.25, false, ambar, "Tablet de Laura Gómez · hace 6 s",
+       "Sin noticias de la tablet del AZUL hace 6 s"},
+  };
+  for (const Paso& paso : pasos) {
+    if (paso.reloj) *paso.reloj ? b.mesa->arrancar() : b.mesa->parar();
+    b.avanzar(paso.avanza);
+    if (paso.sondea) sondear();
+    v._refrescar();
+    QCOMPARE(color_de_la_luz(v.luces[1]), paso.luz);
+    QCOMPARE(v.luces[1]->toolTip(), QString::fromUtf8(paso.explicacion));
+    QCOMPARE(color_de_la_luz(v.luces[0]), ::estilos::paleta(true).tenue);
+    QCOMPARE(v.luces[0]->toolTip(), QStringLiteral("Sin tablet dada de alta"));
+    const QString aviso = QString::fromUtf8(paso.aviso);
+    QCOMPARE(v.linea_de_estado->text(), aviso.isEmpty() ? servicio : aviso + QStringLiteral(" · ") + servicio);
+    v.linea_de_estado->ensurePolished();
+    const QColor letra = v.linea_de_estado->palette().color(v.linea_de_estado->foregroundRole());
+    QVERIFY2((letra == ::estilos::PARAR) == !aviso.isEmpty(), paso.que);
+  }
+
+  // Removed, the tablet leaves its corner grey and the line quiet.
+  QVERIFY(v.servidor->jueces().olvidar(token));
+  v._refrescar();
+  QCOMPARE(color_de_la_luz(v.luces[1]), ::estilos::paleta(true).tenue);
+  QCOMPARE(v.linea_de_estado->text(),
+           QStringLiteral("Tablets en %1 · 0 dadas de alta").arg(QString::fromStdString(v.servidor->direccion())));
+}
+
+void PruebaRefresco::una_tablet_sin_noticias_desde_el_arranque() {
+  // Registered in an earlier run, unnamed, and not heard since this one started.
+  Banco b(Banco::TabletsConSuReloj{}, {Json{{"nombre", ""}, {"token", "t-de-antes"}, {"rincon", "rojo"}}});
+  VentanaCombate& v = *b.ventana;
+  v._refrescar();
+  QCOMPARE(color_de_la_luz(v.luces[0]), ::estilos::ROJO_CLARO);
+  QCOMPARE(v.luces[0]->toolTip(), QStringLiteral("Tablet del ROJO · sin noticias"));
+  QCOMPARE(v.linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
+  b.mesa->arrancar();
+  b.avanzar(0.25);
+  QCOMPARE(v.linea_de_estado->text(), QStringLiteral("Sin noticias de la tablet del ROJO · Tablets apagadas"));
 }
 
 QTEST_MAIN(PruebaRefresco)

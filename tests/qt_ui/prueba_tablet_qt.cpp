@@ -65,6 +65,7 @@ QString codigo_mostrado(const QLabel* direccion) {
 // A service over its own table and registry, on a port of the system's choosing, in a folder of its own.
 struct Banco {
   QTemporaryDir carpeta;
+  double ahora = 100.0;  // the registry's monotonic clock, moved by hand
   std::shared_ptr<jueces::Jueces> registro;
   std::shared_ptr<servidor::Servidor> servidor;
   cajas::Operador operador;
@@ -73,7 +74,8 @@ struct Banco {
   explicit Banco(bool encendido = true, std::vector<Json> tablets = {},
                  std::optional<std::filesystem::path> ruta = std::nullopt) {
     rutas::usar_carpeta(carpeta.path().toStdString());
-    registro = std::make_shared<jueces::Jueces>(std::move(tablets), ruta.value_or(rutas::TABLETS_PATH()));
+    registro = std::make_shared<jueces::Jueces>(std::move(tablets), ruta.value_or(rutas::TABLETS_PATH()),
+                                                [this] { return ahora; });
     servidor = std::make_shared<servidor::Servidor>(std::make_shared<mesa::Mesa>(), registro, 0, "127.0.0.1");
     if (encendido) servidor->encender();
   }
@@ -152,6 +154,7 @@ class PruebaTablets : public QObject {
   void ya_hay_una_del_rincon();
   void sin_servicio();
   void lista_y_colores();
+  void visto_en_vivo();
   void cambiar_de_rincon_data();
   void cambiar_de_rincon();
   void sin_elegir_data();
@@ -411,12 +414,13 @@ void PruebaTablets::lista_y_colores() {
                     Json{{"nombre", ""}, {"token", "t2"}, {"rincon", "rojo"}, {"ultima", nullptr}},
                 });
   auto d = b.dialogo();
-  QCOMPARE(d->lista->columnCount(), 4);
+  QCOMPARE(d->lista->columnCount(), 5);
   QStringList cabeceras;
-  for (int c = 0; c < 4; ++c) cabeceras << d->lista->horizontalHeaderItem(c)->text();
-  QCOMPARE(cabeceras, (QStringList{"Juez", "Rincón", "Dada de alta", "Última vez"}));
-  QCOMPARE(fila(d->lista, 0), (QStringList{"Ana", "AZUL", "2026-03-01 10:00:00", "2026-03-01 10:05:09"}));
-  QCOMPARE(fila(d->lista, 1), (QStringList{"—", "ROJO", "—", "—"}));
+  for (int c = 0; c < 5; ++c) cabeceras << d->lista->horizontalHeaderItem(c)->text();
+  QCOMPARE(cabeceras, (QStringList{"Juez", "Rincón", "Dada de alta", "Última vez", "Visto"}));
+  // Not heard in this run, whatever the file says of the last time.
+  QCOMPARE(fila(d->lista, 0), (QStringList{"Ana", "AZUL", "2026-03-01 10:00:00", "2026-03-01 10:05:09", "—"}));
+  QCOMPARE(fila(d->lista, 1), (QStringList{"—", "ROJO", "—", "—", "—"}));
   // The corner in white on its own colour, readable on either theme's table.
   QCOMPARE(d->lista->item(0, 1)->background().color(), QColor(estilos::AZUL));
   QCOMPARE(d->lista->item(1, 1)->background().color(), QColor(estilos::ROJO));
@@ -432,6 +436,32 @@ void PruebaTablets::lista_y_colores() {
   for (int r = 0; r < 2; ++r)
     for (const QString& texto : fila(d->lista, r))
       QVERIFY(!texto.contains(QLatin1String("t1")) && !texto.contains(QLatin1String("t2")));
+}
+
+void PruebaTablets::visto_en_vivo() {
+  Banco b;
+  const auto [clave, enlace] = b.servidor->abrir_alta("rojo", "Laura");
+  const auto vinculada = b.vincular(q(clave));
+  QCOMPARE(vinculada.estado, 200);
+  const std::string token = Json::parse(vinculada.cuerpo)["token"];
+  QVERIFY(b.servidor->tomar_recien_vinculada());  // announced by an earlier dialog
+  auto d = b.dialogo();
+  d->lista->selectRow(0);
+  const auto visto = [&] { return d->lista->item(0, 4)->text(); };
+  QCOMPARE(visto(), QStringLiteral("ahora"));
+  // The once-a-second look keeps the column live while the phone is silent...
+  const std::pair<double, const char*> pasos[] = {{2.5, "ahora"},       {0.5, "hace 3 s"},   {9.75, "hace 12 s"},
+                                                  {46.75, "hace 59 s"}, {0.5, "hace 1 min"}, {120, "hace 3 min"}};
+  for (const auto& [avanza, texto] : pasos) {
+    b.ahora += avanza;
+    d->_revisar();
+    QCOMPARE(visto(), QString::fromUtf8(texto));
+  }
+  // ...and back to "ahora" as soon as it asks again, without losing the operator's choice of row.
+  QCOMPARE(b.estado_con(token), 200);
+  d->_revisar();
+  QCOMPARE(visto(), QStringLiteral("ahora"));
+  QCOMPARE(d->lista->selectedItems().size(), 5);
 }
 
 namespace {

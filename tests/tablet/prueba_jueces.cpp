@@ -313,6 +313,28 @@ TEST_F(Registro, LaPrimeraVistaGuardaEnseguidaYLuegoComoMuchoUnaVezPorMinuto) {
   EXPECT_TRUE(std::filesystem::exists(ruta));
 }
 
+TEST_F(Registro, SabeCuantoHaceQueOyoACadaTabletPorSuToken) {
+  // Loaded from the file: nothing heard in this run yet, whatever `ultima` says of an earlier one.
+  EXPECT_FALSE(registro.visto_hace("t-ana"));
+  ASSERT_TRUE(registro.por_token("t-ana"));
+  reloj.ahora += 4.25;
+  EXPECT_DOUBLE_EQ(*registro.visto_hace("t-ana"), 4.25);
+  EXPECT_FALSE(registro.visto_hace("t-beto")) << "each tablet is heard on its own";
+  EXPECT_FALSE(registro.por_token("t-anax"));
+  EXPECT_DOUBLE_EQ(*registro.visto_hace("t-ana"), 4.25) << "a token that finds nothing is no news of anyone";
+  ASSERT_TRUE(registro.por_token("t-ana"));
+  EXPECT_DOUBLE_EQ(*registro.visto_hace("t-ana"), 0.0);
+
+  // The device registering is heard; the tablet it throws out, or one removed, is heard no more.
+  ASSERT_TRUE(registro.por_token("t-beto"));
+  registro.anadir("Carla", "t-carla", "azul");
+  EXPECT_DOUBLE_EQ(*registro.visto_hace("t-carla"), 0.0);
+  EXPECT_FALSE(registro.visto_hace("t-beto"));
+  registro.olvidar("t-ana");
+  EXPECT_FALSE(registro.visto_hace("t-ana"));
+  EXPECT_FALSE(registro.visto_hace(""));
+}
+
 TEST_F(Registro, LaMesaYLosJuecesSeNombranSinDarJamasUnToken) {
   registro.anadir("", "t-sin-nombre", "azul");
   const auto nombrar = registro.nombrador();

@@ -2,6 +2,7 @@
 // its standard input and output, with the judges' requests over HTTP.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -221,10 +222,11 @@ TEST(MesaSinPantalla, UnCombateEnteroPorLaTuberiaYLaRed) {
 TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
   prueba::CarpetaTemporal carpeta;
   int puerto = 0;
+  std::string de_ana;
   {
     Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0"});
     puerto = arrancado(mesa);
-    registrar_tablet(mesa, puerto, "rojo", "Ana");
+    de_ana = registrar_tablet(mesa, puerto, "rojo", "Ana");
     registrar_tablet(mesa, puerto, "azul", "Beto");
     const Json movida = mesa.orden(R"({"op":"asignar","indice":0,"rincon":"azul"})");
     EXPECT_EQ(movida["tablet"]["nombre"], "Ana");
@@ -257,6 +259,15 @@ TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
   ASSERT_EQ(quedan.size(), 1u);
   EXPECT_EQ(quedan[0]["nombre"], "Ana");
   EXPECT_EQ(quedan[0]["rincon"], "azul");
+  // What the tablet was last heard goes after what the registry keeps, and only counts this run.
+  EXPECT_EQ(claves_de(quedan[0]), (std::vector<std::string>{"nombre", "rincon", "vinculada", "ultima", "visto_hace"}));
+  EXPECT_TRUE(quedan[0]["visto_hace"].is_null());
+  ASSERT_EQ(cliente::pedir(puerto, "GET", "/estado", de_ana).estado, 200);
+  const Json visto = otra.orden(R"({"op":"tablets"})")["tablets"][0]["visto_hace"];
+  ASSERT_TRUE(visto.is_number()) << visto;
+  EXPECT_GE(visto.get<double>(), 0.0);
+  EXPECT_LT(visto.get<double>(), 30.0);
+  EXPECT_DOUBLE_EQ(visto.get<double>(), std::round(visto.get<double>() * 10.0) / 10.0) << "one decimal";
 }
 
 TEST(MesaSinPantalla, CadaEscrituraCreaLaCarpetaQueAunNoExiste) {
