@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <cmath>
 #include <vector>
 
@@ -104,9 +105,10 @@ QString VentanaCombate::_vigilar_tablets(bool corriendo) {
           QStringLiteral("background: %1; border-radius: %2px;").arg(color).arg(::salud_qt::LADO_DE_LA_LUZ / 2));
     }
     const QString explicacion = ::salud_qt::explicacion(tablet, rincon);
-    if (luces[i]->toolTip() != explicacion) {
-      luces[i]->setToolTip(explicacion);
+    if (luces[i]->accessibleName() != explicacion) {
       luces[i]->setAccessibleName(explicacion);
+      // The judge's name is shown as typed, never taken for markup.
+      luces[i]->setToolTip(Qt::convertFromPlainText(explicacion));
     }
     _avisando[i] = ::salud_qt::callada(tablet) && (corriendo || _avisando[i]);
     if (_avisando[i]) avisos << ::salud_qt::aviso(*tablet, rincon);

@@ -19,6 +19,7 @@
 #include "tablet/jueces.h"
 #include "tablet/servidor.h"
 #include "tests/comun/cliente_http.h"
+#include "texto_mostrado.h"
 
 using banco::Banco;
 
@@ -433,9 +434,9 @@ void PruebaRefresco::luces_y_aviso_de_las_tablets() {
     if (paso.sondea) sondear();
     v._refrescar();
     QCOMPARE(color_de_la_luz(v.luces[1]), paso.luz);
-    QCOMPARE(v.luces[1]->toolTip(), QString::fromUtf8(paso.explicacion));
+    QCOMPARE(mostrado::de_la_ayuda(v.luces[1]->toolTip()), QString::fromUtf8(paso.explicacion));
     QCOMPARE(color_de_la_luz(v.luces[0]), ::estilos::paleta(true).tenue);
-    QCOMPARE(v.luces[0]->toolTip(), QStringLiteral("Sin tablet dada de alta"));
+    QCOMPARE(mostrado::de_la_ayuda(v.luces[0]->toolTip()), QStringLiteral("Sin tablet dada de alta"));
     const QString aviso = QString::fromUtf8(paso.aviso);
     QCOMPARE(v.linea_de_estado->text(), aviso.isEmpty() ? servicio : aviso + QStringLiteral(" · ") + servicio);
     v.linea_de_estado->ensurePolished();
@@ -452,16 +453,21 @@ void PruebaRefresco::luces_y_aviso_de_las_tablets() {
 }
 
 void PruebaRefresco::una_tablet_sin_noticias_desde_el_arranque() {
-  // Registered in an earlier run, unnamed, and not heard since this one started.
-  Banco b(Banco::TabletsConSuReloj{}, {Json{{"nombre", ""}, {"token", "t-de-antes"}, {"rincon", "rojo"}}});
+  // Registered in an earlier run and not heard since this one started: one unnamed, one named with markup.
+  const QString marca = mostrado::con_marcado();
+  Banco b(Banco::TabletsConSuReloj{}, {Json{{"nombre", ""}, {"token", "t-de-antes"}, {"rincon", "rojo"}},
+                                       Json{{"nombre", marca.toStdString()}, {"token", "t-otra"}, {"rincon", "azul"}}});
   VentanaCombate& v = *b.ventana;
   v._refrescar();
   QCOMPARE(color_de_la_luz(v.luces[0]), ::estilos::ROJO_CLARO);
-  QCOMPARE(v.luces[0]->toolTip(), QStringLiteral("Tablet del ROJO · sin noticias"));
+  QCOMPARE(mostrado::de_la_ayuda(v.luces[0]->toolTip()), QStringLiteral("Tablet del ROJO · sin noticias"));
+  QCOMPARE(mostrado::de_la_ayuda(v.luces[1]->toolTip()), QStringLiteral("Tablet de %1 · sin noticias").arg(marca));
+  QCOMPARE(mostrado::como_marcado(v, marca), QStringList());
   QCOMPARE(v.linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
   b.mesa->arrancar();
   b.avanzar(0.25);
-  QCOMPARE(v.linea_de_estado->text(), QStringLiteral("Sin noticias de la tablet del ROJO · Tablets apagadas"));
+  QCOMPARE(v.linea_de_estado->text(), QStringLiteral("Sin noticias de la tablet del ROJO · Sin noticias de la tablet "
+                                                     "del AZUL · Tablets apagadas"));
 }
 
 QTEST_MAIN(PruebaRefresco)
