@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string_view>
@@ -80,11 +81,53 @@ bool termina_en_json(const Texto& nombre) {
          std::equal(EXTENSION.begin(), EXTENSION.end(), nombre.end() - static_cast<std::ptrdiff_t>(EXTENSION.size()));
 }
 
+constexpr std::size_t LARGO_DEL_SUFIJO = 16;
+constexpr std::string_view TEMPORAL = ".tmp";
+// A save takes milliseconds; a staging file this old was left by a save that was cut off.
+constexpr auto VIDA_DE_UN_PREPARADO = std::chrono::minutes(1);
+
 std::string sufijo_al_azar() {
   std::random_device azar;
   char texto[20];
   std::snprintf(texto, sizeof texto, "%08x%08x", azar(), azar());
   return texto;
+}
+
+bool es_cifra(char c) { return c >= '0' && c <= '9'; }
+bool es_hexadecimal(char c) { return es_cifra(c) || (c >= 'a' && c <= 'f'); }
+
+// Whether `nombre` is a staging name of `guardar`, and nothing else: "%Y-%m-%d %H-%M <...>.json.<16 hex>.tmp",
+// or the same with the atomic writer's own ".tmp" after it.
+bool es_preparado(std::string_view nombre) {
+  if (!nombre.ends_with(TEMPORAL)) return false;
+  nombre.remove_suffix(TEMPORAL.size());
+  if (nombre.ends_with(TEMPORAL)) nombre.remove_suffix(TEMPORAL.size());
+  if (nombre.size() < LARGO_DEL_SUFIJO) return false;
+  const std::string_view sufijo = nombre.substr(nombre.size() - LARGO_DEL_SUFIJO);
+  if (!std::all_of(sufijo.begin(), sufijo.end(), es_hexadecimal)) return false;
+  nombre.remove_suffix(LARGO_DEL_SUFIJO);
+  if (!nombre.ends_with(std::string(EXTENSION) + ".")) return false;
+  constexpr std::string_view SELLO = "0000-00-00 00-00 ";
+  if (nombre.size() <= SELLO.size() + EXTENSION.size() + 1) return false;
+  for (std::size_t i = 0; i < SELLO.size(); ++i) {
+    if (SELLO[i] == '0' ? !es_cifra(nombre[i]) : nombre[i] != SELLO[i]) return false;
+  }
+  return true;
+}
+
+// Staging files of saves cut off by a crash would stay for ever: those older than a minute go. Only regular
+// files with this module's own staging name are touched; any failure is ignored.
+void barrer_preparados(const fs::path& carpeta) {
+  const auto antes = fs::file_time_type::clock::now() - VIDA_DE_UN_PREPARADO;
+  std::error_code error;
+  for (fs::directory_iterator it(carpeta, error), fin; !error && it != fin; it.increment(error)) {
+    const std::u8string nombre = it->path().filename().u8string();
+    if (!es_preparado(std::string_view(reinterpret_cast<const char*>(nombre.data()), nombre.size()))) continue;
+    std::error_code ignorado;
+    if (it->symlink_status(ignorado).type() != fs::file_type::regular) continue;
+    const auto cuando = it->last_write_time(ignorado);
+    if (!ignorado && cuando < antes) fs::remove(it->path(), ignorado);
+  }
 }
 
 #ifdef _WIN32
@@ -187,7 +230,8 @@ fs::path guardar(const combate::Combate& el_combate, const combate::NombreDelJue
   // final name in one step that never replaces a file, so neither a half-written bout nor a lost one
   // can come of two saves racing for the same name.
   rutas::asegurar(carpeta);
-  const fs::path preparado = carpeta / ruta_utf8(nombre + "." + sufijo_al_azar() + ".tmp");
+  barrer_preparados(carpeta);
+  const fs::path preparado = carpeta / ruta_utf8(nombre + "." + sufijo_al_azar() + std::string(TEMPORAL));
   archivo_json::escribir(preparado, datos);
   try {
     for (long n = 1;; ++n) {

@@ -31,7 +31,8 @@ Json a_dict(const combate::Combate& el_combate, const combate::NombreDelJuez& no
 
 // Writes the bout as a new file and returns its full path. A name already taken gets " (2)",
 // " (3)" …; an existing file is never overwritten, even by another save racing for the same name.
-// Throws std::system_error; no partial file is left under a final name.
+// Throws std::system_error; no partial file is left under a final name. Staging files that earlier saves cut off
+// by a crash left in the folder, older than a minute, are removed first.
 std::filesystem::path guardar(const combate::Combate& el_combate, const combate::NombreDelJuez& nombre_del_juez,
                               const std::filesystem::path& carpeta = rutas::COMBATES_DIR(),
                               std::optional<double> cuando = std::nullopt, const std::string& notas = "");

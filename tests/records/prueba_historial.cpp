@@ -393,6 +393,54 @@ TEST(Guardar, GuardadosALaVezNuncaSePisan) {
   EXPECT_TRUE(fs::exists(carpeta / ("2025-03-07 18-30 Ana vs Beto (" + std::to_string(HILOS * CADA_UNO) + ").json")));
 }
 
+// ---- Staging files left by saves cut off by a crash ---------------------------------------------
+
+struct Sobrante {
+  const char* nombre;
+  int minutos;  // age of the file
+  bool queda;
+};
+
+// Only this program's own staging names older than a minute go; anything else in the folder stays, whatever its
+// age, and so does a staging file of a save that may still be running.
+TEST(Guardar, BorraLosPreparadosViejosYNadaMas) {
+  const Sobrante sobrantes[] = {
+      {"2025-03-07 18-30 Ana vs Beto.json.0123456789abcdef.tmp", 2, false},
+      {"2025-03-07 18-30 Ana vs Beto.json.0123456789abcdef.tmp.tmp", 2, false},
+      {"2024-12-31 23-59 José Ñúñez vs sin nombre.json.fedcba9876543210.tmp", 60 * 24 * 30, false},
+      {"2025-03-07 18-30 Ana vs Beto.json.00000000ffffffff.tmp", 0, true},
+      {"2025-03-07 18-30 Ana vs Beto.json", 2, true},
+      {"2025-03-07 18-30 Ana vs Beto.json.tmp", 2, true},
+      {"2025-03-07 18-30 Ana vs Beto.json.0123456789ABCDEF.tmp", 2, true},
+      {"2025-03-07 18-30 Ana vs Beto.json.0123456789abcde.tmp", 2, true},
+      {"2025-03-07 18-30 Ana vs Beto.json.0123456789abcdef0.tmp", 2, true},
+      {"2025-03-07 18-30 Ana vs Beto.json.0123456789abcdef.tmp.tmp.tmp", 2, true},
+      {"Ana vs Beto.json.0123456789abcdef.tmp", 2, true},
+      {"notas.0123456789abcdef.tmp", 2, true},
+      {"2025-03-07 18-30 Ana vs Beto.txt.0123456789abcdef.tmp", 2, true},
+  };
+  prueba::CarpetaTemporal carpeta;
+  const auto ahora = fs::file_time_type::clock::now();
+  std::set<std::string> quedan;
+  for (const Sobrante& sobrante : sobrantes) {
+    const fs::path ruta = carpeta / sobrante.nombre;
+    prueba::poner_bytes(ruta, "{");
+    fs::last_write_time(ruta, ahora - std::chrono::minutes(sobrante.minutos));
+    if (sobrante.queda) quedan.insert(sobrante.nombre);
+  }
+  // Named like old staging files, but a folder and a link (to an old staging file): never the program's own.
+  const std::string carpeta_vieja = "2025-03-07 18-30 A vs B.json.1111111111111111.tmp";
+  const std::string enlace = "2025-03-07 18-30 A vs B.json.2222222222222222.tmp";
+  fs::create_directory(carpeta / carpeta_vieja);
+  fs::last_write_time(carpeta / carpeta_vieja, ahora - std::chrono::minutes(5));
+  fs::create_symlink(carpeta / sobrantes[0].nombre, carpeta / enlace);
+  quedan.insert({carpeta_vieja, enlace});
+
+  const fs::path ruta = historial::guardar(entre("Carla", "Dora"), como_la_ventana, carpeta.ruta(), siete_de_marzo());
+  quedan.insert(ruta.filename().string());
+  EXPECT_EQ(nombres_en(carpeta.ruta()), quedan);
+}
+
 TEST(Guardar, CreaLaCarpetaQueFalta) {
   prueba::CarpetaTemporal base;
   const fs::path carpeta = base / "otra" / "combates";
