@@ -153,15 +153,18 @@ TEST_F(Concurrencia, LosGuardadosNoSeMezclanYElUltimoEsElDeVerdad) {
 TEST_F(Concurrencia, CadaEstadoDescribeUnSoloInstante) {
   std::atomic<bool> seguir{true};
   std::atomic<int> incoherentes{0}, vistos{0};
+  // The marks start once the reader is reading: on a busy machine it could otherwise start after they end.
+  std::latch leyendo(1);
   std::thread lector([&] {
     while (seguir) {
       const Json estado = la_mesa->estado(TOKEN_ROJO);
       const int golpes = estado["golpes"];
       if (estado["marcador"]["rojo"]["puntos"] != 3 * golpes) ++incoherentes;
       if (golpes > 0 && (!estado.contains("ultimo") || estado["ultimo"]["id"] != golpes)) ++incoherentes;
-      ++vistos;
+      if (++vistos == 1) leyendo.count_down();
     }
   });
+  leyendo.wait();
   a_la_vez(4, [&](int) {
     for (int i = 0; i < 200; ++i) la_mesa->registrar("rojo", "cabeza", TOKEN_ROJO);
   });
