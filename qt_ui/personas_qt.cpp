@@ -17,8 +17,11 @@
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
+#include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/importar_qt.h"
+#include "records/importacion.h"
 
 namespace personas_qt {
 
@@ -156,6 +159,10 @@ DialogoPersonas::DialogoPersonas(QWidget* parent, ::personas::Registro& el_regis
   boton_agregar = boton(QStringLiteral("Dar de alta…"));
   connect(boton_agregar, &QPushButton::clicked, this, &DialogoPersonas::_agregar);
   abajo->addWidget(boton_agregar);
+  boton_importar = boton(QStringLiteral("Importar…"));
+  boton_importar->setToolTip(QStringLiteral("Añade a la lista la gente de una hoja de cálculo guardada como CSV"));
+  connect(boton_importar, &QPushButton::clicked, this, &DialogoPersonas::_importar);
+  abajo->addWidget(boton_importar);
   boton_corregir = boton(QStringLiteral("Corregir…"));
   connect(boton_corregir, &QPushButton::clicked, this, &DialogoPersonas::_corregir);
   abajo->addWidget(boton_corregir);
@@ -258,6 +265,26 @@ void DialogoPersonas::_agregar() {
   }
   _guardar();
   _pintar_con(nuevo);
+}
+
+void DialogoPersonas::_importar() {
+  const auto archivo = ::archivos_qt::para_abrir(
+      this, QStringLiteral("Importar una lista"),
+      QStringLiteral("Listas de hoja de cálculo (*.csv *.txt *.tsv);;Todos los archivos (*)"));
+  if (!archivo) return;
+  const ::importacion::Preparada preparada = ::importacion::preparar(registro, *archivo, con_categoria);
+  if (preparada.rechazo) {
+    ::messagebox::showwarning(QStringLiteral("No se pudo importar"),
+                              ::importar_qt::motivo(*preparada.rechazo, ::archivos_qt::texto_de(archivo->filename())),
+                              this);
+    return;
+  }
+  ::importar_qt::DialogoImportar vista(this, preparada.plan, *archivo, con_categoria);
+  if (vista.exec() != QDialog::Accepted) return;
+  const std::vector<::personas::Alguien> nuevas = ::importacion::importar(registro, preparada.plan);
+  if (nuevas.empty()) return;
+  _guardar();
+  _pintar_con(nuevas.front());
 }
 
 void DialogoPersonas::_corregir() {

@@ -71,6 +71,7 @@ class DialogoPersonas : public QDialog {
   QTableWidget* tabla;
   std::vector<QPushButton*> botones_de_accion;
   QPushButton* boton_agregar;
+  QPushButton* boton_importar;
   QPushButton* boton_corregir;
   QPushButton* boton_quitar;
   QLabel* cuenta;
@@ -80,6 +81,8 @@ class DialogoPersonas : public QDialog {
 
   void _pintar();
   void _agregar();
+  // "Importar…": a spreadsheet's list, shown as it will be read before anything is added.
+  void _importar();
   void _corregir();
   void _quitar();
   void _hacer(std::size_t cual);

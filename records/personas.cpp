@@ -1,6 +1,7 @@
 #include "records/personas.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 #include "core/archivo_json.h"
@@ -89,12 +90,39 @@ Alguien Registro::con_clave(const std::pair<std::string, std::string>& clave, co
   return nullptr;
 }
 
+std::vector<Registro::Alta> Registro::altas(const std::vector<Persona>& gente) const {
+  std::set<std::pair<std::string, std::string>> claves;
+  for (const auto& persona : lista_) claves.insert(persona->clave());
+  std::vector<Alta> cada_una;
+  cada_una.reserve(gente.size());
+  for (const Persona& persona : gente) {
+    // Cleaned as every person is: a name of blanks is no name.
+    const Persona limpia(persona.nombre, persona.club, persona.categoria);
+    if (limpia.nombre.empty()) {
+      cada_una.push_back(Alta::sin_nombre);
+    } else {
+      cada_una.push_back(claves.insert(limpia.clave()).second ? Alta::entra : Alta::repetida);
+    }
+  }
+  return cada_una;
+}
+
+std::vector<Alguien> Registro::agregar_todos(const std::vector<Persona>& gente) {
+  const std::vector<Alta> cada_una = altas(gente);
+  std::vector<Alguien> nuevas;
+  for (std::size_t i = 0; i < gente.size(); ++i) {
+    if (cada_una[i] != Alta::entra) continue;
+    auto nueva = std::make_shared<Persona>(gente[i].nombre, gente[i].club, gente[i].categoria);
+    lista_.push_back(nueva);
+    nuevas.push_back(std::move(nueva));
+  }
+  if (!nuevas.empty()) ordenar();
+  return nuevas;
+}
+
 Alguien Registro::agregar(const std::string& nombre, const std::string& club, const std::string& categoria) {
-  auto nueva = std::make_shared<Persona>(nombre, club, categoria);
-  if (nueva->nombre.empty() || con_clave(nueva->clave())) return nullptr;
-  lista_.push_back(nueva);
-  ordenar();
-  return nueva;
+  const std::vector<Alguien> nuevas = agregar_todos({Persona(nombre, club, categoria)});
+  return nuevas.empty() ? nullptr : nuevas.front();
 }
 
 Alguien Registro::cambiar(const Alguien& quien, const std::string& nombre, const std::string& club,

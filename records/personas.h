@@ -58,6 +58,12 @@ class Registro {
 
   // Each gives the person concerned, or nullptr when refused (nothing is changed then).
   Alguien agregar(const std::string& nombre, const std::string& club = "", const std::string& categoria = "");
+  // What adding each of `gente` in turn would do; refused as `repetida` is anyone whose name and club are
+  // in the list already or earlier in `gente`.
+  enum class Alta { entra, repetida, sin_nombre };
+  std::vector<Alta> altas(const std::vector<Persona>& gente) const;
+  // Adds those of `gente` that `altas` lets in, in one step: the people added, in the order given.
+  std::vector<Alguien> agregar_todos(const std::vector<Persona>& gente);
   Alguien cambiar(const Alguien& quien, const std::string& nombre, const std::string& club = "",
                   const std::string& categoria = "");
   bool quitar(const Alguien& quien);

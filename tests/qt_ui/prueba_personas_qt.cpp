@@ -21,9 +21,11 @@
 
 #include "banco_de_ventana.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/importar_qt.h"
 #include "qt_ui/personas_qt.h"
 #include "records/personas.h"
 #include "records/rutas.h"
+#include "tests/comun/elector_de_prueba.h"
 #include "texto_mostrado.h"
 
 using personas::Persona;
@@ -193,6 +195,16 @@ class PruebaPersonas : public QObject {
   void a_la_esquina_de_la_ventana_data();
   void a_la_esquina_de_la_ventana();
   void desde_las_opciones_de_la_ventana();
+  void importar();
+  void importar_y_cancelar();
+  void importar_sin_elegir_archivo();
+  void importar_rechazado_data();
+  void importar_rechazado();
+  void importar_nada_nuevo();
+  void importar_muchas_filas();
+  void importar_jueces();
+  void resumen_de_la_importacion_data();
+  void resumen_de_la_importacion();
 };
 
 void PruebaPersonas::lo_que_se_ve_al_abrir() {
@@ -219,8 +231,8 @@ void PruebaPersonas::lo_que_se_ve_al_abrir() {
   QCOMPARE(d.cuenta->text(), QStringLiteral("6 dados de alta"));
   QStringList textos;
   for (QPushButton* b : d.findChildren<QPushButton*>()) textos << b->text();
-  QCOMPARE(textos, (QStringList{"Poner en ROJO", "Poner en AZUL", "Dar de alta…", "Corregir…", "Quitar de la lista",
-                                "Cerrar"}));
+  QCOMPARE(textos, (QStringList{"Poner en ROJO", "Poner en AZUL", "Dar de alta…", "Importar…", "Corregir…",
+                                "Quitar de la lista", "Cerrar"}));
   // Enter in the search box sets off no button.
   for (QPushButton* b : d.findChildren<QPushButton*>()) QVERIFY2(!b->autoDefault(), qPrintable(b->text()));
   // Opening is no change: nothing is written.
@@ -764,6 +776,222 @@ void PruebaPersonas::desde_las_opciones_de_la_ventana() {
   // Both dialogs are gone once closed.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(b.ventana->findChildren<DialogoPersonas*>().isEmpty());
+}
+
+// ---------------------------------------------------------------- importing a spreadsheet's list
+
+namespace {
+
+const std::filesystem::path CSV = std::filesystem::path(DATOS) / "csv";
+
+struct VistaDeImportacion {
+  bool abierta = false;
+  QString titulo, como_se_leyo, que_pasara, mas_filas;
+  QStringList cabeceras;
+  QList<QStringList> filas;
+  bool importar_habilitado = false;
+};
+
+// The preview, noted as it opened and then answered with "Importar" or "Cancelar".
+void ver_importacion(VistaDeImportacion& vista, bool importar) {
+  cuando_se_abra<importar_qt::DialogoImportar>([&vista, importar](importar_qt::DialogoImportar* d) {
+    vista.abierta = true;
+    vista.titulo = d->windowTitle();
+    vista.como_se_leyo = d->como_se_leyo->text();
+    vista.que_pasara = d->que_pasara->text();
+    vista.mas_filas = d->mas_filas->isVisibleTo(d) ? d->mas_filas->text() : QString();
+    for (int c = 0; c < d->filas->columnCount(); ++c) vista.cabeceras << d->filas->horizontalHeaderItem(c)->text();
+    for (int f = 0; f < d->filas->rowCount(); ++f) {
+      QStringList fila;
+      for (int c = 0; c < d->filas->columnCount(); ++c) fila << d->filas->item(f, c)->text();
+      vista.filas << fila;
+    }
+    vista.importar_habilitado = d->boton_importar->isEnabled();
+    auto* botones = d->findChild<QDialogButtonBox*>();
+    if (importar) {
+      d->boton_importar->click();
+    } else {
+      botones->button(QDialogButtonBox::Cancel)->click();
+    }
+  });
+}
+
+}  // namespace
+
+void PruebaPersonas::importar() {
+  Lista l;
+  elector::Operador archivos;
+  archivos.elegira(CSV / "inscritos_del_club.csv");
+  QStringList hechas;
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true, acciones(hechas));
+  QCOMPARE(d.boton_importar->text(), QStringLiteral("Importar…"));
+  VistaDeImportacion vista;
+  ver_importacion(vista, true);
+  d.boton_importar->click();
+
+  QCOMPARE(archivos.pedidos.size(), std::size_t{1});
+  QCOMPARE(archivos.pedidos[0].titulo, QStringLiteral("Importar una lista"));
+  QVERIFY(vista.abierta);
+  QCOMPARE(vista.titulo, QStringLiteral("Importar una lista"));
+  QCOMPARE(vista.como_se_leyo,
+           QStringLiteral("«inscritos_del_club.csv» · UTF-8 · separado por punto y coma · con cabecera"));
+  QCOMPARE(vista.que_pasara, QStringLiteral("Se añaden 2 · 1 ya estaba · 1 fila sin nombre"));
+  QCOMPARE(vista.cabeceras, (QStringList{"Nombre", "Club", "Categoría", "Qué pasa"}));
+  QCOMPARE(vista.filas, (QList<QStringList>{{"ana pérez", "club tigres", "60 kg", "Ya estaba"},
+                                            {"Álvaro Núñez", "Dojo Norte", "70 kg", "Se añade"},
+                                            {"", "Dojo Sur", "", "Sin nombre"},
+                                            {"Zoe Marín", "Dojo Sur", "60 kg", "Se añade"}}));
+  QVERIFY(vista.mas_filas.isEmpty());
+  QVERIFY(vista.importar_habilitado);
+
+  // Added through the registry: its order, the file written at once, the first newcomer chosen.
+  const QStringList despues{"Luis Gómez",
+                            "Ana Pérez · Club Tigres · 60 kg",
+                            "Jose Ruiz · Dojo Sur · 60 kg",
+                            "Mariana Díaz · Dojo Norte · 60 kg",
+                            "Zoe Marín · Dojo Sur · 60 kg",
+                            "Álvaro Núñez · Dojo Norte · 70 kg",
+                            "Bruno Sala · Dojo Norte · 70 kg",
+                            "José Ruiz · Club Tigres · 70 kg"};
+  QCOMPARE(en_memoria(l.registro), despues);
+  QCOMPARE(en_el_archivo(l.ruta), despues);
+  QCOMPARE(d.elegido()->nombre, std::string("Álvaro Núñez"));
+  QCOMPARE(d.cuenta->text(), QStringLiteral("8 dados de alta"));
+  QVERIFY(l.operador.cajas.empty());
+}
+
+void PruebaPersonas::importar_y_cancelar() {
+  Lista l;
+  elector::Operador archivos;
+  archivos.elegira(CSV / "inscritos_del_club.csv");
+  QStringList hechas;
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true, acciones(hechas));
+  VistaDeImportacion vista;
+  ver_importacion(vista, false);
+  d._importar();
+  QVERIFY(vista.abierta);
+  QCOMPARE(static_cast<int>(l.registro.size()), 6);
+  QVERIFY(!std::filesystem::exists(l.ruta));
+  QCOMPARE(d.tabla->rowCount(), 6);
+}
+
+void PruebaPersonas::importar_sin_elegir_archivo() {
+  Lista l;
+  elector::Operador archivos;
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Jueces"), false);
+  d._importar();
+  QCOMPARE(archivos.pedidos.size(), std::size_t{1});
+  QVERIFY(l.operador.cajas.empty());
+  QCOMPARE(static_cast<int>(l.registro.size()), 6);
+  QVERIFY(!std::filesystem::exists(l.ruta));
+}
+
+void PruebaPersonas::importar_rechazado_data() {
+  QTest::addColumn<QString>("archivo");
+  QTest::addColumn<QString>("texto");
+  QTest::newRow("un libro de cálculo") << "csv/libro_xlsx.csv"
+                                       << "«libro_xlsx.csv» no es una lista CSV.\n\nEn la hoja de cálculo, «Guardar "
+                                          "como» y el tipo «CSV»; una columna por dato: nombre, club, categoría.";
+  QTest::newRow("comillas sin cerrar") << "csv/comillas_sin_cerrar.csv"
+                                       << "«comillas_sin_cerrar.csv» no es una lista CSV.\n\nEn la hoja de cálculo, "
+                                          "«Guardar como» y el tipo «CSV»; una columna por dato: nombre, club, "
+                                          "categoría.";
+  QTest::newRow("vacío") << "vacio.json"
+                         << "«vacio.json» está vacío: no hay nadie que importar.";
+  QTest::newRow("solo blancos") << "csv/solo_blancos.csv"
+                                << "«solo_blancos.csv» está vacío: no hay nadie que importar.";
+  QTest::newRow("sin columna de nombre")
+      << "csv/cabecera_sin_nombre.csv"
+      << "La primera fila de «cabecera_sin_nombre.csv» nombra columnas, pero ninguna se llama «nombre».\n\nHace "
+         "falta una columna «nombre»; «apellidos», «club» y «categoría» son optativas.";
+  QTest::newRow("no existe") << "csv/no_existe.csv"
+                             << "«no_existe.csv» no se pudo abrir.";
+}
+
+void PruebaPersonas::importar_rechazado() {
+  QFETCH(QString, archivo);
+  QFETCH(QString, texto);
+  Lista l;
+  elector::Operador archivos;
+  archivos.elegira(std::filesystem::path(DATOS) / archivo.toStdString());
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
+  d._importar();
+  QCOMPARE(l.operador.titulos(), QStringList{"No se pudo importar"});
+  QCOMPARE(l.operador.cajas[0].texto, texto);
+  QCOMPARE(l.operador.cajas[0].icono, QMessageBox::Warning);
+  QCOMPARE(static_cast<int>(l.registro.size()), 6);
+  QVERIFY(!std::filesystem::exists(l.ruta));
+}
+
+void PruebaPersonas::importar_nada_nuevo() {
+  Lista l({Persona("Álvaro Núñez", "Dojo Águila"), Persona("zoe ruiz", "LEONES")});
+  elector::Operador archivos;
+  archivos.elegira(CSV / "sin_cabecera.csv");
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
+  VistaDeImportacion vista;
+  ver_importacion(vista, false);
+  d._importar();
+  QCOMPARE(vista.que_pasara, QStringLiteral("Se añaden 0 · 2 ya estaban"));
+  QCOMPARE(
+      vista.como_se_leyo,
+      QStringLiteral("«sin_cabecera.csv» · UTF-8 · separado por punto y coma · sin cabecera: nombre, club, categoría"));
+  QVERIFY(!vista.importar_habilitado);
+  QCOMPARE(static_cast<int>(l.registro.size()), 2);
+}
+
+void PruebaPersonas::importar_muchas_filas() {
+  Lista l(std::vector<Persona>{});
+  std::string texto = "nombre,club\n";
+  for (int i = 1; i <= 14; ++i) texto += "Persona " + std::to_string(i) + ",Club\n";
+  const std::filesystem::path archivo = l.carpeta.path().toStdString() + "/muchas.csv";
+  std::ofstream(archivo, std::ios::binary) << texto;
+  elector::Operador archivos;
+  archivos.elegira(archivo);
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
+  VistaDeImportacion vista;
+  ver_importacion(vista, true);
+  d._importar();
+  QCOMPARE(vista.filas.size(), importar_qt::FILAS_A_LA_VISTA);
+  QCOMPARE(vista.filas.front().front(), QStringLiteral("Persona 1"));
+  QCOMPARE(vista.mas_filas, QStringLiteral("… y 4 filas más."));
+  QVERIFY(vista.como_se_leyo.contains(QStringLiteral("separado por comas")));
+  QCOMPARE(static_cast<int>(l.registro.size()), 14);
+}
+
+void PruebaPersonas::importar_jueces() {
+  Lista l({Persona("Zoe Ruiz", "Leones")});
+  elector::Operador archivos;
+  archivos.elegira(CSV / "utf16_excel.txt");
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Jueces"), false);
+  VistaDeImportacion vista;
+  ver_importacion(vista, true);
+  d._importar();
+  QCOMPARE(vista.cabeceras, (QStringList{"Nombre", "Club", "Qué pasa"}));
+  QCOMPARE(vista.filas, (QList<QStringList>{{"Álvaro Núñez", "Dojo \U0001F94B", "Se añade"}}));
+  QVERIFY(vista.como_se_leyo.contains(QStringLiteral("UTF-16 · separado por tabuladores")));
+  QCOMPARE(en_el_archivo(l.ruta), (QStringList{"Álvaro Núñez · Dojo \U0001F94B", "Zoe Ruiz · Leones"}));
+}
+
+void PruebaPersonas::resumen_de_la_importacion_data() {
+  QTest::addColumn<int>("entran");
+  QTest::addColumn<int>("ya_estaban");
+  QTest::addColumn<int>("sin_nombre");
+  QTest::addColumn<QString>("texto");
+  QTest::newRow("todo") << 37 << 3 << 1 << "Se añaden 37 · 3 ya estaban · 1 fila sin nombre";
+  QTest::newRow("uno") << 1 << 0 << 0 << "Se añade 1";
+  QTest::newRow("nadie nuevo") << 0 << 1 << 2 << "Se añaden 0 · 1 ya estaba · 2 filas sin nombre";
+}
+
+void PruebaPersonas::resumen_de_la_importacion() {
+  QFETCH(int, entran);
+  QFETCH(int, ya_estaban);
+  QFETCH(int, sin_nombre);
+  QFETCH(QString, texto);
+  importacion::Plan plan;
+  plan.entran = static_cast<std::size_t>(entran);
+  plan.ya_estaban = static_cast<std::size_t>(ya_estaban);
+  plan.sin_nombre = static_cast<std::size_t>(sin_nombre);
+  QCOMPARE(importar_qt::resumen(plan), texto);
 }
 
 QTEST_MAIN(PruebaPersonas)
