@@ -816,21 +816,25 @@ void ver_importacion(VistaDeImportacion& vista, bool importar) {
   });
 }
 
+// "Importar…" with `archivo` picked in the file dialog and the preview answered; what the preview showed.
+VistaDeImportacion importar_desde(DialogoPersonas& d, const std::filesystem::path& archivo, bool importar) {
+  elector::Operador archivos;
+  archivos.elegira(archivo);
+  VistaDeImportacion vista;
+  ver_importacion(vista, importar);
+  d.boton_importar->click();
+  return vista;
+}
+
 }  // namespace
 
 void PruebaPersonas::importar() {
   Lista l;
-  elector::Operador archivos;
-  archivos.elegira(CSV / "inscritos_del_club.csv");
   QStringList hechas;
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true, acciones(hechas));
   QCOMPARE(d.boton_importar->text(), QStringLiteral("Importar…"));
-  VistaDeImportacion vista;
-  ver_importacion(vista, true);
-  d.boton_importar->click();
+  const VistaDeImportacion vista = importar_desde(d, CSV / "inscritos_del_club.csv", true);
 
-  QCOMPARE(archivos.pedidos.size(), std::size_t{1});
-  QCOMPARE(archivos.pedidos[0].titulo, QStringLiteral("Importar una lista"));
   QVERIFY(vista.abierta);
   QCOMPARE(vista.titulo, QStringLiteral("Importar una lista"));
   QCOMPARE(vista.como_se_leyo,
@@ -862,14 +866,8 @@ void PruebaPersonas::importar() {
 
 void PruebaPersonas::importar_y_cancelar() {
   Lista l;
-  elector::Operador archivos;
-  archivos.elegira(CSV / "inscritos_del_club.csv");
-  QStringList hechas;
-  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true, acciones(hechas));
-  VistaDeImportacion vista;
-  ver_importacion(vista, false);
-  d._importar();
-  QVERIFY(vista.abierta);
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
+  QVERIFY(importar_desde(d, CSV / "inscritos_del_club.csv", false).abierta);
   QCOMPARE(static_cast<int>(l.registro.size()), 6);
   QVERIFY(!std::filesystem::exists(l.ruta));
   QCOMPARE(d.tabla->rowCount(), 6);
@@ -881,6 +879,7 @@ void PruebaPersonas::importar_sin_elegir_archivo() {
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Jueces"), false);
   d._importar();
   QCOMPARE(archivos.pedidos.size(), std::size_t{1});
+  QCOMPARE(archivos.pedidos[0].titulo, QStringLiteral("Importar una lista"));
   QVERIFY(l.operador.cajas.empty());
   QCOMPARE(static_cast<int>(l.registro.size()), 6);
   QVERIFY(!std::filesystem::exists(l.ruta));
@@ -925,12 +924,8 @@ void PruebaPersonas::importar_rechazado() {
 
 void PruebaPersonas::importar_nada_nuevo() {
   Lista l({Persona("Álvaro Núñez", "Dojo Águila"), Persona("zoe ruiz", "LEONES")});
-  elector::Operador archivos;
-  archivos.elegira(CSV / "sin_cabecera.csv");
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
-  VistaDeImportacion vista;
-  ver_importacion(vista, false);
-  d._importar();
+  const VistaDeImportacion vista = importar_desde(d, CSV / "sin_cabecera.csv", false);
   QCOMPARE(vista.que_pasara, QStringLiteral("Se añaden 0 · 2 ya estaban"));
   QCOMPARE(
       vista.como_se_leyo,
@@ -945,12 +940,8 @@ void PruebaPersonas::importar_muchas_filas() {
   for (int i = 1; i <= 14; ++i) texto += "Persona " + std::to_string(i) + ",Club\n";
   const std::filesystem::path archivo = l.carpeta.path().toStdString() + "/muchas.csv";
   std::ofstream(archivo, std::ios::binary) << texto;
-  elector::Operador archivos;
-  archivos.elegira(archivo);
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
-  VistaDeImportacion vista;
-  ver_importacion(vista, true);
-  d._importar();
+  const VistaDeImportacion vista = importar_desde(d, archivo, true);
   QCOMPARE(vista.filas.size(), importar_qt::FILAS_A_LA_VISTA);
   QCOMPARE(vista.filas.front().front(), QStringLiteral("Persona 1"));
   QCOMPARE(vista.mas_filas, QStringLiteral("… y 4 filas más."));
@@ -960,12 +951,8 @@ void PruebaPersonas::importar_muchas_filas() {
 
 void PruebaPersonas::importar_jueces() {
   Lista l({Persona("Zoe Ruiz", "Leones")});
-  elector::Operador archivos;
-  archivos.elegira(CSV / "utf16_excel.txt");
   DialogoPersonas d(nullptr, l.registro, QStringLiteral("Jueces"), false);
-  VistaDeImportacion vista;
-  ver_importacion(vista, true);
-  d._importar();
+  const VistaDeImportacion vista = importar_desde(d, CSV / "utf16_excel.txt", true);
   QCOMPARE(vista.cabeceras, (QStringList{"Nombre", "Club", "Qué pasa"}));
   QCOMPARE(vista.filas, (QList<QStringList>{{"Álvaro Núñez", "Dojo \U0001F94B", "Se añade"}}));
   QVERIFY(vista.como_se_leyo.contains(QStringLiteral("UTF-16 · separado por tabuladores")));
