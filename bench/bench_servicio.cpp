@@ -295,7 +295,7 @@ Reposo reposar(std::array<Tablet, 2>& tablets, int puerto) {
 }
 
 // Marks the table holds from these tablets, void or not.
-long long contados(const mesa::Mesa& la_mesa, const std::array<Tablet, 2>& tablets) {
+long long contados(mesa::Mesa& la_mesa, const std::array<Tablet, 2>& tablets) {
   const auto bloqueo = la_mesa.bloquear();
   const auto& golpes = la_mesa.combate().golpes();
   return std::count_if(golpes.begin(), golpes.end(), [&](const combate::Golpe& g) {
@@ -319,7 +319,7 @@ class Servicio {
   ~Servicio() { servicio_->apagar(); }
 
   int puerto() const { return servicio_->puerto(); }
-  const mesa::Mesa& mesa() const { return *mesa_; }
+  mesa::Mesa& mesa() const { return *mesa_; }
 
   // Opens the registration window for the corner and registers a device with its code.
   std::string vincular(const std::string& rincon) {

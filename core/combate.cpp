@@ -186,6 +186,7 @@ std::vector<Golpe> Combate::historial(std::optional<std::string> juez, std::opti
 
 Combate& Combate::reiniciar(bool nombres) {
   golpes_.clear();
+  pausas_.clear();
   asalto_ = 1;
   siguiente_id_ = 1;
   if (nombres) competidores_ = {Competidor::nuevo(ROJO), Competidor::nuevo(AZUL)};
@@ -213,6 +214,15 @@ int Combate::poner_asaltos(long long cuantos) {
 int Combate::poner_faltas(long long cuantas) {
   faltas_para_amonestacion_ = al_menos_uno(cuantas);
   return faltas_para_amonestacion_;
+}
+
+void Combate::anotar_pausa(pausa::Pausa hecha) { pausas_.push_back(std::move(hecha)); }
+
+double Combate::tiempo_medico_usado(const std::string& rincon) const {
+  double usado = 0.0;
+  for (const pausa::Pausa& p : pausas_)
+    if (p.tipo == pausa::MEDICO && p.rincon == rincon) usado += p.segundos;
+  return usado;
 }
 
 }  // namespace combate

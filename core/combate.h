@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/pausa.h"
 
 namespace combate {
 
@@ -117,6 +118,12 @@ class Combate {
   int poner_asaltos(long long cuantos);
   int poner_faltas(long long cuantas);
 
+  // Every rest and medical time that ended, oldest first; a new bout has none.
+  const std::vector<pausa::Pausa>& pausas() const { return pausas_; }
+  void anotar_pausa(pausa::Pausa hecha);
+  // The seconds of medical time the corner has used in this bout.
+  double tiempo_medico_usado(const std::string& rincon) const;
+
  private:
   std::array<Competidor, 2> competidores_;
   int asaltos_ = 1;
@@ -124,6 +131,7 @@ class Combate {
   int faltas_para_amonestacion_ = FALTAS_PARA_AMONESTACION;
   std::vector<Golpe> golpes_;
   long long siguiente_id_ = 1;
+  std::vector<pausa::Pausa> pausas_;
 };
 
 }  // namespace combate

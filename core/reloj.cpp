@@ -1,6 +1,7 @@
 #include "core/reloj.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,9 +14,35 @@ namespace {
 
 int al_menos_un_segundo(long long segundos) { return static_cast<int>(std::clamp<long long>(segundos, 1, INT_MAX)); }
 
-double a_centesimas(double segundos) { return std::round(segundos * 100.0) / 100.0; }
+std::optional<long long> cifras(std::string_view texto) {
+  long long valor = 0;
+  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (texto.empty() || error != std::errc() || fin != texto.data() + texto.size() || texto.front() == '-')
+    return std::nullopt;
+  return valor;
+}
+
+std::string_view sin_blancos(std::string_view texto) {
+  const auto blanco = [](char c) { return c == ' ' || c == '\t'; };
+  while (!texto.empty() && blanco(texto.front())) texto.remove_prefix(1);
+  while (!texto.empty() && blanco(texto.back())) texto.remove_suffix(1);
+  return texto;
+}
 
 }  // namespace
+
+double a_centesimas(double segundos) { return std::round(segundos * 100.0) / 100.0; }
+
+std::optional<long long> segundos_de(std::string_view texto) {
+  texto = sin_blancos(texto);
+  const auto dos_puntos = texto.find(':');
+  if (dos_puntos == std::string_view::npos) return cifras(texto);
+  const auto minutos = cifras(texto.substr(0, dos_puntos));
+  const std::string_view resto = texto.substr(dos_puntos + 1);
+  const auto segundos = resto.size() == 2 ? cifras(resto) : std::nullopt;
+  if (!minutos || !segundos || *segundos >= 60 || *minutos > LLONG_MAX / 60 - 1) return std::nullopt;
+  return *minutos * 60 + *segundos;
+}
 
 Cronometro::Cronometro(long long segundos, FuenteDeTiempo reloj)
     : reloj_(reloj ? std::move(reloj) : FuenteDeTiempo(tiempo::monotono)), duracion_(al_menos_un_segundo(segundos)) {}
@@ -47,6 +74,17 @@ Cronometro& Cronometro::poner(double segundos_restantes) {
   if (std::isnan(segundos_restantes)) return *this;
   usado_antes_ = duracion_ - std::clamp(segundos_restantes, 0.0, static_cast<double>(duracion_));
   if (inicio_) inicio_ = reloj_();
+  return *this;
+}
+
+Cronometro& Cronometro::corregir(double segundos) {
+  if (std::isnan(segundos)) return *this;
+  // One reading of the time source: the correction loses nothing of a running clock.
+  const double ahora = reloj_();
+  const double usado =
+      std::clamp(usado_antes_ + (inicio_ ? ahora - *inicio_ : 0.0), 0.0, static_cast<double>(duracion_));
+  usado_antes_ = duracion_ - std::clamp(duracion_ - usado + segundos, 0.0, static_cast<double>(duracion_));
+  if (inicio_) inicio_ = ahora;
   return *this;
 }
 

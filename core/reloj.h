@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/json.h"
 
@@ -31,6 +32,13 @@ struct Lectura {
 // Seconds, fractional, from a monotonic clock. Tests pass one they move by hand.
 using FuenteDeTiempo = std::function<double()>;
 
+// Seconds rounded to hundredths, as snapshots and records write them.
+double a_centesimas(double segundos);
+
+// The seconds of a time typed by hand: "1:30" (minutes and two-digit seconds) or "90"; absent for anything
+// else.
+std::optional<long long> segundos_de(std::string_view texto);
+
 class Cronometro {
  public:
   explicit Cronometro(long long segundos = SEGUNDOS_POR_ASALTO, FuenteDeTiempo reloj = {});
@@ -40,9 +48,13 @@ class Cronometro {
   Cronometro& alternar();
   Cronometro& reiniciar(std::optional<long long> segundos = std::nullopt);
   Cronometro& poner(double segundos_restantes);
+  // Adds to the time left (a negative number takes away), within 0 and the duration; running or
+  // stopped as it was. A clock run past zero counts from zero.
+  Cronometro& corregir(double segundos);
 
   bool corriendo() const { return inicio_.has_value(); }
   int duracion() const { return duracion_; }
+  const FuenteDeTiempo& fuente() const { return reloj_; }
   double gastado() const;
   double queda() const;
   bool se_acabo() const;

@@ -337,10 +337,7 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
     return std::nullopt;
   }
   // A copy taken under the lock: the file is written without holding up the tablets.
-  const ::combate::Combate copia = [this] {
-    const auto cerrojo = mesa->bloquear();
-    return mesa->combate();
-  }();
+  const ::combate::Combate copia = mesa->para_guardar();
   std::filesystem::path ruta;
   try {
     ruta = ::historial::guardar(copia, servidor->jueces().nombrador(), carpeta);

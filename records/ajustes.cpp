@@ -1,6 +1,7 @@
 #include "records/ajustes.h"
 
 #include "core/archivo_json.h"
+#include "core/pausa.h"
 
 namespace ajustes {
 namespace {
@@ -31,6 +32,8 @@ const Json& POR_OMISION() {
       {"marcador_completo", true},
       {"marcador_automatico", true},
       {"tema_oscuro", true},
+      {"segundos_de_descanso", pausa::SEGUNDOS_DE_DESCANSO},
+      {"segundos_de_tiempo_medico", pausa::SEGUNDOS_DE_TIEMPO_MEDICO},
   };
   return valores;
 }

@@ -215,6 +215,9 @@ Json a_dict(const combate::Combate& el_combate, const combate::NombreDelJuez& no
   datos["fecha"] = tiempo::local(momento, "%Y-%m-%d %H:%M:%S");
   datos["resumen"] = resumen(el_combate);
   datos["notas"] = notas;
+  Json pausas = Json::array();
+  for (const pausa::Pausa& hecha : el_combate.pausas()) pausas.push_back(hecha.a_dict());
+  datos["pausas"] = std::move(pausas);
   return datos;
 }
 

@@ -1,6 +1,7 @@
 #include "tablet/mesa.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -13,72 +14,22 @@ using Cerrojo = std::lock_guard<std::recursive_mutex>;
 Mesa::Mesa(combate::Combate el_combate, reloj::Cronometro cronometro, std::string nombre)
     : combate_(std::move(el_combate)), cronometro_(std::move(cronometro)), nombre_(std::move(nombre)) {}
 
-long long Mesa::cambios() const {
-  Cerrojo guarda(cerrojo_);
-  return cambios_;
+namespace {
+
+int no_negativo(long long segundos) { return static_cast<int>(std::clamp<long long>(segundos, 0, INT_MAX)); }
+
+}  // namespace
+
+void Mesa::vencer() {
+  if (!pausa_ || !pausa_->es_descanso() || !pausa_->agotado()) return;
+  ++descansos_cumplidos_;
+  armar_el_siguiente(tras_el_descanso_);
 }
 
-bool Mesa::se_puede_marcar() const {
-  Cerrojo guarda(cerrojo_);
-  return cronometro_.corriendo();
-}
-
-std::optional<combate::Golpe> Mesa::registrar(const std::string& rincon, const std::string& clave_de_zona,
-                                              const std::string& juez) {
-  Cerrojo guarda(cerrojo_);
-  auto golpe = combate_.registrar(rincon, clave_de_zona, juez);
-  if (golpe) ++cambios_;
-  return golpe;
-}
-
-std::optional<combate::Golpe> Mesa::deshacer(std::optional<std::string> juez) {
-  Cerrojo guarda(cerrojo_);
-  auto golpe = combate_.deshacer(std::move(juez));
-  if (golpe) ++cambios_;
-  return golpe;
-}
-
-std::optional<combate::Golpe> Mesa::anular(long long id_de_golpe) {
-  Cerrojo guarda(cerrojo_);
-  auto golpe = combate_.anular(id_de_golpe);
-  if (golpe) ++cambios_;
-  return golpe;
-}
-
-std::optional<combate::Competidor> Mesa::nombrar(const std::string& rincon, const std::string& nombre,
-                                                 const std::string& club) {
-  Cerrojo guarda(cerrojo_);
-  ++cambios_;
-  return combate_.nombrar(rincon, nombre, club);
-}
-
-void Mesa::arrancar() {
-  Cerrojo guarda(cerrojo_);
-  cronometro_.arrancar();
-  ++cambios_;
-}
-
-void Mesa::parar() {
-  Cerrojo guarda(cerrojo_);
-  cronometro_.parar();
-  ++cambios_;
-}
-
-bool Mesa::alternar() {
-  Cerrojo guarda(cerrojo_);
-  cronometro_.alternar();
-  ++cambios_;
-  return cronometro_.corriendo();
-}
-
-void Mesa::poner_reloj(double segundos_restantes) {
-  Cerrojo guarda(cerrojo_);
-  cronometro_.poner(segundos_restantes);
-  ++cambios_;
-}
-
-std::optional<int> Mesa::siguiente_asalto(std::optional<long long> segundos) {
-  Cerrojo guarda(cerrojo_);
+std::optional<int> Mesa::armar_el_siguiente(std::optional<long long> segundos) {
+  if (pausa_) combate_.anotar_pausa(pausa_->hasta_ahora());
+  pausa_.reset();
+  tras_el_descanso_.reset();
   const int antes = combate_.asalto();
   const int ahora = combate_.siguiente_asalto();
   cronometro_.reiniciar(segundos);
@@ -87,26 +38,182 @@ std::optional<int> Mesa::siguiente_asalto(std::optional<long long> segundos) {
   return ahora;
 }
 
+std::unique_lock<std::recursive_mutex> Mesa::bloquear() {
+  std::unique_lock cerrojo(cerrojo_);
+  vencer();
+  return cerrojo;
+}
+
+long long Mesa::cambios() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  return cambios_;
+}
+
+bool Mesa::se_puede_marcar() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  return cronometro_.corriendo() && !pausa_;
+}
+
+std::optional<combate::Golpe> Mesa::registrar(const std::string& rincon, const std::string& clave_de_zona,
+                                              const std::string& juez) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  auto golpe = combate_.registrar(rincon, clave_de_zona, juez);
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
+std::optional<combate::Golpe> Mesa::deshacer(std::optional<std::string> juez) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  auto golpe = combate_.deshacer(std::move(juez));
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
+std::optional<combate::Golpe> Mesa::anular(long long id_de_golpe) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  auto golpe = combate_.anular(id_de_golpe);
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
+std::optional<combate::Competidor> Mesa::nombrar(const std::string& rincon, const std::string& nombre,
+                                                 const std::string& club) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  ++cambios_;
+  return combate_.nombrar(rincon, nombre, club);
+}
+
+void Mesa::arrancar() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (pausa_) return;
+  cronometro_.arrancar();
+  ++cambios_;
+}
+
+void Mesa::parar(std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  const bool agotado = cronometro_.corriendo() && cronometro_.se_acabo();
+  cronometro_.parar();
+  ++cambios_;
+  if (agotado && !pausa_ && segundos_de_descanso_ > 0 && combate_.asalto() < combate_.asaltos()) {
+    pausa_.emplace(pausa::DESCANSO, std::nullopt, combate_.asalto(), segundos_de_descanso_, cronometro_.fuente());
+    tras_el_descanso_ = segundos;
+  }
+}
+
+bool Mesa::alternar(std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (cronometro_.corriendo())
+    parar(segundos);
+  else
+    arrancar();
+  return cronometro_.corriendo();
+}
+
+void Mesa::poner_reloj(double segundos_restantes) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  cronometro_.poner(segundos_restantes);
+  ++cambios_;
+}
+
+void Mesa::corregir_reloj(double segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  cronometro_.corregir(segundos);
+  ++cambios_;
+}
+
+int Mesa::poner_descanso(long long segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  ++cambios_;
+  return segundos_de_descanso_ = no_negativo(segundos);
+}
+
+int Mesa::poner_tiempo_medico(long long segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  ++cambios_;
+  return segundos_de_tiempo_medico_ = no_negativo(segundos);
+}
+
+bool Mesa::tiempo_medico(const std::string& rincon) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!combate::es_rincon(rincon) || pausa_) return false;
+  cronometro_.parar();
+  pausa_.emplace(pausa::MEDICO, rincon, combate_.asalto(),
+                 segundos_de_tiempo_medico_ - combate_.tiempo_medico_usado(rincon), cronometro_.fuente());
+  ++cambios_;
+  return true;
+}
+
+bool Mesa::terminar_pausa(std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!pausa_) return false;
+  if (pausa_->es_descanso()) {
+    armar_el_siguiente(segundos ? segundos : tras_el_descanso_);
+    return true;
+  }
+  combate_.anotar_pausa(pausa_->hasta_ahora());
+  pausa_.reset();
+  ++cambios_;
+  return true;
+}
+
+long long Mesa::descansos_cumplidos() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  return descansos_cumplidos_;
+}
+
+std::optional<int> Mesa::siguiente_asalto(std::optional<long long> segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!segundos && pausa_ && pausa_->es_descanso()) segundos = tras_el_descanso_;
+  return armar_el_siguiente(segundos);
+}
+
 int Mesa::poner_faltas(long long cuantas) {
   Cerrojo guarda(cerrojo_);
+  vencer();
   ++cambios_;
   return combate_.poner_faltas(cuantas);
 }
 
 int Mesa::poner_asaltos(long long cuantos) {
   Cerrojo guarda(cerrojo_);
+  vencer();
   ++cambios_;
   return combate_.poner_asaltos(cuantos);
 }
 
 void Mesa::reiniciar_reloj(std::optional<long long> segundos) {
   Cerrojo guarda(cerrojo_);
+  vencer();
   cronometro_.reiniciar(segundos);
   ++cambios_;
 }
 
 bool Mesa::poner_duracion(long long segundos) {
   Cerrojo guarda(cerrojo_);
+  vencer();
+  if (pausa_ && pausa_->es_descanso()) {
+    tras_el_descanso_ = segundos;
+    ++cambios_;
+    return true;
+  }
   if (cronometro_.corriendo() || cronometro_.gastado() > 0.0) return false;
   cronometro_.reiniciar(segundos);
   ++cambios_;
@@ -115,6 +222,8 @@ bool Mesa::poner_duracion(long long segundos) {
 
 void Mesa::reiniciar(bool nombres, std::optional<long long> segundos) {
   Cerrojo guarda(cerrojo_);
+  pausa_.reset();
+  tras_el_descanso_.reset();
   combate_.reiniciar(nombres);
   cronometro_.reiniciar(segundos);
   ++cambios_;
@@ -155,20 +264,29 @@ std::shared_ptr<const Mesa::Resumen> Mesa::resumen_al_dia() const {
   return nuevo;
 }
 
-Instantanea Mesa::instantanea(const std::string& juez) const {
+combate::Combate Mesa::para_guardar() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  combate::Combate copia = combate_;
+  if (pausa_) copia.anotar_pausa(pausa_->hasta_ahora());
+  return copia;
+}
+
+Instantanea Mesa::instantanea(const std::string& juez) {
   Instantanea foto;
   std::shared_ptr<const Resumen> resumen;
   std::optional<combate::Golpe> mio;
   {
     // One instant, read under the lock; the rest is filled in after it is released.
     Cerrojo guarda(cerrojo_);
+    vencer();
     resumen = resumen_al_dia();
     foto.asalto = combate_.asalto();
     foto.asaltos = combate_.asaltos();
     foto.faltas_para_amonestacion = combate_.faltas_para_amonestacion();
     foto.reloj = cronometro_.lectura();
     foto.cambios = cambios_;
-    foto.se_puede_marcar = cronometro_.corriendo();
+    foto.se_puede_marcar = cronometro_.corriendo() && !pausa_;
     foto.zonas = zonas::sello();
     if (!juez.empty()) mio = ultimo_de(juez);
   }
@@ -182,6 +300,7 @@ Instantanea Mesa::instantanea(const std::string& juez) const {
 
 void Mesa::movido() {
   Cerrojo guarda(cerrojo_);
+  vencer();
   ++cambios_;
 }
 

@@ -9,6 +9,7 @@
 #include "app/version.h"
 #include "core/combate.h"
 #include "core/json.h"
+#include "core/pausa.h"
 #include "core/reloj.h"
 #include "tablet/instantanea.h"
 
@@ -22,9 +23,12 @@ class Mesa {
   Mesa& operator=(const Mesa&) = delete;
 
   const std::string& nombre() const { return nombre_; }
-  long long cambios() const;
+  // Reading the table may change it: a rest that has run out ends at the first look after its end, so
+  // every screen and tablet sees the next round armed from then on.
+  long long cambios();
 
-  bool se_puede_marcar() const;
+  // Whether the clock runs and no pause is on.
+  bool se_puede_marcar();
   std::optional<combate::Golpe> registrar(const std::string& rincon, const std::string& clave_de_zona,
                                           const std::string& juez = "");
   std::optional<combate::Golpe> deshacer(std::optional<std::string> juez = std::nullopt);
@@ -32,18 +36,37 @@ class Mesa {
   std::optional<combate::Competidor> nombrar(const std::string& rincon, const std::string& nombre,
                                              const std::string& club = "");
 
+  // Refused while a pause is on: the round clock stands until the pause ends.
   void arrancar();
-  void parar();
+  // Stopping a clock that has run out, with rounds left and a rest length above 0, begins the rest;
+  // `segundos` is the length of the round the rest leads to (the clock's own when absent).
+  void parar(std::optional<long long> segundos = std::nullopt);
   // Whether the clock runs afterwards.
-  bool alternar();
+  bool alternar(std::optional<long long> segundos = std::nullopt);
   // Sets the time left by hand (`poner` of the clock).
   void poner_reloj(double segundos_restantes);
-  // The new round, or absent when the bout was in its last round; the clock is refilled either way.
+  // Adds to the time left (negative: takes away), within 0 and the round's length.
+  void corregir_reloj(double segundos);
+
+  // Rest length (0: no rest) and each corner's medical time for the whole bout; below 0 counts as 0.
+  int poner_descanso(long long segundos);
+  int poner_tiempo_medico(long long segundos);
+  // Stops the round clock and begins the corner's medical time from what the corner has left of it.
+  // Refused (false) for a non-corner and while a pause is on.
+  bool tiempo_medico(const std::string& rincon);
+  // Ends the pause on: a rest arms the next round (full and stopped, with `segundos` as its length when
+  // given); a medical time keeps the corner's remainder and leaves the clock as it stands. False when none.
+  bool terminar_pausa(std::optional<long long> segundos = std::nullopt);
+  // How many rests ran to their end (never reset): a screen that saw it rise sounds the end.
+  long long descansos_cumplidos();
+  // The new round, or absent when the bout was in its last round; the clock is refilled either way. A
+  // pause on ends first (a rest ends as `terminar_pausa` ends it).
   std::optional<int> siguiente_asalto(std::optional<long long> segundos = std::nullopt);
   int poner_faltas(long long cuantas);
   int poner_asaltos(long long cuantos);
   void reiniciar_reloj(std::optional<long long> segundos = std::nullopt);
-  // Refused (false) once the round has begun: the clock runs or some time was used.
+  // Refused (false) once the round has begun: the clock runs or some time was used. During a rest it is
+  // the length of the round the rest leads to.
   bool poner_duracion(long long segundos);
   void reiniciar(bool nombres = true, std::optional<long long> segundos = std::nullopt);
 
@@ -51,23 +74,36 @@ class Mesa {
   std::optional<combate::Golpe> ultimo_de(std::optional<std::string> juez = std::nullopt) const;
   static ResumenDeGolpe del_golpe(const combate::Golpe& golpe);
   // The complete snapshot; `mi_ultimo` is looked for only for a non-empty judge.
-  Instantanea instantanea(const std::string& juez = "") const;
+  Instantanea instantanea(const std::string& juez = "");
   // The snapshot as the tablets receive it.
-  Json estado(const std::string& juez = "") const { return instantanea(juez).a_dict(); }
+  Json estado(const std::string& juez = "") { return instantanea(juez).a_dict(); }
   // Raises the change counter (after a change made outside, such as new zone values).
   void movido();
 
   // Holds the table's lock; readers of more than the snapshot keep it while they read.
-  std::unique_lock<std::recursive_mutex> bloquear() const { return std::unique_lock(cerrojo_); }
+  std::unique_lock<std::recursive_mutex> bloquear();
   // Only while holding `bloquear()`.
   const combate::Combate& combate() const { return combate_; }
   const reloj::Cronometro& cronometro() const { return cronometro_; }
+  const std::optional<pausa::EnCurso>& pausa_en_curso() const { return pausa_; }
+  // The bout as a saved file holds it: a copy, with the pause on noted as far as it has gone.
+  combate::Combate para_guardar();
 
  private:
+  // Ends a rest that has run out; every entry calls it first, under the lock.
+  void vencer();
+  // Notes the pause on, if any, ends it, and arms the next round.
+  std::optional<int> armar_el_siguiente(std::optional<long long> segundos);
+
   combate::Combate combate_;
   reloj::Cronometro cronometro_;
   std::string nombre_;
   long long cambios_ = 0;
+  int segundos_de_descanso_ = pausa::SEGUNDOS_DE_DESCANSO;
+  int segundos_de_tiempo_medico_ = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
+  std::optional<pausa::EnCurso> pausa_;
+  std::optional<long long> tras_el_descanso_;  // the length of the round a rest leads to
+  long long descansos_cumplidos_ = 0;
   // What the snapshot takes from the whole list of marks, counted again only after a change, so
   // that the many tablets asking at once hold the lock only briefly. Guarded by the lock.
   struct Resumen;

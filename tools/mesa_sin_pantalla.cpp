@@ -19,6 +19,8 @@ struct Opciones {
   long long asaltos = 1;
   long long segundos = reloj::SEGUNDOS_POR_ASALTO;
   long long faltas = combate::FALTAS_PARA_AMONESTACION;
+  long long descanso = pausa::SEGUNDOS_DE_DESCANSO;
+  long long medico = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
 };
 
 std::optional<long long> entero(const std::string& texto) {
@@ -55,6 +57,10 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
       opciones.segundos = *numero;
     else if (nombre == "--faltas" && (bien = numero.has_value()))
       opciones.faltas = *numero;
+    else if (nombre == "--descanso" && (bien = numero.has_value()))
+      opciones.descanso = *numero;
+    else if (nombre == "--medico" && (bien = numero.has_value()))
+      opciones.medico = *numero;
     else if (bien) {
       std::cerr << "mesa_sin_pantalla: opción desconocida " << nombre << "\n";
       return std::nullopt;
@@ -78,6 +84,8 @@ int main(int argc, char** argv) {
   auto la_mesa =
       std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, opciones->asaltos, opciones->faltas),
                                    reloj::Cronometro(opciones->segundos));
+  la_mesa->poner_descanso(opciones->descanso);
+  la_mesa->poner_tiempo_medico(opciones->medico);
   servidor::Servidor servicio(la_mesa, registro, opciones->puerto,
                               opciones->host.value_or(servidor::host_por_omision()));
   try {

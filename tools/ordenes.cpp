@@ -87,12 +87,24 @@ const std::map<std::string, Orden>& ORDENES() {
   static const std::map<std::string, Orden> ordenes = {
       {"estado", [](auto& m, auto&) { return con_estado(m); }},
       {"arrancar", [](auto& m, auto&) { return m.mesa.arrancar(), con_estado(m); }},
-      {"parar", [](auto& m, auto&) { return m.mesa.parar(), con_estado(m); }},
-      {"alternar", [](auto& m, auto&) { return m.mesa.alternar(), con_estado(m); }},
+      {"parar", [](auto& m, auto& d) { return m.mesa.parar(entero_opcional(d, "segundos")), con_estado(m); }},
+      {"alternar", [](auto& m, auto& d) { return m.mesa.alternar(entero_opcional(d, "segundos")), con_estado(m); }},
       {"poner_reloj",
        [](auto& m, auto& d) {
          return m.mesa.poner_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m);
        }},
+      {"corregir_reloj",
+       [](auto& m, auto& d) {
+         return m.mesa.corregir_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m);
+       }},
+      {"tiempo_medico",
+       [](auto& m, auto& d) {
+         const std::string rincon = requerido(texto_opcional(d, "rincon"), "rincon");
+         if (!combate::es_rincon(rincon)) throw ArgumentoMalo{"rincon"};
+         return m.mesa.tiempo_medico(rincon), con_estado(m);
+       }},
+      {"terminar_pausa",
+       [](auto& m, auto& d) { return m.mesa.terminar_pausa(entero_opcional(d, "segundos")), con_estado(m); }},
       {"reiniciar_reloj",
        [](auto& m, auto& d) { return m.mesa.reiniciar_reloj(entero_opcional(d, "segundos")), con_estado(m); }},
       {"siguiente_asalto",
@@ -194,9 +206,8 @@ const std::map<std::string, Orden>& ORDENES() {
        }},
       {"guardar",
        [](auto& m, auto&) {
-         const auto nombrar = m.jueces.nombrador();
-         const auto bloqueo = m.mesa.bloquear();
-         return Json{{"ruta", historial::guardar(m.mesa.combate(), nombrar, rutas::COMBATES_DIR()).string()}};
+         return Json{
+             {"ruta", historial::guardar(m.mesa.para_guardar(), m.jueces.nombrador(), rutas::COMBATES_DIR()).string()}};
        }},
       {"apagar", [](auto& m, auto&) { return m.servidor.apagar(), Json::object(); }},
       {"encender",

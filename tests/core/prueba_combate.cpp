@@ -341,6 +341,24 @@ TEST_F(Bout, ReiniciarConNombresEmpiezaDeCero) {
   EXPECT_EQ(c.puntos(AZUL), 0);
 }
 
+TEST_F(Bout, LasPausasQuedanEnOrdenYCadaRinconSumaSuTiempoMedico) {
+  Combate c(std::nullopt, std::nullopt, 3);
+  c.anotar_pausa({pausa::MEDICO, ROJO, 1, 30.5});
+  c.anotar_pausa({pausa::DESCANSO, std::nullopt, 1, 60});
+  c.anotar_pausa({pausa::MEDICO, AZUL, 2, 12});
+  c.anotar_pausa({pausa::MEDICO, ROJO, 2, 40.25});
+  ASSERT_EQ(c.pausas().size(), 4u);
+  EXPECT_EQ(c.pausas()[1].tipo, pausa::DESCANSO);
+  EXPECT_DOUBLE_EQ(c.tiempo_medico_usado(ROJO), 70.75) << "a rest is no medical time";
+  EXPECT_DOUBLE_EQ(c.tiempo_medico_usado(AZUL), 12.0);
+  EXPECT_DOUBLE_EQ(c.tiempo_medico_usado("verde"), 0.0);
+  EXPECT_EQ(c.a_dict({}).size(), 5u) << "the bout record keeps its five members";
+
+  c.reiniciar(false);
+  EXPECT_TRUE(c.pausas().empty()) << "a new bout gives both corners their full medical time again";
+  EXPECT_DOUBLE_EQ(c.tiempo_medico_usado(ROJO), 0.0);
+}
+
 TEST_F(Bout, HistorialFiltraPorJuezYRincon) {
   Combate c;
   c.registrar(ROJO, "cabeza", "A");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/reloj.h"
 
@@ -150,6 +151,76 @@ TEST_P(PonerAMano, AcotaYSigueComoEstaba) {
 INSTANTIATE_TEST_SUITE_P(Reloj, PonerAMano,
                          ::testing::Values(CasoPoner{200, 120}, CasoPoner{-5, 0}, CasoPoner{45.5, 45.5},
                                            CasoPoner{0, 0}, CasoPoner{120, 120}));
+
+struct CasoCorregir {
+  const char* nombre;
+  double corrido;  // seconds run on a 120-second clock before the correction
+  bool corriendo;  // still running when corrected
+  double segundos;
+  double queda;
+};
+
+class Corregir : public ::testing::TestWithParam<CasoCorregir> {};
+
+TEST_P(Corregir, SumaALoQueQuedaDentroDelAsaltoYSigueComoEstaba) {
+  RelojDeMano mano;
+  reloj::Cronometro c(120, mano.fuente());
+  c.arrancar();
+  mano.ahora += GetParam().corrido;
+  if (!GetParam().corriendo) c.parar();
+  c.corregir(GetParam().segundos);
+  EXPECT_DOUBLE_EQ(c.queda(), GetParam().queda);
+  EXPECT_EQ(c.corriendo(), GetParam().corriendo);
+  mano.ahora += 2;
+  EXPECT_DOUBLE_EQ(c.queda(), std::max(0.0, GetParam().queda - (GetParam().corriendo ? 2 : 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloj, Corregir,
+                         ::testing::Values(CasoCorregir{"menos_uno_parado", 30, false, -1, 89},
+                                           CasoCorregir{"mas_uno_parado", 30, false, 1, 91},
+                                           CasoCorregir{"mas_dos_corriendo", 30, true, 2, 92},
+                                           CasoCorregir{"menos_uno_corriendo", 30.5, true, -1, 88.5},
+                                           CasoCorregir{"lleno_no_pasa_del_asalto", 0, false, 1, 120},
+                                           CasoCorregir{"cerca_del_lleno_se_acota", 0.4, true, 5, 120},
+                                           CasoCorregir{"no_baja_de_cero", 115, false, -10, 0},
+                                           CasoCorregir{"pasado_el_final_cuenta_desde_cero", 130, true, 3, 3},
+                                           CasoCorregir{"parado_pasado_el_final_cuenta_desde_cero", 130, false, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(Cronometro, CorregirLeeLaFuenteUnaSolaVez) {
+  double ahora = 0.0;
+  int lecturas = 0;
+  reloj::Cronometro c(120, [&] { return ++lecturas, ahora; });
+  c.arrancar();
+  ahora = 30;
+  lecturas = 0;
+  c.corregir(-1);
+  EXPECT_EQ(lecturas, 1) << "a second reading would lose the time between the two";
+  c.corregir(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_DOUBLE_EQ(c.queda(), 89.0);
+}
+
+struct CasoEscrito {
+  const char* texto;
+  std::optional<long long> segundos;
+};
+
+class TiempoEscrito : public ::testing::TestWithParam<CasoEscrito> {};
+
+TEST_P(TiempoEscrito, MinutosYSegundosOSoloSegundos) {
+  EXPECT_EQ(reloj::segundos_de(GetParam().texto), GetParam().segundos) << "\"" << GetParam().texto << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloj, TiempoEscrito,
+                         ::testing::Values(CasoEscrito{"90", 90}, CasoEscrito{"1:30", 90}, CasoEscrito{" 0:45 ", 45},
+                                           CasoEscrito{"2:00", 120}, CasoEscrito{"0", 0}, CasoEscrito{"12:05", 725},
+                                           CasoEscrito{"1:5", std::nullopt}, CasoEscrito{"1:60", std::nullopt},
+                                           CasoEscrito{"-5", std::nullopt}, CasoEscrito{"-1:30", std::nullopt},
+                                           CasoEscrito{"+5", std::nullopt}, CasoEscrito{"1.5", std::nullopt},
+                                           CasoEscrito{"1:30:00", std::nullopt}, CasoEscrito{":30", std::nullopt},
+                                           CasoEscrito{"1:", std::nullopt}, CasoEscrito{"", std::nullopt},
+                                           CasoEscrito{"dos", std::nullopt},
+                                           CasoEscrito{"99999999999999999999", std::nullopt}));
 
 TEST_F(DeDosMinutos, PonerAlgoQueNoEsNumeroNoCambiaNada) {
   c.poner(30);

@@ -38,7 +38,7 @@ struct Cuenta {
   int puntos_de_azul;
 };
 
-Cuenta cuenta(const mesa::Mesa& la_mesa) {
+Cuenta cuenta(mesa::Mesa& la_mesa) {
   const auto cerrojo = la_mesa.bloquear();
   const combate::Combate& bout = la_mesa.combate();
   return {bout.faltas_para_amonestacion(), bout.amonestaciones(combate::ROJO), bout.puntos(combate::AZUL)};

@@ -17,10 +17,11 @@ Json de_fabrica_con(const Json& cambios) {
 
 TEST(Ajustes, LosValoresDeFabricaEnSuOrden) {
   // Compared as text: member order is the order of the written file.
-  EXPECT_EQ(json::compacto(ajustes::POR_OMISION()),
-            R"({"asaltos":1,"segundos_por_asalto":120,"faltas_para_amonestacion":3,"puntos_de_amonestacion":1,)"
-            R"("puerto":45480,"tablets_encendidas":true,"pantalla_del_marcador":null,"marcador_completo":true,)"
-            R"("marcador_automatico":true,"tema_oscuro":true})");
+  EXPECT_EQ(
+      json::compacto(ajustes::POR_OMISION()),
+      R"({"asaltos":1,"segundos_por_asalto":120,"faltas_para_amonestacion":3,"puntos_de_amonestacion":1,)"
+      R"("puerto":45480,"tablets_encendidas":true,"pantalla_del_marcador":null,"marcador_completo":true,)"
+      R"("marcador_automatico":true,"tema_oscuro":true,"segundos_de_descanso":60,"segundos_de_tiempo_medico":120})");
 }
 
 struct CasoArchivo {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"({"asaltos": 3, "segundos_por_asalto": 90, "faltas_para_amonestacion": 5,
                                       "puntos_de_amonestacion": 0, "puerto": 50000, "tablets_encendidas": false,
                                       "pantalla_del_marcador": 1, "marcador_completo": false,
-                                      "marcador_automatico": false, "tema_oscuro": false})"}),
+                                      "marcador_automatico": false, "tema_oscuro": false,
+                                      "segundos_de_descanso": 0, "segundos_de_tiempo_medico": 180})"}),
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 struct CasoValor {

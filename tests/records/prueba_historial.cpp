@@ -270,6 +270,21 @@ TEST(ADict, AnadeCuatroClavesSinTocarElRegistro) {
   EXPECT_EQ(d["notas"], "revisar el segundo punto");
 }
 
+TEST(ADict, LasPausasVanTrasLasNotasEnSuOrdenConCentesimas) {
+  Combate bout = entre("Ana", "Beto");
+  bout.anotar_pausa({pausa::MEDICO, AZUL, 1, 31.456});
+  bout.anotar_pausa({pausa::DESCANSO, std::nullopt, 1, 60});
+  bout.anotar_pausa({pausa::MEDICO, AZUL, 2, 88.5});
+  const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
+  const auto claves = claves_de(d);
+  ASSERT_GE(claves.size(), 2u);
+  EXPECT_EQ(claves[claves.size() - 2], "notas");
+  EXPECT_EQ(claves.back(), "pausas");
+  EXPECT_EQ(json::compacto(d["pausas"]), R"([{"tipo":"medico","rincon":"azul","asalto":1,"segundos":31.46},)"
+                                         R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":60.0},)"
+                                         R"({"tipo":"medico","rincon":"azul","asalto":2,"segundos":88.5}])");
+}
+
 TEST(ADict, SinMomentoNiNotasUsaAhoraYTextoVacio) {
   const double antes = tiempo::ahora();
   const Json d = historial::a_dict(Combate(), como_la_ventana);
@@ -298,7 +313,8 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
   const Json d = Json::parse(texto);
 
   EXPECT_EQ(claves_de(d), (std::vector<std::string>{"asalto", "asaltos", "faltas_para_amonestacion", "competidores",
-                                                    "golpes", "cuando", "fecha", "resumen", "notas"}));
+                                                    "golpes", "cuando", "fecha", "resumen", "notas", "pausas"}));
+  EXPECT_EQ(d["pausas"], Json::array()) << "a bout without pauses writes an empty list";
   EXPECT_EQ(d["asalto"], 2);
   EXPECT_EQ(d["asaltos"], 2);
   EXPECT_EQ(d["faltas_para_amonestacion"], 3);

@@ -1,0 +1,50 @@
+#pragma once
+// The times of a bout when the round clock stands on purpose: the rest between rounds and a corner's
+// medical time. Each one counts down on the round clock's time source.
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+#include "core/reloj.h"
+
+namespace pausa {
+
+inline const std::string DESCANSO = "descanso";
+inline const std::string MEDICO = "medico";
+inline constexpr int SEGUNDOS_DE_DESCANSO = 60;
+inline constexpr int SEGUNDOS_DE_TIEMPO_MEDICO = 120;
+
+// One pause of the bout on record: what it was, whose (a medical time's corner; none for a rest), the
+// round it came in (a rest: the round it follows) and the seconds it lasted.
+struct Pausa {
+  std::string tipo;
+  std::optional<std::string> rincon;
+  int asalto = 1;
+  double segundos = 0.0;
+
+  // {tipo, rincon, asalto, segundos}, the seconds in hundredths.
+  Json a_dict() const;
+};
+
+// A pause under way: a countdown from the seconds it was given, started when it was made.
+class EnCurso {
+ public:
+  EnCurso(std::string tipo, std::optional<std::string> rincon, int asalto, double segundos,
+          reloj::FuenteDeTiempo reloj);
+
+  const std::string& tipo() const { return registro_.tipo; }
+  bool es_descanso() const { return registro_.tipo == DESCANSO; }
+  const std::optional<std::string>& rincon() const { return registro_.rincon; }
+  double queda() const { return cuenta_.queda(); }
+  bool agotado() const { return cuenta_.se_acabo(); }
+  // The record of what it has lasted until now.
+  Pausa hasta_ahora() const;
+  // {tipo, rincon, queda, texto, agotado}, read at one instant; `texto` as the round clock writes it.
+  Json estado() const;
+
+ private:
+  Pausa registro_;  // the seconds it was given
+  reloj::Cronometro cuenta_;
+};
+
+}  // namespace pausa
