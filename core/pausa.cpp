@@ -19,6 +19,11 @@ Json rincon_o_nada(const std::optional<std::string>& rincon) { return rincon ? J
 
 }  // namespace
 
+Json Lectura::a_dict() const {
+  return Json{
+      {"tipo", tipo}, {"rincon", rincon_o_nada(rincon)}, {"queda", queda}, {"texto", texto}, {"agotado", agotado}};
+}
+
 Json Pausa::a_dict() const {
   return Json{{"tipo", tipo},
               {"rincon", rincon_o_nada(rincon)},
@@ -37,13 +42,9 @@ Pausa EnCurso::hasta_ahora() const {
   return hecha;
 }
 
-Json EnCurso::estado() const {
-  const Json cuenta = cuenta_.estado();
-  return Json{{"tipo", registro_.tipo},
-              {"rincon", rincon_o_nada(registro_.rincon)},
-              {"queda", cuenta["queda"]},
-              {"texto", cuenta["texto"]},
-              {"agotado", cuenta["se_acabo"]}};
+Lectura EnCurso::lectura() const {
+  const reloj::Lectura cuenta = cuenta_.lectura();
+  return {registro_.tipo, registro_.rincon, cuenta.queda, cuenta.texto, cuenta.se_acabo};
 }
 
 }  // namespace pausa

@@ -26,6 +26,19 @@ struct Pausa {
   Json a_dict() const;
 };
 
+// A pause at one instant, as every screen shows it.
+struct Lectura {
+  std::string tipo;
+  std::optional<std::string> rincon;
+  double queda = 0.0;  // in hundredths
+  std::string texto;   // as the round clock writes it
+  bool agotado = false;
+
+  // {tipo, rincon, queda, texto, agotado}
+  Json a_dict() const;
+  bool operator==(const Lectura&) const = default;
+};
+
 // A pause under way: a countdown from the seconds it was given, started when it was made.
 class EnCurso {
  public:
@@ -39,8 +52,8 @@ class EnCurso {
   bool agotado() const { return cuenta_.se_acabo(); }
   // The record of what it has lasted until now.
   Pausa hasta_ahora() const;
-  // {tipo, rincon, queda, texto, agotado}, read at one instant; `texto` as the round clock writes it.
-  Json estado() const;
+  // Every member read at one instant of the time source.
+  Lectura lectura() const;
 
  private:
   Pausa registro_;  // the seconds it was given

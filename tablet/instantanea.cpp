@@ -22,6 +22,7 @@ Json Instantanea::a_dict() const {
                  {"golpes", golpes}};
   if (ultimo) estado["ultimo"] = ultimo->a_dict();
   if (mi_ultimo) estado["mi_ultimo"] = mi_ultimo->a_dict();
+  estado["pausa"] = pausa ? pausa->a_dict() : Json(nullptr);
   return estado;
 }
 

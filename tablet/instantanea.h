@@ -43,9 +43,10 @@ struct Instantanea {
   long long golpes = 0;                     // marks not void
   std::optional<ResumenDeGolpe> ultimo;     // the newest mark not void
   std::optional<ResumenDeGolpe> mi_ultimo;  // the asking judge's newest mark not void
+  std::optional<pausa::Lectura> pausa;      // a rest or a medical time under way
 
   // {tipo, version, marcador, asalto, asaltos, faltas_para_amonestacion, reloj, cambios, se_puede_marcar, zonas,
-  // ganador, golpes[, ultimo][, mi_ultimo]}
+  // ganador, golpes[, ultimo][, mi_ultimo], pausa}: the pause null when there is none
   Json a_dict() const;
   bool operator==(const Instantanea&) const = default;
 };

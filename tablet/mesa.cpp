@@ -288,6 +288,7 @@ Instantanea Mesa::instantanea(const std::string& juez) {
     foto.cambios = cambios_;
     foto.se_puede_marcar = cronometro_.corriendo() && !pausa_;
     foto.zonas = zonas::sello();
+    if (pausa_) foto.pausa = pausa_->lectura();
     if (!juez.empty()) mio = ultimo_de(juez);
   }
   foto.marcador = resumen->marcador;

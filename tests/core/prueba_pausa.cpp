@@ -24,10 +24,10 @@ TEST(EnCurso, CuentaAtrasDesdeLoQueSeLeDioHastaAgotarse) {
   Mano mano;
   pausa::EnCurso medico(pausa::MEDICO, "azul", 2, 97.3, mano.fuente());
   EXPECT_DOUBLE_EQ(medico.queda(), 97.3);
-  EXPECT_EQ(medico.estado()["texto"], "1:38") << "written as the round clock writes it";
+  EXPECT_EQ(medico.lectura().texto, "1:38") << "written as the round clock writes it";
   mano.ahora += 37.3;
   EXPECT_NEAR(medico.queda(), 60.0, 1e-9);
-  EXPECT_EQ(medico.estado()["texto"], "1:00");
+  EXPECT_EQ(medico.lectura().texto, "1:00");
   EXPECT_FALSE(medico.agotado());
   EXPECT_NEAR(medico.hasta_ahora().segundos, 37.3, 1e-9);
 
@@ -46,7 +46,7 @@ TEST(EnCurso, SinTiempoQueDarNaceAgotada) {
   for (double segundos : {0.0, -4.0}) {
     pausa::EnCurso medico(pausa::MEDICO, "rojo", 1, segundos, mano.fuente());
     EXPECT_TRUE(medico.agotado()) << segundos;
-    EXPECT_EQ(medico.estado()["texto"], "0");
+    EXPECT_EQ(medico.lectura().texto, "0");
     EXPECT_DOUBLE_EQ(medico.hasta_ahora().segundos, 0.0);
   }
 }
@@ -55,7 +55,7 @@ TEST(EnCurso, ElEstadoLlevaSusMiembrosEnOrden) {
   Mano mano;
   pausa::EnCurso descanso(pausa::DESCANSO, std::nullopt, 1, 60, mano.fuente());
   mano.ahora += 15.004;
-  const Json e = descanso.estado();
+  const Json e = descanso.lectura().a_dict();
   EXPECT_EQ(claves_de(e), (std::vector<std::string>{"tipo", "rincon", "queda", "texto", "agotado"}));
   EXPECT_EQ(e["tipo"], "descanso");
   EXPECT_TRUE(e["rincon"].is_null());

@@ -200,7 +200,10 @@ const std::vector<std::string> MIEMBROS = {
 TEST(Estado, SinGolpesEstaCompletoYEnSuOrden) {
   MesaDePrueba m;
   const Json estado = m.mesa.estado("juez-a");
-  EXPECT_EQ(claves_de(estado), MIEMBROS);
+  std::vector<std::string> sin_golpes = MIEMBROS;
+  sin_golpes.push_back("pausa");
+  EXPECT_EQ(claves_de(estado), sin_golpes);
+  EXPECT_TRUE(estado["pausa"].is_null()) << "no pause on";
   EXPECT_EQ(estado["tipo"], "combate_orvenda");
   EXPECT_EQ(estado["version"], 1);
   EXPECT_TRUE(estado["ganador"].is_null());
@@ -221,7 +224,7 @@ TEST(Estado, UltimoDeTodosYMiUltimoDelJuez) {
   m.ahora += 12.5;
   const Json estado = m.mesa.estado("juez-a");
   std::vector<std::string> con_golpes = MIEMBROS;
-  con_golpes.insert(con_golpes.end(), {"ultimo", "mi_ultimo"});
+  con_golpes.insert(con_golpes.end(), {"ultimo", "mi_ultimo", "pausa"});
   EXPECT_EQ(claves_de(estado), con_golpes);
   EXPECT_EQ(estado["ultimo"]["id"], 3);
   EXPECT_EQ(estado["mi_ultimo"]["id"], 2);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "tablet/mesa.h"
 
 namespace {
@@ -372,6 +373,38 @@ TEST(TiempoMedico, SiguienteAsaltoLoCierraYElArchivoLoLlevaAunEnCurso) {
   EXPECT_EQ(m.mesa.siguiente_asalto(), 2);
   EXPECT_FALSE(hay_pausa(m.mesa));
   EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("medico", "azul", 1, 20)});
+}
+
+// ---- The snapshot ----------------------------------------------------------------------------------
+
+TEST(Foto, LaPausaVaDetrasDeTodoLoDemas) {
+  MesaDePrueba m;
+  m.mesa.arrancar();
+  m.mesa.registrar("rojo", "cabeza", "juez-a");
+  m.ahora += 200;
+  m.mesa.parar();
+  m.ahora += 14.996;
+  Json estado = m.mesa.estado("juez-a");
+  std::vector<std::string> claves;
+  for (const auto& [clave, valor] : estado.items()) claves.push_back(clave);
+  ASSERT_GE(claves.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(claves.end() - 3, claves.end())),
+            (std::vector<std::string>{"ultimo", "mi_ultimo", "pausa"}));
+  EXPECT_EQ(json::compacto(estado["pausa"]),
+            R"({"tipo":"descanso","rincon":null,"queda":45.0,"texto":"46","agotado":false})");
+  EXPECT_EQ(estado["se_puede_marcar"], false);
+
+  m.mesa.terminar_pausa();
+  m.mesa.poner_tiempo_medico(100);
+  m.mesa.tiempo_medico("azul");
+  m.ahora += 36.5;
+  EXPECT_EQ(json::compacto(m.mesa.estado()["pausa"]),
+            R"({"tipo":"medico","rincon":"azul","queda":63.5,"texto":"1:04","agotado":false})");
+  m.ahora += 63.5;
+  EXPECT_EQ(json::compacto(m.mesa.estado()["pausa"]),
+            R"({"tipo":"medico","rincon":"azul","queda":0.0,"texto":"0","agotado":true})");
+  m.mesa.terminar_pausa();
+  EXPECT_TRUE(m.mesa.estado()["pausa"].is_null());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -288,6 +289,121 @@ TEST(MesaSinPantalla, CadaEscrituraCreaLaCarpetaQueAunNoExiste) {
   }
 }
 
+// The snapshot of the first `estado` answer that meets `se_cumple`, polling for at most ten seconds.
+Json esperar_estado(Proceso& mesa, const std::function<bool(const Json&)>& se_cumple) {
+  const auto hasta = std::chrono::steady_clock::now() + 10s;
+  Json estado = mesa.orden(R"({"op":"estado"})")["estado"];
+  while (!se_cumple(estado) && std::chrono::steady_clock::now() < hasta) {
+    std::this_thread::sleep_for(20ms);
+    estado = mesa.orden(R"({"op":"estado"})")["estado"];
+  }
+  return estado;
+}
+
+// Runs the round clock out and hands it to the order that stops it.
+Json acabar_el_asalto(Proceso& mesa, const char* orden) {
+  mesa.orden(R"({"op":"arrancar"})");
+  mesa.orden(R"({"op":"corregir_reloj","segundos":-1000})");
+  return mesa.orden(orden)["estado"];
+}
+
+TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "30", "--asaltos", "3",
+                "--descanso", "1", "--medico", "2"});
+  const int puerto = arrancado(mesa);
+  ASSERT_GT(puerto, 0);
+  const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
+  const auto marcar = [&] {
+    const auto r = cliente::pedir(puerto, "POST", "/golpe", token, R"({"zona":"pecho"})");
+    return std::pair{r.estado, Json::parse(r.cuerpo)};
+  };
+  // During a pause a mark meets the very refusal of a stopped clock.
+  const auto rechazado = [&](const char* cuando) {
+    const auto [codigo, cuerpo] = marcar();
+    EXPECT_EQ(codigo, 409) << cuando;
+    EXPECT_EQ(claves_de(cuerpo), (std::vector<std::string>{"error", "sin_empezar", "estado"})) << cuando;
+    EXPECT_EQ(cuerpo["error"], "El combate no ha empezado. Arranca el reloj en la computadora.") << cuando;
+    EXPECT_EQ(cuerpo["sin_empezar"], true) << cuando;
+    return cuerpo["estado"]["pausa"];
+  };
+
+  // Corrections, stopped and running, within 0 and the round's length.
+  Json estado = mesa.orden(R"({"op":"corregir_reloj","segundos":-5})")["estado"];
+  EXPECT_EQ(estado["reloj"]["queda"], 25.0);
+  EXPECT_EQ(estado["reloj"]["corriendo"], false);
+  EXPECT_EQ(mesa.orden(R"({"op":"corregir_reloj","segundos":100})")["estado"]["reloj"]["queda"], 30.0);
+  mesa.orden(R"({"op":"arrancar"})");
+  EXPECT_EQ(marcar().first, 200);
+  estado = mesa.orden(R"({"op":"corregir_reloj","segundos":-10.5})")["estado"];
+  EXPECT_EQ(estado["reloj"]["corriendo"], true);
+  EXPECT_GT(estado["reloj"]["queda"].get<double>(), 15.0);
+  EXPECT_LE(estado["reloj"]["queda"].get<double>(), 19.5);
+
+  for (const char* mala : {R"({"op":"corregir_reloj"})", R"({"op":"corregir_reloj","segundos":"dos"})",
+                           R"({"op":"tiempo_medico"})", R"({"op":"tiempo_medico","rincon":"verde"})",
+                           R"({"op":"tiempo_medico","rincon":1})", R"({"op":"terminar_pausa","segundos":"x"})"}) {
+    EXPECT_EQ(claves_de(mesa.orden(mala)), (std::vector<std::string>{"error"})) << mala;
+  }
+
+  // Red's first medical time stops the clock and ends early; the second goes on from the remainder.
+  estado = mesa.orden(R"({"op":"tiempo_medico","rincon":"rojo"})")["estado"];
+  EXPECT_EQ(estado["reloj"]["corriendo"], false);
+  EXPECT_EQ(estado["se_puede_marcar"], false);
+  EXPECT_EQ(estado["pausa"]["tipo"], "medico");
+  EXPECT_EQ(estado["pausa"]["rincon"], "rojo");
+  EXPECT_EQ(estado["pausa"]["agotado"], false);
+  const double parado_en = estado["reloj"]["queda"];
+  EXPECT_EQ(rechazado("medical time")["tipo"], "medico");
+  EXPECT_EQ(mesa.orden(R"({"op":"arrancar"})")["estado"]["reloj"]["corriendo"], false) << "no start during a pause";
+  estado = mesa.orden(R"({"op":"terminar_pausa"})")["estado"];
+  EXPECT_TRUE(estado["pausa"].is_null());
+  EXPECT_EQ(estado["reloj"]["queda"], parado_en);
+  EXPECT_EQ(estado["reloj"]["corriendo"], false);
+
+  estado = mesa.orden(R"({"op":"tiempo_medico","rincon":"rojo"})")["estado"];
+  EXPECT_LE(estado["pausa"]["queda"].get<double>(), 2.0) << "continues from what red has left";
+  estado = esperar_estado(mesa, [](const Json& e) { return e["pausa"].value("agotado", false); });
+  EXPECT_EQ(estado["pausa"]["texto"], "0");
+  const auto por_la_red = cliente::pedir(puerto, "GET", "/estado", token);
+  EXPECT_EQ(Json::parse(por_la_red.cuerpo)["pausa"]["agotado"], true) << "the tablets see it too";
+  EXPECT_EQ(rechazado("medical time run out")["agotado"], true);
+  EXPECT_EQ(mesa.orden(R"({"op":"estado"})")["estado"]["pausa"]["agotado"], true) << "it waits for the table";
+  mesa.orden(R"({"op":"terminar_pausa"})");
+
+  // Round 1 ends with a stop: the rest runs out by itself and arms round 2.
+  estado = acabar_el_asalto(mesa, R"({"op":"parar"})");
+  EXPECT_EQ(estado["pausa"],
+            Json::parse(R"({"tipo":"descanso","rincon":null,"queda":1.0,"texto":"1","agotado":false})"));
+  EXPECT_EQ(rechazado("rest")["tipo"], "descanso");
+  estado = esperar_estado(mesa, [](const Json& e) { return e["asalto"] == 2; });
+  EXPECT_TRUE(estado["pausa"].is_null());
+  EXPECT_EQ(estado["reloj"]["queda"], 30.0);
+  EXPECT_EQ(estado["reloj"]["corriendo"], false);
+
+  // Round 2 ends with a toggle and its rest is ended by hand; round 3, the last, has none.
+  EXPECT_EQ(acabar_el_asalto(mesa, R"({"op":"alternar"})")["pausa"]["tipo"], "descanso");
+  estado = mesa.orden(R"({"op":"terminar_pausa"})")["estado"];
+  EXPECT_EQ(estado["asalto"], 3);
+  EXPECT_TRUE(estado["pausa"].is_null());
+  EXPECT_TRUE(acabar_el_asalto(mesa, R"({"op":"parar"})")["pausa"].is_null());
+
+  const std::filesystem::path ruta = mesa.orden(R"({"op":"guardar"})").value("ruta", "");
+  const Json archivo = Json::parse(prueba::bytes_de(ruta));
+  EXPECT_EQ(claves_de(archivo).back(), "pausas");
+  const Json& pausas = archivo["pausas"];
+  ASSERT_EQ(pausas.size(), 4u) << pausas;
+  for (const Json& p : pausas)
+    EXPECT_EQ(claves_de(p), (std::vector<std::string>{"tipo", "rincon", "asalto", "segundos"}));
+  EXPECT_EQ(pausas[0]["tipo"], "medico");
+  EXPECT_EQ(pausas[1]["rincon"], "rojo");
+  EXPECT_NEAR(pausas[0]["segundos"].get<double>() + pausas[1]["segundos"].get<double>(), 2.0, 0.015)
+      << "the two together used red's whole medical time";
+  EXPECT_EQ(pausas[2], Json::parse(R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":1.0})"));
+  EXPECT_EQ(pausas[3]["asalto"], 2);
+  EXPECT_LT(pausas[3]["segundos"].get<double>(), 1.0);
+}
+
 struct LineaDeOrdenes {
   const char* nombre;
   std::vector<std::string> argumentos;
@@ -310,6 +426,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, OpcionesMalas,
                                            LineaDeOrdenes{"opcion_desconocida", {"--volar", "1"}},
                                            LineaDeOrdenes{"sin_valor", {"--puerto", "0", "--segundos"}},
                                            LineaDeOrdenes{"asaltos_no_numero", {"--asaltos", "dos"}},
+                                           LineaDeOrdenes{"descanso_no_numero", {"--descanso", "1:00"}},
+                                           LineaDeOrdenes{"medico_sin_valor", {"--puerto", "0", "--medico"}},
                                            LineaDeOrdenes{"host_que_no_es_ip", {"--puerto", "0", "--host", "mesa"}}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
