@@ -11,23 +11,12 @@
 
 #include "core/zonas.h"
 #include "tablet/mesa.h"
+#include "tests/tablet/mesa_de_prueba.h"
 
 namespace {
 
-std::vector<std::string> claves_de(const Json& objeto) {
-  std::vector<std::string> claves;
-  for (const auto& [clave, valor] : objeto.items()) claves.push_back(clave);
-  return claves;
-}
-
-// A table whose round clock runs on a time the test moves by hand.
-struct MesaDePrueba {
-  double ahora = 1000.0;
-  mesa::Mesa mesa;
-  explicit MesaDePrueba(long long asaltos = 1, long long segundos = 120)
-      : mesa(combate::Combate(std::nullopt, std::nullopt, asaltos),
-             reloj::Cronometro(segundos, [this] { return ahora; })) {}
-};
+using prueba::claves_de;
+using prueba::MesaDePrueba;
 
 // ---- Which operations count as a change --------------------------------------------------------
 

@@ -8,15 +8,13 @@
 
 #include "core/json.h"
 #include "tablet/mesa.h"
+#include "tests/tablet/mesa_de_prueba.h"
 
 namespace {
 
-struct MesaDePrueba {
-  double ahora = 1000.0;
-  mesa::Mesa mesa;
-  explicit MesaDePrueba(long long asaltos = 3, long long segundos = 120)
-      : mesa(combate::Combate(std::nullopt, std::nullopt, asaltos),
-             reloj::Cronometro(segundos, [this] { return ahora; })) {}
+// A bout of three rounds by default, with the steps these tests take again and again.
+struct MesaDePrueba : prueba::MesaDePrueba {
+  explicit MesaDePrueba(long long asaltos = 3) : prueba::MesaDePrueba(asaltos) {}
 
   // Runs the round clock out and stops it, as the operator does at the end of a round.
   void acabar_el_asalto(std::optional<long long> siguiente = std::nullopt) {
@@ -385,8 +383,7 @@ TEST(Foto, LaPausaVaDetrasDeTodoLoDemas) {
   m.mesa.parar();
   m.ahora += 14.996;
   Json estado = m.mesa.estado("juez-a");
-  std::vector<std::string> claves;
-  for (const auto& [clave, valor] : estado.items()) claves.push_back(clave);
+  const std::vector<std::string> claves = prueba::claves_de(estado);
   ASSERT_GE(claves.size(), 3u);
   EXPECT_EQ((std::vector<std::string>(claves.end() - 3, claves.end())),
             (std::vector<std::string>{"ultimo", "mi_ultimo", "pausa"}));
