@@ -16,6 +16,8 @@ namespace pagina {
 extern const std::string_view PLANTILLA;
 extern const std::string_view ESTILOS;
 extern const std::string_view CODIGO;
+// The video that keeps a judge's screen on where the browser grants no wake lock (MP4).
+extern const std::string_view DESPIERTA;
 
 // The whole page; `nombre` fills the document title and the entry heading.
 std::string html(const std::string& nombre = version::NOMBRE);

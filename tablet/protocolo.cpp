@@ -8,6 +8,7 @@
 #include "core/zonas.h"
 #include "tablet/munieco.h"
 #include "tablet/pagina.h"
+#include "tablet/tramo.h"
 
 namespace servidor {
 namespace {
@@ -22,6 +23,9 @@ const char* const ROTO = "Algo se rompió en la computadora: ";
 
 const char* const TIPO_JSON = "application/json; charset=utf-8";
 const char* const TIPO_HTML = "text/html; charset=utf-8";
+
+// The judge page's video, asked for without a token as the page itself is.
+const char* const RUTA_DEL_VIDEO = "/despierta.mp4";
 
 std::string recortar(std::string_view texto) {
   constexpr std::string_view blancos = " \t\r\n\f\v";
@@ -94,6 +98,26 @@ Respuesta en_html(std::string pagina) {
   return {200, std::move(cabeceras), std::move(pagina)};
 }
 
+// The whole video, or the one range asked for. It never changes while the program runs.
+Respuesta en_video(const Cabeceras& pedidas) {
+  const std::string_view video = pagina::DESPIERTA;
+  const auto armar = [&](unsigned estado, std::string_view parte) {
+    Cabeceras cabeceras = {{"Content-Type", "video/mp4"},
+                           {"Content-Length", std::to_string(parte.size())},
+                           {"Accept-Ranges", "bytes"},
+                           {"Cache-Control", "max-age=86400"}};
+    return Respuesta{estado, std::move(cabeceras), std::string(parte)};
+  };
+  const std::string* rango = cabecera(pedidas, "Range");
+  const std::optional<Tramo> tramo = rango ? tramo_pedido(*rango, video.size()) : std::nullopt;
+  if (!tramo) return armar(200, video);
+  const auto [desde, hasta] = *tramo;
+  Respuesta respuesta = armar(206, video.substr(desde, hasta - desde + 1));
+  respuesta.cabeceras.emplace_back("Content-Range", "bytes " + std::to_string(desde) + "-" + std::to_string(hasta) +
+                                                        "/" + std::to_string(video.size()));
+  return respuesta;
+}
+
 Respuesta fallo(unsigned estado, const char* error) { return en_json(estado, {{"error", error}}); }
 
 Respuesta no_implementado() {
@@ -133,6 +157,7 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
 
   if (es_get) {
     if (ruta == "/") return en_html(pagina());
+    if (ruta == RUTA_DEL_VIDEO) return en_video(cabeceras);
     if (ruta == "/quien")
       return en_json(200, {{"tipo", RESPUESTA},
                            {"version", VERSION_PROTOCOLO},

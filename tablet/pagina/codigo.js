@@ -4,6 +4,8 @@
   // textContent or attributes, never as markup: a name typed at the table cannot run script here.
 
   var LLAVE = 'combate.token';
+  // The marks not yet counted, with the token they belong to and the numbering they came from.
+  var LLAVE_PENDIENTES = 'combate.pendientes';
   var MS_ENTRE_VISTAZOS = 1200;
   var MS_REINTENTO = 400;
   var MS_REINTENTO_SIN_RED = 900;
@@ -31,6 +33,10 @@
   var temporizadorAviso = null;
   var recargando = false;
   var candado = null;
+  // Without a wake lock (missing, or refused on a plain http page) a tiny muted video keeps the screen on;
+  // browsers let it play only after the judge has touched the page.
+  var conVideo = false;
+  var tocada = false;
 
   function $(id) { return document.getElementById(id); }
 
@@ -52,6 +58,33 @@
   }
   function olvidarGuardado() {
     try { window.localStorage.removeItem(LLAVE); } catch (e) { /* without memory */ }
+  }
+
+  // The queue outlives a reload (the page reloads itself when the zone values change), so each mark still
+  // goes out once, with the number it was given. The counter is kept too: a page reloaded within the same
+  // second has the same load time, and must not give a new mark the number of one already counted.
+  function guardarPendientes() {
+    try {
+      if (!TOKEN) window.localStorage.removeItem(LLAVE_PENDIENTES);
+      else {
+        window.localStorage.setItem(LLAVE_PENDIENTES, JSON.stringify(
+          { token: TOKEN, arranque: arranque, contador: contador, golpes: pendientes }));
+      }
+    } catch (e) { /* without memory */ }
+  }
+  // Marks kept for another token are not this tablet's any more, and are dropped.
+  function recuperarPendientes(token) {
+    var guardados = null;
+    try { guardados = JSON.parse(window.localStorage.getItem(LLAVE_PENDIENTES)); } catch (e) { /* none */ }
+    if (!guardados || typeof guardados !== 'object' || guardados.token !== token) return;
+    if (Array.isArray(guardados.golpes)) {
+      guardados.golpes.forEach(function (g) {
+        if (g && typeof g.id === 'string' && typeof g.zona === 'string') pendientes.push({ id: g.id, zona: g.zona });
+      });
+    }
+    if (guardados.arranque === arranque && typeof guardados.contador === 'number') {
+      contador = Math.max(contador, guardados.contador);
+    }
   }
 
   function vibrar(patron) {
@@ -121,6 +154,9 @@
         TOKEN = datos.token;
         if (typeof datos.rincon === 'string') RINCON = datos.rincon;
         guardar(TOKEN);
+        // Marks still queued were made under the token this registration replaces.
+        pendientes.length = 0;
+        guardarPendientes();
         arrancarApp(datos);
       } else {
         mostrarError(typeof datos.error === 'string' && datos.error ? datos.error
@@ -153,23 +189,48 @@
     if (sondeo !== null) clearInterval(sondeo);
     sondeo = setInterval(mirar, MS_ENTRE_VISTAZOS);
     pedirPantallaEncendida();
+    cinta();
+    vaciar();
   }
 
   function sinVinculo() {
     TOKEN = null;
     olvidarGuardado();
+    guardarPendientes();
     $('entrada').classList.remove('oculto');
     mostrarError('Esta tablet ya no está dada de alta. Pide un código nuevo.');
   }
 
   function pedirPantallaEncendida() {
+    if (candado) return;
+    var pedido = null;
     try {
-      if (!navigator.wakeLock || candado) return;
-      navigator.wakeLock.request('screen').then(function (c) {
-        candado = c;
-        c.addEventListener('release', function () { candado = null; });
-      }, function () { /* refused */ });
+      if (navigator.wakeLock && typeof navigator.wakeLock.request === 'function') {
+        pedido = navigator.wakeLock.request('screen');
+      }
     } catch (e) { /* unsupported */ }
+    if (!pedido || typeof pedido.then !== 'function') { usarVideo(); return; }
+    pedido.then(function (c) {
+      candado = c;
+      conVideo = false;
+      $('despierta').pause();
+      c.addEventListener('release', function () { candado = null; });
+    }, usarVideo);
+  }
+
+  function usarVideo() {
+    conVideo = true;
+    despertar();
+  }
+
+  function despertar() {
+    var video = $('despierta');
+    if (!conVideo || !tocada || document.visibilityState !== 'visible' || !video.paused) return;
+    video.muted = true;
+    try {
+      var juego = video.play();
+      if (juego && typeof juego.catch === 'function') juego.catch(function () { /* the next touch tries again */ });
+    } catch (e) { /* no video here */ }
   }
 
   // ---- Polling and painting ----
@@ -312,6 +373,7 @@
   function mandarGolpe(clave) {
     contador += 1;
     pendientes.push({ id: 'g' + arranque + '-' + contador, zona: clave });
+    guardarPendientes();
     vaciar();
   }
 
@@ -328,6 +390,7 @@
       } else if (!esRechazoViejo(r)) {
         if (datos.ok === true || datos.repetido === true) {
           if (pendientes[0] === golpe) pendientes.shift();
+          guardarPendientes();
         }
         if (datos.estado && typeof datos.estado === 'object') pintar(datos.estado);
       }
@@ -428,8 +491,19 @@
       evento.preventDefault();
       entrar($('clave').value.trim());
     });
+    ['pointerdown', 'pointerup', 'keydown'].forEach(function (tipo) {
+      document.addEventListener(tipo, function () {
+        tocada = true;
+        despertar();
+      }, { capture: true, passive: true });
+    });
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'visible' && TOKEN) pedirPantallaEncendida();
+      if (document.visibilityState !== 'visible') {
+        $('despierta').pause();
+        return;
+      }
+      if (TOKEN) pedirPantallaEncendida();
+      despertar();
     });
 
     var clave = codigoDeLaDireccion();
@@ -442,6 +516,7 @@
     var token = guardado();
     if (token) {
       TOKEN = token;
+      recuperarPendientes(token);
       pedir('/estado').then(function (r) {
         if (r.token !== TOKEN) return;  // registered anew meanwhile
         if (r.datos.fallo === 401) sinVinculo();

@@ -1,5 +1,5 @@
-# cmake -DPLANTILLA=… -DESTILOS=… -DCODIGO=… -DSALIDA=… -P incrustar.cmake
-# Writes a C++ file defining pagina::PLANTILLA, ESTILOS and CODIGO as the bytes of the three files.
+# cmake -DPLANTILLA=… -DESTILOS=… -DCODIGO=… -DDESPIERTA=… -DSALIDA=… -P incrustar.cmake
+# Writes a C++ file defining pagina::PLANTILLA, ESTILOS, CODIGO and DESPIERTA as the bytes of the files.
 # The page is assembled by text replacement, so a stylesheet or script that holds a placeholder or
 # could close its own element would break the document: that stops the build here.
 file(READ ${PLANTILLA} plantilla)
@@ -20,9 +20,10 @@ foreach(archivo ${ESTILOS} ${CODIGO})
   endforeach()
 endforeach()
 
+set(incrustados PLANTILLA ESTILOS CODIGO DESPIERTA)
 set(codigo "// Generated from tablet/pagina/ at build time; edit those files instead.\n")
 string(APPEND codigo "#include \"tablet/pagina.h\"\n\nnamespace pagina {\nnamespace {\n")
-foreach(nombre PLANTILLA ESTILOS CODIGO)
+foreach(nombre ${incrustados})
   file(READ ${${nombre}} hex HEX)
   string(LENGTH "${hex}" largo)
   math(EXPR bytes "${largo} / 2")
@@ -33,7 +34,7 @@ foreach(nombre PLANTILLA ESTILOS CODIGO)
   string(APPEND codigo "const unsigned char ${minusculas}[${bytes} + 1] = {\n${hex}0};\n")
 endforeach()
 string(APPEND codigo "}  // namespace\n\n")
-foreach(nombre PLANTILLA ESTILOS CODIGO)
+foreach(nombre ${incrustados})
   string(TOLOWER "${nombre}" minusculas)
   string(APPEND codigo "const std::string_view ${nombre}(reinterpret_cast<const char*>(${minusculas}), sizeof ${minusculas} - 1);\n")
 endforeach()

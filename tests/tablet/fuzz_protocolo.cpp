@@ -164,7 +164,7 @@ class Escena {
   }
 
   void comprobar(const Peticion& p, const Respuesta& r, bool con_token, std::size_t marcados) {
-    static const std::set<unsigned> ESTADOS = {200, 400, 401, 403, 404, 409, 501};
+    static const std::set<unsigned> ESTADOS = {200, 206, 400, 401, 403, 404, 409, 501};
     exigir(ESTADOS.count(r.estado) == 1, "un estado que el protocolo no tiene", r);
     const std::string* tipo = cabecera(r, "Content-Type");
     const std::string* largo = cabecera(r, "Content-Length");
@@ -177,6 +177,11 @@ class Escena {
       exigir(p.metodo == "GET" && r.estado == 200 && cabecera(r, "Cache-Control"), "la página", r);
       return;
     }
+    if (*tipo == "video/mp4") {
+      exigir(p.metodo == "GET" && (r.estado == 200) != (cabecera(r, "Content-Range") != nullptr), "el vídeo", r);
+      return;
+    }
+    exigir(r.estado != 206, "un tramo de otra cosa que el vídeo", r);
     exigir(*tipo == "application/json; charset=utf-8", "tipo JSON", r);
     Json cuerpo;
     try {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/faltas.h"
 #include "tablet/pagina.h"
@@ -253,8 +255,13 @@ TEST_F(Pagina, ElNombreEsTextoYNoMarcado) {
 TEST_F(Pagina, ElDocumentoNoCargaNadaDeOtraDireccion) {
   std::string doc = pagina::html();
   std::transform(doc.begin(), doc.end(), doc.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  for (const char* fuera : {"http:", "https:", "src=", "href=", "<link", "@import", "url(", "<iframe", "<img"})
+  for (const char* fuera : {"http:", "https:", "href=", "<link", "@import", "url(", "<iframe", "<img"})
     EXPECT_EQ(doc.find(fuera), std::string::npos) << fuera;
+  // The one thing it loads, the video that keeps the screen on, is a path of this same service.
+  std::vector<std::string> fuentes;
+  for (auto en = doc.find("src="); en != std::string::npos; en = doc.find("src=", en + 1))
+    fuentes.push_back(doc.substr(en, doc.find(' ', en) - en));
+  EXPECT_EQ(fuentes, (std::vector<std::string>{"src=\"/despierta.mp4\""}));
 }
 
 TEST_F(Pagina, LaPaginaPesaMenosDe60KB) {

@@ -467,4 +467,68 @@ TEST_F(Servicio, ElServicioNaceApagadoYConElPuertoPedido) {
   EXPECT_EQ(otro.direccion(), servidor::ip_de_la_red() + ":45480");
 }
 
+// ---- The video that keeps a judge's screen on ---------------------------------------------------
+
+TEST_F(Servicio, ElVideoSeSirveSinTokenYEsUnMp4DeUnosPocosKilobytes) {
+  const Respuesta r = pedir("GET", "/despierta.mp4");
+  EXPECT_EQ(r.estado, 200u);
+  EXPECT_EQ(cabecera(r, "Content-Type"), "video/mp4");
+  EXPECT_EQ(cabecera(r, "Content-Length"), std::to_string(r.cuerpo.size()));
+  EXPECT_EQ(cabecera(r, "Accept-Ranges"), "bytes");
+  EXPECT_EQ(cabecera(r, "Content-Range"), "");
+  EXPECT_EQ(r.cuerpo.substr(4, 4), "ftyp") << "an MP4 file begins with its type box";
+  EXPECT_GT(r.cuerpo.size(), 500u);
+  EXPECT_LT(r.cuerpo.size(), 4096u);
+  EXPECT_EQ(pedir("GET", "/despierta.mp4?v=2").cuerpo, r.cuerpo);
+  EXPECT_EQ(pedir("POST", "/despierta.mp4", "", "{}").estado, 401u) << "only GET serves it";
+}
+
+struct Rango {
+  const char* nombre;
+  const char* pedido;              // the Range header
+  std::optional<long long> desde;  // the range answered (206); absent: the whole video (200)
+  std::optional<long long> hasta;  // negative: counted from the video's end (-1 is its last byte)
+};
+
+class RangosDelVideo : public Servicio, public ::testing::WithParamInterface<Rango> {};
+
+TEST_P(RangosDelVideo, UnTramoPedidoOElVideoEntero) {
+  const std::string entero = pedir("GET", "/despierta.mp4").cuerpo;
+  const long long largo = static_cast<long long>(entero.size());
+  const Respuesta r = servicio.responder("GET", "/despierta.mp4", {{"Range", GetParam().pedido}}, "");
+  EXPECT_EQ(cabecera(r, "Content-Length"), std::to_string(r.cuerpo.size()));
+  if (!GetParam().desde) {
+    EXPECT_EQ(r.estado, 200u);
+    EXPECT_EQ(r.cuerpo, entero);
+    EXPECT_EQ(cabecera(r, "Content-Range"), "");
+    return;
+  }
+  const auto al_final = [&](long long n) { return n < 0 ? largo + n : n; };
+  const long long desde = al_final(*GetParam().desde), hasta = al_final(*GetParam().hasta);
+  EXPECT_EQ(r.estado, 206u);
+  EXPECT_EQ(cabecera(r, "Content-Range"),
+            "bytes " + std::to_string(desde) + "-" + std::to_string(hasta) + "/" + std::to_string(largo));
+  EXPECT_EQ(r.cuerpo, entero.substr(static_cast<std::size_t>(desde), static_cast<std::size_t>(hasta - desde + 1)));
+  EXPECT_EQ(cabecera(r, "Content-Type"), "video/mp4");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Tramos, RangosDelVideo, ::testing::Values(
+    Rango{"los_dos_primeros_como_pide_safari", "bytes=0-1", 0, 1},
+    Rango{"desde_un_byte_hasta_el_final", "bytes=100-", 100, -1},
+    Rango{"los_ultimos_cien", "bytes=-100", -100, -1},
+    Rango{"mas_de_los_que_hay_al_final", "bytes=-999999", 0, -1},
+    Rango{"un_final_pasado_se_recorta", "bytes=10-999999", 10, -1},
+    Rango{"un_solo_byte", "bytes=7-7", 7, 7},
+    Rango{"al_reves", "bytes=9-3", {}, {}},
+    Rango{"desde_pasado_el_final", "bytes=999999-", {}, {}},
+    Rango{"cero_del_final", "bytes=-0", {}, {}},
+    Rango{"varios_tramos", "bytes=0-1,4-5", {}, {}},
+    Rango{"otra_unidad", "items=0-1", {}, {}},
+    Rango{"sin_guion", "bytes=12", {}, {}},
+    Rango{"con_signo", "bytes=+1-4", {}, {}},
+    Rango{"letras", "bytes=a-b", {}, {}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+// clang-format on
+
 }  // namespace

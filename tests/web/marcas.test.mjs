@@ -287,6 +287,76 @@ describe('the mark queue', () => {
     assert.equal((await mesa.golpes()).length, 1);
   });
 
+  it('keeps marks queued through a zone change and a reload, and sends each once with its own number', async () => {
+    await juezListo('rojo');
+    // The marks cannot get through; the polls still can, so the page sees the zone values change.
+    await pagina.route('**/golpe', (ruta) => ruta.abort());
+    const salidos = [];
+    const contados = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) salidos.push(JSON.parse(r.postData()).id); });
+    pagina.on('response', async (r) => {
+      if (!r.url().endsWith('/golpe')) return;
+      const datos = await r.json();
+      if (datos.ok === true) contados.push([JSON.parse(r.request().postData()).id, datos.repetido === true]);
+    });
+    for (const zona of ['cabeza', 'pecho', 'abdomen']) await tocar(pagina, `[data-zona="${zona}"]`);
+    await esperarCinta('3 golpes sin mandar, reintentando...');
+    await hastaQue(() => salidos.length > 0, { que: 'the first mark tried' });
+    const [, carga] = /^g(\d+)-1$/.exec(salidos[0]);
+
+    // The zone editor saves: the page reloads itself, and the queue comes back with it.
+    let recarga = pagina.waitForEvent('load');
+    await mesa.orden('zona', { clave: 'pecho', puntos: 3 });
+    await recarga;
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    await esperarCinta('3 golpes sin mandar, reintentando...');
+    // And the judge reloads by hand.
+    recarga = pagina.waitForEvent('load');
+    await pagina.reload();
+    await recarga;
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    await esperarCinta('3 golpes sin mandar, reintentando...');
+    assert.equal((await mesa.golpes()).length, 0);
+
+    await pagina.unroute('**/golpe');
+    const golpes = await cuantos(3);
+    assert.deepEqual(golpes.map((g) => [g.zona, g.puntos, g.rincon]), [['cabeza', 3, 'rojo'], ['pecho', 3, 'rojo'],
+      ['abdomen', 2, 'rojo']]);
+    await esperarCinta(null);
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal((await mesa.golpes()).length, 3, 'nothing sent twice is counted twice');
+    // Each counted under the number it was given before the reloads, once.
+    await hastaQue(() => contados.length >= 3, { que: 'the three answers seen' });
+    assert.deepEqual(contados, [1, 2, 3].map((n) => [`g${carga}-${n}`, false]));
+
+    // A mark made after the reloads does not take the number of one made before them.
+    await tocar(pagina, '[data-zona="cara"]');
+    await cuantos(4);
+    await hastaQue(() => contados.length >= 4, { que: 'the fourth answer seen' });
+    assert.equal(new Set(contados.map(([id]) => id)).size, 4);
+    assert.deepEqual(pagina.errores, []);
+  });
+
+  it('drops the marks kept for a token that is no longer the page\'s own', async () => {
+    await juezListo('rojo');
+    await pagina.route('**/golpe', (ruta) => ruta.abort());
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await tocar(pagina, '[data-zona="pecho"]');
+    await esperarCinta('2 golpes sin mandar, reintentando...');
+    // The phone is registered again, for the other corner, from a new code: the red tablet still exists, but
+    // these marks were red's, not the page's any more.
+    const { direccion } = await mesa.alta('azul');
+    await pagina.goto(direccion);
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    await pagina.unroute('**/golpe');
+    await pagina.reload();
+    await pagina.waitForSelector('#entrada', { state: 'hidden' });
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal(await cinta(), null);
+    assert.equal((await mesa.golpes()).length, 0);
+  });
+
   it('numbers marks with the load time and a counter', async () => {
     await juezListo('rojo');
     const ids = [];
