@@ -1,19 +1,31 @@
-// A full repaint of the audience scoreboard, as at every tick while a panel is lit or the last mark is shown:
-// under 8 ms at 1920 × 1080 and under 25 ms at 3840 × 2160 (median). Also the cost of one tick that finds
-// nothing to repaint, which is all a still bout with a stopped clock costs.
+// The audience scoreboard's paint, side by side with a plain QPainter scene of the same content (the reference,
+// marcador_de_referencia.cpp), at 1920 × 1080 and 3840 × 2160. Each figure is the median of its repetitions, and
+// the table at the end gives each against the reference with its target:
+//   completo        a whole repaint, as at every tick while the last mark is shown            <= 0.6
+//   solo_reloj      the clock showed a new second and only its column is repainted           <= 0.2
+//   destello        a repaint while a panel is lit                                            <= 0.6
+//   primer_cuadro   the very first paint, nothing kept yet (after a resize)                    for information
+// Also the cost of a tick that finds nothing to repaint, all a still bout with a stopped clock costs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "bench/marcador_de_referencia.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/marcador_qt.h"
 
 namespace {
 
-// A bout in full swing: names and clubs, fouls and a warning, a lead, the last mark on show, a panel lit.
-mesa::Instantanea estado() {
+const estilos::Paleta OSCURA = estilos::paleta(true);
+
+// A bout in full swing: names and clubs, fouls and a warning, a lead, a last mark.
+mesa::Instantanea en_pelea() {
   mesa::Instantanea e;
   e.marcador.rincones = {combate::Tanteo{"Lucía Fernández", "Dojo Norte", 12, 4, 1},
                          combate::Tanteo{"Mateo Quiroga", "Club Sur", 9, 2, 0}};
@@ -23,57 +35,163 @@ mesa::Instantanea estado() {
   e.reloj = {true, 83.4, 36.6, 120, "1:24", false, false, false};
   e.cambios = 42;
   e.se_puede_marcar = true;
-  e.zonas = 1;
   e.ganador = "rojo";
   e.golpes = 21;
   e.ultimo = mesa::ResumenDeGolpe{21, "rojo", "cabeza", "Cabeza", 3, false, 1700000000.0};
   return e;
 }
 
-void repintar(benchmark::State& estado_del_banco) {
-  const QSize tamano(static_cast<int>(estado_del_banco.range(0)), static_cast<int>(estado_del_banco.range(1)));
-  const mesa::Instantanea e = estado();
-  const estilos::Paleta p = estilos::paleta(true);
+QSize tamano_de(const benchmark::State& banco) {
+  return {static_cast<int>(banco.range(0)), static_cast<int>(banco.range(1))};
+}
+
+// Every text the clock shows in a two-minute round, so that each repaint meets a second it has not drawn.
+std::vector<std::string> segundos_de_un_asalto() {
+  std::vector<std::string> textos;
+  for (int s = 120; s >= 0; --s)
+    textos.push_back(s >= 60 ? QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')).toStdString()
+                             : std::to_string(s));
+  return textos;
+}
+
+void referencia(benchmark::State& banco) {
+  const QSize tamano = tamano_de(banco);
+  const mesa::Instantanea e = en_pelea();
   const marcador::Vista vista{"Velkaro", 1.0, {true, false}, true};
+  QImage lienzo(tamano, QImage::Format_RGB32);
+  for (auto _ : banco) {
+    QPainter pintor(&lienzo);
+    referencia::pintar(pintor, tamano, e, OSCURA, vista);
+    pintor.end();
+    benchmark::DoNotOptimize(lienzo.constBits());
+  }
+}
+
+// The widget's painter, warmed by one frame of the same picture first.
+void repintar(benchmark::State& banco, const marcador::Vista& vista) {
+  const QSize tamano = tamano_de(banco);
+  const mesa::Instantanea e = en_pelea();
+  marcador::Pintor pintor_del_widget(OSCURA);
   QImage lienzo(tamano, QImage::Format_RGB32);
   auto una_vez = [&] {
     QPainter pintor(&lienzo);
-    marcador::pintar(pintor, tamano, e, p, vista);
+    pintor_del_widget.pintar(pintor, tamano, e, vista);
   };
-  una_vez();  // warm-up: fonts and glyph caches
-  for (auto _ : estado_del_banco) {
+  una_vez();
+  for (auto _ : banco) {
     una_vez();
     benchmark::DoNotOptimize(lienzo.constBits());
   }
 }
-BENCHMARK(repintar)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Args({1280, 1024})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+
+void completo(benchmark::State& banco) { repintar(banco, {"Velkaro", 1.0, {}, true}); }
+
+void destello(benchmark::State& banco) { repintar(banco, {"Velkaro", 1.0, {true, false}, true}); }
+
+void solo_reloj(benchmark::State& banco) {
+  const QSize tamano = tamano_de(banco);
+  const std::vector<std::string> segundos = segundos_de_un_asalto();
+  mesa::Instantanea e = en_pelea();
+  const marcador::Vista vista{"Velkaro"};
+  marcador::Pintor pintor_del_widget(OSCURA);
+  QImage lienzo(tamano, QImage::Format_RGB32);
+  const QRect columna = marcador::regiones(tamano).centro.toAlignedRect();
+  {
+    QPainter pintor(&lienzo);
+    pintor_del_widget.pintar(pintor, tamano, e, vista);
+  }
+  std::size_t i = 0;
+  for (auto _ : banco) {
+    e.reloj.texto = segundos[i++ % segundos.size()];
+    QPainter pintor(&lienzo);
+    pintor.setClipRect(columna);  // what the widget's update of that rectangle gives its paint event
+    pintor_del_widget.pintar(pintor, tamano, e, vista);
+    pintor.end();
+    benchmark::DoNotOptimize(lienzo.constBits());
+  }
+}
+
+void primer_cuadro(benchmark::State& banco) {
+  const QSize tamano = tamano_de(banco);
+  const mesa::Instantanea e = en_pelea();
+  const marcador::Vista vista{"Velkaro", 1.0, {true, false}, true};
+  QImage lienzo(tamano, QImage::Format_RGB32);
+  for (auto _ : banco) {
+    marcador::Pintor pintor_del_widget(OSCURA);
+    QPainter pintor(&lienzo);
+    pintor_del_widget.pintar(pintor, tamano, e, vista);
+    pintor.end();
+    benchmark::DoNotOptimize(lienzo.constBits());
+  }
+}
+
+void en_pantallas(benchmark::internal::Benchmark* banco) {
+  banco->Args({1920, 1080})
+      ->Args({3840, 2160})
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true);
+}
+BENCHMARK(referencia)->Apply(en_pantallas);
+BENCHMARK(completo)->Apply(en_pantallas);
+BENCHMARK(solo_reloj)->Apply(en_pantallas);
+BENCHMARK(destello)->Apply(en_pantallas);
+BENCHMARK(primer_cuadro)->Apply(en_pantallas);
 
 // One tick of a still board: a fresh snapshot and a few comparisons, no repaint.
-void vistazo_sin_cambios(benchmark::State& estado_del_banco) {
-  mesa::Instantanea e = estado();
+void vistazo_sin_cambios(benchmark::State& banco) {
+  mesa::Instantanea e = en_pelea();
   e.reloj.corriendo = false;
   e.ultimo.reset();
   marcador::Marcador tablero([&e] { return e; }, QStringLiteral("Velkaro"));
   tablero.revisar();
-  for (auto _ : estado_del_banco) {
+  for (auto _ : banco) {
     benchmark::DoNotOptimize(tablero.revisar());
   }
 }
 BENCHMARK(vistazo_sin_cambios)->Unit(benchmark::kMicrosecond);
+
+// The console's report, and after it each median against the reference's at the same size.
+class ConRazones : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& corridas) override {
+    ConsoleReporter::ReportRuns(corridas);
+    for (const Run& r : corridas) {
+      if (r.aggregate_name == "median") medianas_[r.run_name.function_name][r.run_name.args] = r.GetAdjustedRealTime();
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::map<std::string, double> metas = {{"completo", 0.6}, {"solo_reloj", 0.2}, {"destello", 0.6}};
+    std::printf("\n%-14s %-10s %10s %12s %8s %8s\n", "caso", "pantalla", "ms", "referencia", "razón", "meta");
+    for (const char* caso : {"completo", "solo_reloj", "destello", "primer_cuadro"}) {
+      for (const auto& [pantalla, ms] : medianas_[caso]) {
+        const double ref = medianas_["referencia"][pantalla];
+        const auto meta = metas.find(caso);
+        std::printf("%-14s %-10s %10.2f %12.2f %8.2f %8s\n", caso, pantalla.c_str(), ms, ref, ms / ref,
+                    meta == metas.end() ? "-" : QByteArray::number(meta->second).constData());
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> medianas_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  // The cases take turns, so that the rest of the machine weighs on the reference and the painter alike.
+  std::vector<char*> argumentos(argv, argv + argc);
+  char turnos[] = "--benchmark_enable_random_interleaving=true";
+  argumentos.insert(argumentos.begin() + 1, turnos);
+  int cuantos = static_cast<int>(argumentos.size());
+  benchmark::Initialize(&cuantos, argumentos.data());
+  ConRazones informe;
+  benchmark::RunSpecifiedBenchmarks(&informe);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The audience scoreboard: one widget painted in one pass from the table's state snapshot. Every length is a
-// fraction of the widget's height (the corner panels' widths of its width), so the picture fills any screen.
+// The audience scoreboard: one widget that polls the table's snapshot and repaints what moved (see
+// cuadro_marcador_qt.h for the picture itself).
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/pintor_marcador_qt.h"
 #include "tablet/instantanea.h"
 
 class QPainter;
@@ -31,18 +32,6 @@ struct Relojes {
   std::function<double()> ahora;
   static Relojes del_sistema();
 };
-
-// What one picture shows besides the snapshot.
-struct Vista {
-  QString titulo;
-  double escala_central = 1.0;
-  std::array<bool, 2> encendido{};  // red, blue: panel lit by a recent rise
-  bool reciente = false;            // the last mark is under five seconds old
-};
-
-// Paints the whole scoreboard into a box of that size at (0, 0).
-void pintar(QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const estilos::Paleta& p,
-            const Vista& vista);
 
 class Marcador : public QWidget {
   Q_OBJECT
@@ -71,7 +60,6 @@ class Marcador : public QWidget {
 
   Fuente fuente_;
   QString titulo_;
-  estilos::Paleta p_;
   double escala_central_;
   Relojes relojes_;
   mesa::Instantanea estado_;
@@ -79,6 +67,7 @@ class Marcador : public QWidget {
   std::array<std::optional<double>, 2> destello_{};  // monotonic time of each corner's last rise
   std::optional<Huella> huella_;
   bool vivo_antes_ = false;
+  Pintor pintor_;
   QTimer* reloj_;
 };
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QtTest>
 #include <functional>
 
@@ -77,6 +78,36 @@ QImage imagen(const mesa::Instantanea& estado, QSize t, const Vista& v = {"Velka
 QColor en(const QImage& i, QPointF p) { return QColor::fromRgb(i.pixel(p.toPoint())); }
 
 QColor rgb(const QColor& c) { return QColor::fromRgb(c.rgb()); }
+
+int pixeles_de(const QImage& i, const QRectF& caja, const QColor& color) {
+  int cuantos = 0;
+  const QRect r = caja.toAlignedRect() & i.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) cuantos += QColor::fromRgb(i.pixel(x, y)) == color;
+  }
+  return cuantos;
+}
+
+// Two pictures of one size that differ at most by antialiasing: Qt draws the same glyph with edges a few levels
+// apart from one time to the next (by what it drew before), on up to a few pixels in a thousand. A stale or misplaced
+// text, dot or panel differs by far more, or on far more pixels.
+bool casi_iguales(const QImage& a, const QImage& b, QString* informe) {
+  long long distintos = 0;
+  int mayor = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* fila_a = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* fila_b = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      const int d =
+          std::max({std::abs(qRed(fila_a[x]) - qRed(fila_b[x])), std::abs(qGreen(fila_a[x]) - qGreen(fila_b[x])),
+                    std::abs(qBlue(fila_a[x]) - qBlue(fila_b[x]))});
+      distintos += d > 8;
+      mayor = std::max(mayor, d);
+    }
+  }
+  *informe = QStringLiteral("%1 píxeles distintos, hasta %2 niveles").arg(distintos).arg(mayor);
+  return mayor <= 100 && distintos * 200 <= static_cast<long long>(a.width()) * a.height();
+}
 
 int distancia(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
@@ -179,6 +210,16 @@ QString lista(const std::vector<Texto>& todos) {
   return nombres.join(QStringLiteral(" | "));
 }
 
+// The regions of every paint event a widget receives.
+class Pinturas : public QObject {
+ public:
+  std::vector<QRegion> regiones;
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() == QEvent::Paint) regiones.push_back(static_cast<QPaintEvent*>(evento)->region());
+    return QObject::eventFilter(objeto, evento);
+  }
+};
+
 const QSize ANCHA{1920, 1080};
 const QSize ALTA{1280, 1024};
 
@@ -231,6 +272,11 @@ class PruebaMarcador : public QObject {
       QVERIFY2(numero != nullptr, qPrintable(lista(todos)));
       QCOMPARE(rgb(numero->color), rgb(encendido ? BLANCO : OSCURA.texto));
       QVERIFY(caja.contains(numero->base));
+      // Drawn over the body, not under it: the digits' colour covers a good part of their box.
+      const QRectF caja_de_puntos(caja.left(), caja.top() + 0.17 * caja.height(), caja.width(), 0.63 * caja.height());
+      QVERIFY2(
+          pixeles_de(i, caja_de_puntos, rgb(numero->color)) > 0.05 * caja_de_puntos.width() * caja_de_puntos.height(),
+          qPrintable(puntos));
     }
     QCOMPARE(en(i, QPointF(2, 2)), rgb(OSCURA.pista));
     QCOMPARE(en(i, r.centro.center() + QPointF(0, 0.45 * r.centro.height())), rgb(OSCURA.pista));
@@ -559,6 +605,98 @@ class PruebaMarcador : public QObject {
     }
   }
 
+  void el_pintor_que_guarda_pinta_lo_mismo_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<double>("escala");
+    QTest::newRow("ancha") << ANCHA << 1.0;
+    QTest::newRow("alta") << ALTA << 1.0;
+    QTest::newRow("4k") << QSize(3840, 2160) << 1.0;
+    QTest::newRow("ventana") << QSize(1000, 215) << marcador::ESCALA_EN_LA_VENTANA;
+  }
+
+  // Frame after frame on one surface, the painter that keeps images paints what the plain painter paints: after a
+  // new second (only the clock's column repainted, as the widget asks), a rise that lights a panel, its end, a foul
+  // that gives a warning, a new name, the end of the round and a new size.
+  void el_pintor_que_guarda_pinta_lo_mismo() {
+    QFETCH(QSize, tamano);
+    QFETCH(double, escala);
+    struct Paso {
+      const char* que;
+      Parche cambio;
+      std::array<bool, 2> encendido;
+      bool solo_el_centro;
+    };
+    const Paso pasos[] = {
+        {"al_abrir", [](auto&) {}, {}, false},
+        {"un_segundo", [](auto& e) { e.reloj.texto = "1:23"; }, {}, true},
+        {"se_para", [](auto& e) { e.reloj.corriendo = false; }, {}, false},
+        {"sigue", [](auto& e) { e.reloj.corriendo = true; }, {}, false},
+        {"otro_segundo_en_los_ultimos",
+         [](auto& e) {
+           e.reloj.texto = "9";
+           e.reloj.por_acabar = true;
+         },
+         {},
+         true},
+        {"sube_el_rojo",
+         [](auto& e) {
+           del_rojo(e).puntos = 10;
+           e.ultimo->puntos = 3;
+           ++e.cambios;
+         },
+         {true, false},
+         false},
+        {"se_apaga", [](auto&) {}, {}, false},
+        {"falta_del_azul_con_aviso",
+         [](auto& e) {
+           del_azul(e).faltas = 3;
+           del_azul(e).amonestaciones = 1;
+           del_rojo(e).puntos = 11;
+           e.ultimo = mesa::ResumenDeGolpe{10, "azul", "salir", "Salir del área", 0, true, AHORA};
+         },
+         {true, false},
+         false},
+        {"nombre_nuevo",
+         [](auto& e) {
+           del_rojo(e).nombre = "Ana";
+           del_rojo(e).club = "Sur";
+         },
+         {},
+         false},
+        {"se_acabo",
+         [](auto& e) {
+           e.reloj.texto = "0";
+           e.reloj.por_acabar = false;
+           e.reloj.se_acabo = true;
+         },
+         {},
+         false},
+    };
+    marcador::Pintor guardado(OSCURA);
+    mesa::Instantanea estado = estado_base();
+    QImage superficie(tamano, QImage::Format_RGB32);
+    const auto comparar = [&](const char* que, QSize t, const Vista& v, std::optional<QRectF> clip) {
+      {
+        QPainter pintor(&superficie);
+        if (clip) pintor.setClipRect(*clip);
+        guardado.pintar(pintor, t, estado, v);
+      }
+      QString informe;
+      const bool iguales = casi_iguales(superficie, imagen(estado, t, v), &informe);
+      QVERIFY2(iguales, qPrintable(QStringLiteral("%1: %2").arg(que, informe)));
+    };
+    for (const Paso& paso : pasos) {
+      paso.cambio(estado);
+      const Vista vista{"Velkaro", escala, paso.encendido, true};
+      comparar(paso.que, tamano, vista,
+               paso.solo_el_centro ? std::optional(regiones(tamano).centro) : std::optional<QRectF>());
+      if (QTest::currentTestFailed()) return;
+    }
+    const QSize otro = tamano.transposed();
+    superficie = QImage(otro, QImage::Format_RGB32);
+    comparar("otro_tamano", otro, {"Velkaro", escala, {}, true}, std::nullopt);
+  }
+
   // The widget's ticks, with a snapshot and both clocks moved by hand.
  private:
   mesa::Instantanea estado_;
@@ -705,6 +843,77 @@ class PruebaMarcador : public QObject {
   }
 
   void tamano_minimo() { QCOMPARE(nuevo()->minimumSize(), QSize(320, 200)); }
+
+  static QImage en_pantalla(QWidget& w) {
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  // A clock that only counted down repaints its own column; anything else repaints the whole board. Either way the
+  // window then shows the picture of the new snapshot.
+  void repinta_solo_la_columna_del_reloj() {
+    auto m = nuevo();
+    m->resize(960, 540);
+    Pinturas pinturas;
+    m->installEventFilter(&pinturas);
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m.get()));
+    QVERIFY(QTest::qWaitFor([&] { return !pinturas.regiones.empty(); }, 5000));
+    pinturas.regiones.clear();
+    QVERIFY(m->revisar());  // the first tick repaints everything
+    QVERIFY(QTest::qWaitFor([&] { return !pinturas.regiones.empty(); }, 5000));
+    struct Paso {
+      const char* que;
+      Parche cambio;
+      bool solo_el_centro;
+    };
+    const Paso pasos[] = {
+        {"un_segundo", [](auto& e) { e.reloj.texto = "1:23"; }, true},
+        {"en_los_ultimos_segundos",
+         [](auto& e) {
+           e.reloj.texto = "9";
+           e.reloj.por_acabar = true;
+         },
+         true},
+        {"se_para", [](auto& e) { e.reloj.corriendo = !e.reloj.corriendo; }, false},
+        {"nombre_nuevo",
+         [](auto& e) {
+           del_azul(e).nombre = "Eva";
+           ++e.cambios;
+         },
+         false},
+        {"se_acaba",
+         [](auto& e) {
+           e.reloj.texto = "0";
+           e.reloj.por_acabar = false;
+           e.reloj.se_acabo = true;
+         },
+         false},
+    };
+    const QRect todo = m->rect();
+    const QRectF centro = regiones(m->size()).centro;
+    for (const Paso& paso : pasos) {
+      paso.cambio(estado_);
+      pinturas.regiones.clear();
+      QVERIFY2(m->revisar(), paso.que);
+      QVERIFY2(QTest::qWaitFor([&] { return !pinturas.regiones.empty(); }, 5000), paso.que);
+      const QRect pintado = pinturas.regiones.front().boundingRect();
+      if (paso.solo_el_centro) {
+        QVERIFY2(pintado.contains(centro.toRect()) && pintado.width() < todo.width() / 2, paso.que);
+      } else {
+        QVERIFY2(pintado == todo, paso.que);
+      }
+      // Against a board opened now on the same snapshot, painted whole from nothing kept.
+      auto recien_abierto = nuevo();
+      recien_abierto->resize(m->size());
+      Pinturas suyas;
+      recien_abierto->installEventFilter(&suyas);
+      recien_abierto->show();
+      QVERIFY(QTest::qWaitFor([&] { return !suyas.regiones.empty(); }, 5000));
+      QString informe;
+      const bool iguales = casi_iguales(en_pantalla(*m), en_pantalla(*recien_abierto), &informe);
+      QVERIFY2(iguales, qPrintable(QStringLiteral("%1: %2").arg(paso.que, informe)));
+    }
+  }
 };
 
 QTEST_MAIN(PruebaMarcador)
