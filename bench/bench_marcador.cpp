@@ -4,6 +4,8 @@
 //   completo        a whole repaint, as at every tick while the last mark is shown            <= 0.6
 //   solo_reloj      the clock showed a new second and only its column is repainted           <= 0.2
 //   destello        a repaint while a panel is lit                                            <= 0.6
+//   primer_destello_sin_falta / _con_falta   the first frame of a flash: a new score, lead and last mark to
+//                   draw, and with a foul of the other corner the fouls row as well                 for information
 //   primer_cuadro   the very first paint, nothing kept yet (after a resize)                    for information
 // Also the cost of a tick that finds nothing to repaint, all a still bout with a stopped clock costs.
 #include <benchmark/benchmark.h>
@@ -111,6 +113,33 @@ void solo_reloj(benchmark::State& banco) {
   }
 }
 
+// The first frame of a flash: the score rose (a new score, lead and bottom line to draw); with `falta`, by a foul of
+// the other corner, so the fouls row changed as well.
+void primer_destello(benchmark::State& banco, bool falta) {
+  const QSize tamano = tamano_de(banco);
+  mesa::Instantanea e = en_pelea();
+  marcador::Pintor pintor_del_widget(OSCURA);
+  QImage lienzo(tamano, QImage::Format_RGB32);
+  auto pintar = [&](const marcador::Vista& vista) {
+    QPainter pintor(&lienzo);
+    pintor_del_widget.pintar(pintor, tamano, e, vista);
+  };
+  for (auto _ : banco) {
+    banco.PauseTiming();
+    pintar({"Velkaro", 1.0, {}, true});  // the resting board before the mark
+    e.marcador.rincones[0].puntos += 1;
+    if (falta) e.marcador.rincones[1].faltas += 1;
+    e.ultimo->puntos = e.marcador.rincones[0].puntos % 7;
+    banco.ResumeTiming();
+    pintar({"Velkaro", 1.0, {true, false}, true});
+    benchmark::DoNotOptimize(lienzo.constBits());
+  }
+}
+
+void primer_destello_sin_falta(benchmark::State& banco) { primer_destello(banco, false); }
+
+void primer_destello_con_falta(benchmark::State& banco) { primer_destello(banco, true); }
+
 void primer_cuadro(benchmark::State& banco) {
   const QSize tamano = tamano_de(banco);
   const mesa::Instantanea e = en_pelea();
@@ -136,6 +165,8 @@ BENCHMARK(referencia)->Apply(en_pantallas);
 BENCHMARK(completo)->Apply(en_pantallas);
 BENCHMARK(solo_reloj)->Apply(en_pantallas);
 BENCHMARK(destello)->Apply(en_pantallas);
+BENCHMARK(primer_destello_sin_falta)->Apply(en_pantallas);
+BENCHMARK(primer_destello_con_falta)->Apply(en_pantallas);
 BENCHMARK(primer_cuadro)->Apply(en_pantallas);
 
 // One tick of a still board: a fresh snapshot and a few comparisons, no repaint.
@@ -164,12 +195,13 @@ class ConRazones : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     const std::map<std::string, double> metas = {{"completo", 0.6}, {"solo_reloj", 0.2}, {"destello", 0.6}};
-    std::printf("\n%-14s %-10s %10s %12s %8s %8s\n", "caso", "pantalla", "ms", "referencia", "razón", "meta");
-    for (const char* caso : {"completo", "solo_reloj", "destello", "primer_cuadro"}) {
+    std::printf("\n%-26s %-10s %10s %12s %8s %8s\n", "caso", "pantalla", "ms", "referencia", "razón", "meta");
+    for (const char* caso : {"completo", "solo_reloj", "destello", "primer_destello_sin_falta",
+                             "primer_destello_con_falta", "primer_cuadro"}) {
       for (const auto& [pantalla, ms] : medianas_[caso]) {
         const double ref = medianas_["referencia"][pantalla];
         const auto meta = metas.find(caso);
-        std::printf("%-14s %-10s %10.2f %12.2f %8.2f %8s\n", caso, pantalla.c_str(), ms, ref, ms / ref,
+        std::printf("%-26s %-10s %10.2f %12.2f %8.2f %8s\n", caso, pantalla.c_str(), ms, ref, ms / ref,
                     meta == metas.end() ? "-" : QByteArray::number(meta->second).constData());
       }
     }
