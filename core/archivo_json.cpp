@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
+
+#include "core/apartados.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,93 +20,199 @@
 namespace archivo_json {
 namespace {
 
-[[noreturn]] void fallar(int codigo, const std::filesystem::path& ruta) {
+namespace fs = std::filesystem;
+
+[[noreturn]] void fallar(int codigo, const fs::path& ruta) {
   throw std::system_error(codigo, std::generic_category(), ruta.string());
 }
 
+// How a file is opened for writing: over whatever is there, or only as a new file of its owner's.
+enum class Apertura { reemplazar, nuevo_privado };
+
 #ifdef _WIN32
-void escribir_y_asentar(const std::filesystem::path& ruta, const std::string& texto) {
-  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::system_error(GetLastError(), std::system_category(), ruta.string());
+[[noreturn]] void fallar_en_windows(DWORD codigo, const fs::path& ruta) {
+  throw std::system_error(static_cast<int>(codigo), std::system_category(), ruta.string());
+}
+
+// False when a new file was asked for and the name is taken.
+bool escribir_y_asentar(const fs::path& ruta, const std::string& texto, Apertura apertura) {
+  HANDLE h =
+      CreateFileW(ruta.c_str(), GENERIC_WRITE, 0, nullptr,
+                  apertura == Apertura::nuevo_privado ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    fallar_en_windows(error, ruta);
+  }
   DWORD escritos = 0;
   const bool bien = WriteFile(h, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr) &&
                     escritos == texto.size() && FlushFileBuffers(h);
   const DWORD error = GetLastError();
   CloseHandle(h);
-  if (!bien) throw std::system_error(error, std::system_category(), ruta.string());
+  if (!bien) {
+    // A new file that could not be written whole is not left half-written under its name.
+    if (apertura == Apertura::nuevo_privado) DeleteFileW(ruta.c_str());
+    fallar_en_windows(error, ruta);
+  }
+  return true;
 }
 
-void mover_encima(const std::filesystem::path& desde, const std::filesystem::path& hacia) {
+void mover_encima(const fs::path& desde, const fs::path& hacia) {
   if (!MoveFileExW(desde.c_str(), hacia.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    throw std::system_error(GetLastError(), std::system_category(), hacia.string());
+    fallar_en_windows(GetLastError(), hacia);
 }
 #else
-void escribir_y_asentar(const std::filesystem::path& ruta, const std::string& texto) {
-  const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fallar(errno, ruta);
-  const char* p = texto.data();
-  std::size_t falta = texto.size();
-  while (falta > 0) {
-    const ssize_t n = ::write(fd, p, falta);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      fallar(e, ruta);
-    }
-    p += n;
-    falta -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int e = errno;
-    ::close(fd);
-    fallar(e, ruta);
-  }
-  if (::close(fd) != 0) fallar(errno, ruta);
-}
-
-void mover_encima(const std::filesystem::path& desde, const std::filesystem::path& hacia) {
-  if (std::rename(desde.c_str(), hacia.c_str()) != 0) fallar(errno, hacia);
-  // The rename itself lives in the folder: flush the folder so it survives a power cut too.
-  const auto carpeta = hacia.has_parent_path() ? hacia.parent_path() : std::filesystem::path(".");
+// A name made or changed in a folder survives a power cut only once the folder itself is flushed.
+void asentar_carpeta(const fs::path& ruta) {
+  const auto carpeta = ruta.has_parent_path() ? ruta.parent_path() : fs::path(".");
   const int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
   }
 }
+
+// False when a new file was asked for and the name is taken.
+bool escribir_y_asentar(const fs::path& ruta, const std::string& texto, Apertura apertura) {
+  const bool nuevo = apertura == Apertura::nuevo_privado;
+  const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (nuevo ? O_EXCL | O_NOFOLLOW : O_TRUNC),
+                        nuevo ? 0600 : 0666);
+  if (fd < 0) {
+    if (nuevo && errno == EEXIST) return false;
+    fallar(errno, ruta);
+  }
+  // A new file that could not be written whole is not left half-written under its name.
+  const auto fallar_con = [&](int e, bool abierto) {
+    if (abierto) ::close(fd);
+    if (nuevo) ::unlink(ruta.c_str());
+    fallar(e, ruta);
+  };
+  const char* p = texto.data();
+  std::size_t falta = texto.size();
+  while (falta > 0) {
+    const ssize_t n = ::write(fd, p, falta);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fallar_con(errno, true);
+    }
+    p += n;
+    falta -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fallar_con(errno, true);
+  if (::close(fd) != 0) fallar_con(errno, false);
+  if (nuevo) asentar_carpeta(ruta);
+  return true;
+}
+
+void mover_encima(const fs::path& desde, const fs::path& hacia) {
+  if (std::rename(desde.c_str(), hacia.c_str()) != 0) fallar(errno, hacia);
+  asentar_carpeta(hacia);
+}
 #endif
+
+enum class Lectura { falta, sin_permiso, inservible, leida };
+
+struct Bytes {
+  Lectura lectura;
+  std::string texto;
+};
+
+Bytes leer_bytes(const fs::path& ruta) {
+  std::error_code error;
+  const fs::file_status estado = fs::status(ruta, error);
+  if (estado.type() == fs::file_type::not_found) return {Lectura::falta, {}};
+  // A folder or a device in the file's place holds no data; no save can replace it either.
+  if (error || estado.type() != fs::file_type::regular) return {Lectura::inservible, {}};
+  errno = 0;
+  std::ifstream entrada(ruta, std::ios::binary);
+  if (!entrada) return {errno == EACCES || errno == EPERM ? Lectura::sin_permiso : Lectura::inservible, {}};
+  std::string texto((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+  if (entrada.bad()) return {Lectura::inservible, {}};
+  return {Lectura::leida, std::move(texto)};
+}
+
+std::optional<Json> analizar(std::string_view texto) {
+  // A byte-order mark is tolerated, as editors on Windows add one.
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  try {
+    return Json::parse(texto.begin(), texto.end());
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  }
+}
 
 }  // namespace
 
-void escribir_texto(const std::filesystem::path& ruta, const std::string& texto) {
-  std::filesystem::path temporal = ruta;
+void escribir_texto(const fs::path& ruta, const std::string& texto) {
+  fs::path temporal = ruta;
   temporal += ".tmp";
   try {
-    escribir_y_asentar(temporal, texto);
+    escribir_y_asentar(temporal, texto, Apertura::reemplazar);
     mover_encima(temporal, ruta);
   } catch (...) {
     std::error_code ignorado;
-    std::filesystem::remove(temporal, ignorado);
+    fs::remove(temporal, ignorado);
     throw;
   }
 }
 
-void escribir(const std::filesystem::path& ruta, const Json& datos) { escribir_texto(ruta, json::legible(datos)); }
+void escribir(const fs::path& ruta, const Json& datos) { escribir_texto(ruta, json::legible(datos)); }
 
-std::optional<Json> leer(const std::filesystem::path& ruta) {
+bool escribir_nuevo(const fs::path& ruta, const std::string& texto) {
+  return escribir_y_asentar(ruta, texto, Apertura::nuevo_privado);
+}
+
+#ifdef _WIN32
+bool mover_sin_pisar(const fs::path& desde, const fs::path& hacia) {
+  if (MoveFileExW(desde.c_str(), hacia.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  fallar_en_windows(error, hacia);
+}
+#else
+// A hard link claims the name in one step and fails rather than replace anything.
+bool mover_sin_pisar(const fs::path& desde, const fs::path& hacia) {
+  if (::link(desde.c_str(), hacia.c_str()) == 0) {
+    ::unlink(desde.c_str());
+    asentar_carpeta(hacia);
+    return true;
+  }
+  const int error = errno;
+  if (error == EEXIST) return false;
+  if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK)
+    fallar(error, hacia);
+  // File systems without hard links (FAT on a memory stick): look, then rename, the best they allow.
+  std::error_code ignorado;
+  if (fs::exists(fs::symlink_status(hacia, ignorado))) return false;
+  if (std::rename(desde.c_str(), hacia.c_str()) != 0) fallar(errno, hacia);
+  asentar_carpeta(hacia);
+  return true;
+}
+#endif
+
+std::optional<Json> leer(const fs::path& ruta) {
   try {
-    std::ifstream entrada(ruta, std::ios::binary);
-    if (!entrada) return std::nullopt;
-    const std::string texto((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
-    if (entrada.bad()) return std::nullopt;
-    // A byte-order mark is tolerated, as editors on Windows add one.
-    std::string_view vista(texto);
-    if (vista.substr(0, 3) == "\xEF\xBB\xBF") vista.remove_prefix(3);
-    return Json::parse(vista.begin(), vista.end());
+    const Bytes leido = leer_bytes(ruta);
+    if (leido.lectura != Lectura::leida) return std::nullopt;
+    return analizar(leido.texto);
   } catch (...) {
     return std::nullopt;
   }
+}
+
+std::optional<Json> leer_dato(const fs::path& ruta, const std::function<bool(const Json&)>& sirve) {
+  try {
+    const Bytes leido = leer_bytes(ruta);
+    // What cannot be read cannot be copied: the file itself goes aside, out of the next save's way.
+    if (leido.lectura == Lectura::sin_permiso) apartados::mover(ruta);
+    if (leido.lectura != Lectura::leida) return std::nullopt;
+    auto datos = analizar(leido.texto);
+    if (datos && (!sirve || sirve(*datos))) return datos;
+    apartados::copiar(ruta, leido.texto);
+  } catch (...) {
+    // Not even a copy could be made; the reader opens with its factory values all the same.
+  }
+  return std::nullopt;
 }
 
 }  // namespace archivo_json

@@ -1,7 +1,9 @@
 #pragma once
 // The one way every data file of the system is written and read.
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "core/json.h"
 
@@ -15,7 +17,19 @@ void escribir(const std::filesystem::path& ruta, const Json& datos);
 // The parsed file, or absent when it is missing, unreadable, not UTF-8 or not JSON. Never throws.
 std::optional<Json> leer(const std::filesystem::path& ruta);
 
+// A data file the program writes back, read for use: the parsed file, or absent. Missing, it gives absent
+// silently. Existing but unusable (unreadable, not UTF-8 JSON, or of a shape `sirve` refuses), it is first set
+// aside (see core/apartados.h), so that the next save cannot lose what it held. Never throws.
+std::optional<Json> leer_dato(const std::filesystem::path& ruta, const std::function<bool(const Json&)>& sirve = {});
+
 // The same atomic write for a text that is already formed (used by `escribir`).
 void escribir_texto(const std::filesystem::path& ruta, const std::string& texto);
+
+// Writes `texto` as a new file readable by its owner only, flushed to the disk; false when `ruta` exists,
+// which is never replaced. Throws std::system_error for any other failure.
+bool escribir_nuevo(const std::filesystem::path& ruta, const std::string& texto);
+
+// Moves `desde` to `hacia` in one step unless `hacia` exists; false when it exists. Throws std::system_error.
+bool mover_sin_pisar(const std::filesystem::path& desde, const std::filesystem::path& hacia);
 
 }  // namespace archivo_json

@@ -235,10 +235,12 @@ namespace {
 // Factory values with the file's overrides laid over them; the factory table alone when the file is unusable.
 std::vector<Zona> leer_tabla(const std::filesystem::path& ruta) {
   std::vector<Zona> zonas = fabrica();
-  const auto leido = archivo_json::leer(ruta);
-  if (!leido || !leido->is_object()) return zonas;
+  const auto leido = archivo_json::leer_dato(ruta, [](const Json& datos) {
+    return datos.is_object() && (!datos.contains("zonas") || datos["zonas"].is_object());
+  });
+  if (!leido) return zonas;
   const auto lista = leido->find("zonas");
-  if (lista == leido->end() || !lista->is_object()) return zonas;
+  if (lista == leido->end()) return zonas;
   for (const auto& [clave, entrada] : lista->items()) {
     if (!entrada.is_object()) continue;
     const PuntosLeidos puntos = puntos_leidos(entrada);

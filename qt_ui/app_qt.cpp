@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include <system_error>
 
 #include "app/version.h"
+#include "core/apartados.h"
 #include "core/combate.h"
 #include "core/reloj.h"
 #include "core/zonas.h"
@@ -42,6 +44,8 @@ namespace {
 
 // How long a one-off message covers the steady status line.
 constexpr int MS_DE_UN_AVISO = 6000;
+// Damaged files set aside are told longer: the operator may look up only once the window is there.
+constexpr int MS_DEL_AVISO_DE_APARTADOS = 30000;
 
 QString titulo() {
   return QStringLiteral("%1 %2").arg(QLatin1String(version::NOMBRE), QLatin1String(version::VERSION));
@@ -126,6 +130,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
 
   _refrescar();
   _marcador_solo();
+  _avisar_apartados();
 }
 
 VentanaCombate::~VentanaCombate() {
@@ -319,6 +324,19 @@ void VentanaCombate::_acerca_de() {
 }
 
 void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }
+
+void VentanaCombate::_avisar_apartados() {
+  const std::vector<::apartados::Apartado> apartados = ::apartados::tomar();
+  if (apartados.empty()) return;
+  QStringList cuales;
+  for (const ::apartados::Apartado& apartado : apartados) {
+    cuales << QStringLiteral("%1 → %2").arg(QString::fromStdU16String(apartado.danado.filename().u16string()),
+                                            QString::fromStdU16String(apartado.copia.filename().u16string()));
+  }
+  const QString mensaje = apartados.size() == 1 ? QStringLiteral("Archivo dañado, guardado aparte: %1")
+                                                : QStringLiteral("Archivos dañados, guardados aparte: %1");
+  statusBar()->showMessage(mensaje.arg(cuales.join(QStringLiteral(", "))), MS_DEL_AVISO_DE_APARTADOS);
+}
 
 bool VentanaCombate::_oscuro() const { return ::json::verdadero(ajustes.value("tema_oscuro", Json(true))); }
 

@@ -241,6 +241,8 @@ class VentanaCombate : public QMainWindow {
 
   void _tocar(const QString& cue);
   void _avisar(const QString& mensaje);
+  // Tells once, in the status line, which damaged data files were set aside while the program started.
+  void _avisar_apartados();
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;

@@ -54,7 +54,7 @@ Json fundir(const Json& leido, const Json& por_omision) {
 }
 
 Json cargar(const std::filesystem::path& ruta) {
-  const auto leido = archivo_json::leer(ruta);
+  const auto leido = archivo_json::leer_dato(ruta, [](const Json& datos) { return datos.is_object(); });
   return leido ? fundir(*leido, POR_OMISION()) : POR_OMISION();
 }
 

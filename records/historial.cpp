@@ -1,7 +1,6 @@
 #include "records/historial.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -11,13 +10,6 @@
 #include "core/archivo_json.h"
 #include "core/tiempo.h"
 #include "records/unicode.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace historial {
 namespace fs = std::filesystem;
@@ -130,49 +122,6 @@ void barrer_preparados(const fs::path& carpeta) {
   }
 }
 
-#ifdef _WIN32
-// Moves `desde` to `hacia` unless `hacia` exists, in one step; false when it exists.
-bool mover_sin_pisar(const fs::path& desde, const fs::path& hacia) {
-  if (MoveFileExW(desde.c_str(), hacia.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-  const DWORD error = GetLastError();
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-  throw std::system_error(static_cast<int>(error), std::system_category(), hacia.string());
-}
-#else
-[[noreturn]] void fallar(int codigo, const fs::path& ruta) {
-  throw std::system_error(codigo, std::generic_category(), ruta.string());
-}
-
-// A new name in the folder survives a power cut only once the folder itself is flushed.
-void asentar_carpeta(const fs::path& ruta) {
-  const int fd = ::open(ruta.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// Moves `desde` to `hacia` unless `hacia` exists; false when it exists. A hard link claims the name
-// in one step and fails rather than replace anything.
-bool mover_sin_pisar(const fs::path& desde, const fs::path& hacia) {
-  if (::link(desde.c_str(), hacia.c_str()) == 0) {
-    ::unlink(desde.c_str());
-    asentar_carpeta(hacia);
-    return true;
-  }
-  const int error = errno;
-  if (error == EEXIST) return false;
-  if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK)
-    fallar(error, hacia);
-  // File systems without hard links (FAT on a memory stick): look, then rename, the best they allow.
-  std::error_code ignorado;
-  if (fs::exists(fs::symlink_status(hacia, ignorado))) return false;
-  if (std::rename(desde.c_str(), hacia.c_str()) != 0) fallar(errno, hacia);
-  asentar_carpeta(hacia);
-  return true;
-}
-#endif
-
 }  // namespace
 
 std::string limpio(const std::string& nombre) {
@@ -243,7 +192,7 @@ fs::path guardar(const combate::Combate& el_combate, const combate::NombreDelJue
           ruta_utf8(n == 1 ? nombre : sin_extension + " (" + std::to_string(n) + ")" + std::string(EXTENSION));
       std::error_code ignorado;
       if (fs::exists(fs::symlink_status(ruta, ignorado))) continue;
-      if (mover_sin_pisar(preparado, ruta)) return ruta;
+      if (archivo_json::mover_sin_pisar(preparado, ruta)) return ruta;
     }
   } catch (...) {
     std::error_code ignorado;

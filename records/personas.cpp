@@ -49,26 +49,25 @@ namespace {
 
 // The people of a file: under `gente`, under `competidores` when `gente` is missing or empty, or a
 // bare array. Any other shape holds nobody.
+// An empty `gente`, as an empty list is saved, holds nobody and is no damage.
 const Json* gente_de(const Json& datos) {
   if (datos.is_array()) return &datos;
   if (!datos.is_object()) return nullptr;
   const auto gente = datos.find("gente");
-  if (gente != datos.end() && gente->is_array() && !gente->empty()) return &*gente;
-  if (gente != datos.end() && !gente->is_null() && !(gente->is_array() && gente->empty())) return nullptr;
+  const bool sin_gente = gente == datos.end() || gente->is_null() || (gente->is_array() && gente->empty());
+  if (!sin_gente) return gente->is_array() ? &*gente : nullptr;
   const auto competidores = datos.find("competidores");
   if (competidores != datos.end() && competidores->is_array()) return &*competidores;
-  return nullptr;
+  return gente != datos.end() && gente->is_array() ? &*gente : nullptr;
 }
 
 }  // namespace
 
 Registro Registro::cargar(const std::filesystem::path& ruta) {
   std::vector<Persona> lista;
-  if (const auto datos = archivo_json::leer(ruta)) {
-    if (const Json* gente = gente_de(*datos)) {
-      for (const Json& elemento : *gente)
-        if (auto persona = Persona::de_dict(elemento)) lista.push_back(std::move(*persona));
-    }
+  if (const auto datos = archivo_json::leer_dato(ruta, [](const Json& leido) { return gente_de(leido) != nullptr; })) {
+    for (const Json& elemento : *gente_de(*datos))
+      if (auto persona = Persona::de_dict(elemento)) lista.push_back(std::move(*persona));
   }
   return Registro(lista, ruta);
 }

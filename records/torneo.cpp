@@ -538,7 +538,7 @@ std::filesystem::path Torneo::guardar(const std::filesystem::path& ruta) const {
 }
 
 std::optional<Torneo> Torneo::cargar(const std::filesystem::path& ruta) {
-  const auto datos = archivo_json::leer(ruta);
+  const auto datos = archivo_json::leer_dato(ruta, [](const Json& leido) { return de_dict(leido).has_value(); });
   if (!datos) return std::nullopt;
   return de_dict(*datos);
 }

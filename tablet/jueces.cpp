@@ -131,11 +131,10 @@ Jueces::Jueces(std::vector<Json> lista, std::optional<std::filesystem::path> rut
 std::unique_ptr<Jueces> Jueces::cargar(std::optional<std::filesystem::path> ruta, reloj::FuenteDeTiempo monotono) {
   const std::filesystem::path donde = ruta ? *ruta : rutas::TABLETS_PATH();
   std::vector<Json> lista;
-  const auto datos = archivo_json::leer(donde);
-  if (datos && datos->is_object()) {
-    const auto tablets = datos->find("tablets");
-    if (tablets != datos->end() && tablets->is_array()) lista = uno_por_rincon(*tablets);
-  }
+  const auto datos = archivo_json::leer_dato(donde, [](const Json& leido) {
+    return leido.is_object() && leido.contains("tablets") && leido["tablets"].is_array();
+  });
+  if (datos) lista = uno_por_rincon(datos->at("tablets"));
   return std::make_unique<Jueces>(std::move(lista), donde, std::move(monotono));
 }
 

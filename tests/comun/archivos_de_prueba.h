@@ -57,4 +57,20 @@ inline std::filesystem::path lo_que_no_debe_cambiar(const CarpetaTemporal& carpe
 
 inline const Estorbo ESTORBOS[] = {Estorbo::padre_es_un_archivo, Estorbo::temporal_es_una_carpeta};
 
+// A fixture read as a data file from a folder of its own: a reader sets a damaged file aside beside itself, and
+// the fixtures' folder must stay as it is. A fixture that does not exist stays missing. The copy lasts as long
+// as the object.
+class Fixtura {
+ public:
+  explicit Fixtura(const std::filesystem::path& original) : ruta_(carpeta_ / original.filename().string()) {
+    std::error_code falta;
+    std::filesystem::copy_file(original, ruta_, falta);
+  }
+  const std::filesystem::path& ruta() const { return ruta_; }
+
+ private:
+  CarpetaTemporal carpeta_;
+  std::filesystem::path ruta_;
+};
+
 }  // namespace prueba

@@ -218,7 +218,7 @@ TEST_P(Carga, DejaLaFabricaConLoUtilizableDelArchivoEncima) {
   zonas::cambiar("cara", 9);
   zonas::cambiar("ingle", 4, true);
   std::vector<zonas::Zona> devuelta;
-  ASSERT_NO_THROW(devuelta = zonas::cargar(FIXTURAS / GetParam().archivo));
+  ASSERT_NO_THROW(devuelta = zonas::cargar(prueba::Fixtura(FIXTURAS / GetParam().archivo).ruta()));
   auto se_espera = zonas::de_fabrica();
   for (const auto& [clave, valor] : GetParam().cambios) se_espera[clave] = valor;
   EXPECT_EQ(valores_de_la_tabla(), se_espera);

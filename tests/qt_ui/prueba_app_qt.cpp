@@ -32,6 +32,7 @@
 #include "records/historial.h"
 #include "tablet/jueces.h"
 #include "tablet/servidor.h"
+#include "tests/comun/cajas_de_prueba.h"
 #include "tests/comun/hijo.h"
 
 using banco::Banco;
@@ -69,6 +70,7 @@ class PruebaApp : public QObject {
  private slots:
   void construir_con_los_ajustes();
   void sin_nada_se_construye_sola();
+  void archivos_danados_se_apartan();
   void barra_de_herramientas();
   void acerca_de();
   void ayuda_data();
@@ -137,6 +139,36 @@ void PruebaApp::sin_nada_se_construye_sola() {
   QCOMPARE(ventana.competidores.nombres(), std::vector<std::string>{"Ana"});
   QCOMPARE(ventana.segundos->value(), 90);
   ::zonas::restaurar();
+}
+
+// Damaged data files do not stop the start, nor ask anything: each is set aside beside itself, and the status
+// line names them all at once.
+void PruebaApp::archivos_danados_se_apartan() {
+  QTemporaryDir carpeta;
+  rutas::usar_carpeta(carpeta.path().toStdString());
+  const std::vector<std::pair<std::string, std::string>> danados = {
+      {"zonas.json", R"({"zonas": [)"},
+      {"tablets.json", R"([{"nombre": "Ana", "token": "t-ana", "rincon": "rojo"}])"},
+      {"competidores.json", "no es JSON"},
+      {"jueces_dados_de_alta.json", R"({"gente": "Ana"})"},
+      {"torneo.json", R"({"nombre": "Copa", "participantes": 7})"},
+  };
+  for (const auto& [nombre, bytes] : danados) std::ofstream(rutas::BASE_DIR() / nombre) << bytes;
+  cajas::Operador operador;
+  VentanaCombate ventana(nullptr, nullptr, banco::ajustes_de_prueba());
+  QVERIFY(operador.cajas.empty());
+  QCOMPARE(ventana.statusBar()->currentMessage(),
+           QStringLiteral("Archivos dañados, guardados aparte: zonas.json → zonas.dañado.json, tablets.json → "
+                          "tablets.dañado.json, competidores.json → competidores.dañado.json, "
+                          "jueces_dados_de_alta.json → jueces_dados_de_alta.dañado.json, torneo.json → "
+                          "torneo.dañado.json"));
+  for (const auto& [nombre, bytes] : danados) {
+    const auto copia = rutas::BASE_DIR() / std::filesystem::path(nombre).replace_extension().concat(".dañado.json");
+    std::ifstream entrada(copia);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(entrada), {}), bytes);
+  }
+  QVERIFY(ventana.competidores.empty());
+  QVERIFY(!ventana.torneo);
 }
 
 void PruebaApp::barra_de_herramientas() {

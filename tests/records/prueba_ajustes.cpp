@@ -33,7 +33,7 @@ class CargaDeArchivo : public ::testing::TestWithParam<CasoArchivo> {};
 
 TEST_P(CargaDeArchivo, DaLaFabricaConLoQueValeDelArchivo) {
   Json cargados;
-  ASSERT_NO_THROW(cargados = ajustes::cargar(FIXTURAS / GetParam().archivo));
+  ASSERT_NO_THROW(cargados = ajustes::cargar(prueba::Fixtura(FIXTURAS / GetParam().archivo).ruta()));
   // As text, so the order of the keys is checked too: always the factory order.
   EXPECT_EQ(json::compacto(cargados), json::compacto(de_fabrica_con(Json::parse(GetParam().cambios))));
 }

@@ -446,9 +446,10 @@ class CargarArchivo : public testing::TestWithParam<CasoCargar> {};
 
 TEST_P(CargarArchivo, LeeLasFormasAceptadasYNadaMas) {
   const auto& c = GetParam();
-  const Registro r = Registro::cargar(FIXTURAS / c.archivo);
+  const prueba::Fixtura fixtura(FIXTURAS / c.archivo);
+  const Registro r = Registro::cargar(fixtura.ruta());
   EXPECT_EQ(datos_de(r), c.da);
-  EXPECT_EQ(r.ruta(), FIXTURAS / c.archivo);
+  EXPECT_EQ(r.ruta(), fixtura.ruta());
 }
 
 INSTANTIATE_TEST_SUITE_P(

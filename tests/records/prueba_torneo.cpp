@@ -810,7 +810,7 @@ class ArchivoDeTorneo : public ::testing::TestWithParam<Archivo> {};
 
 TEST_P(ArchivoDeTorneo, SeLeeOSeDescartaSinRomperse) {
   const auto& c = GetParam();
-  const auto t = Torneo::cargar(FIXTURAS / c.nombre);
+  const auto t = Torneo::cargar(prueba::Fixtura(FIXTURAS / c.nombre).ruta());
   ASSERT_EQ(t.has_value(), c.se_lee);
   if (!t) return;
   EXPECT_EQ(t->tipo(), c.tipo);

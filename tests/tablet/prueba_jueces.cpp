@@ -112,7 +112,7 @@ struct ArchivoDeTablets {
 class CargarTablets : public ::testing::TestWithParam<ArchivoDeTablets> {};
 
 TEST_P(CargarTablets, QuedaLoQueSirveYNadaFalla) {
-  const auto registro = jueces::Jueces::cargar(TABLETS / GetParam().archivo);
+  const auto registro = jueces::Jueces::cargar(prueba::Fixtura(TABLETS / GetParam().archivo).ruta());
   EXPECT_EQ(tokens_de(registro->lista()), GetParam().tokens);
   EXPECT_EQ(registro->cuantas(), GetParam().tokens.size());
 }
