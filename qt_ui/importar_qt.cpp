@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -61,7 +62,8 @@ QString que_pasa(Alta alta) {
 QTableWidgetItem* celda(const QString& texto) {
   auto* item = new QTableWidgetItem(texto);
   item->setFlags(Qt::ItemIsEnabled);
-  item->setToolTip(texto);
+  // A tooltip's text is guessed to be rich like a label's: a cell of the file is given as plain text made rich.
+  item->setToolTip(Qt::convertFromPlainText(texto));
   return item;
 }
 

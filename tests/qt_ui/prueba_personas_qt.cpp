@@ -197,6 +197,7 @@ class PruebaPersonas : public QObject {
   void desde_las_opciones_de_la_ventana();
   void importar();
   void importar_y_cancelar();
+  void importar_nombres_con_marcado();
   void importar_sin_elegir_archivo();
   void importar_rechazado_data();
   void importar_rechazado();
@@ -871,6 +872,19 @@ void PruebaPersonas::importar_y_cancelar() {
   QCOMPARE(static_cast<int>(l.registro.size()), 6);
   QVERIFY(!std::filesystem::exists(l.ruta));
   QCOMPARE(d.tabla->rowCount(), 6);
+}
+
+// The rows of a spreadsheet read as written in the preview, cells and tooltips alike.
+void PruebaPersonas::importar_nombres_con_marcado() {
+  const QString marca = mostrado::con_marcado();
+  ::importacion::Plan plan;
+  plan.filas.push_back({Persona(marca.toStdString(), marca.toStdString(), marca.toStdString()), Registro::Alta::entra});
+  plan.entran = 1;
+  importar_qt::DialogoImportar d(nullptr, plan, "<b>lista</b>.csv", true);
+  QCOMPARE(d.filas->item(0, 0)->text(), marca);
+  QCOMPARE(mostrado::de_la_ayuda(d.filas->item(0, 1)->toolTip()), marca);
+  const QStringList malos = mostrado::como_marcado(d, marca) + mostrado::como_marcado(d, QStringLiteral("<b>lista"));
+  QVERIFY2(malos.isEmpty(), qPrintable(malos.join('\n')));
 }
 
 void PruebaPersonas::importar_sin_elegir_archivo() {
