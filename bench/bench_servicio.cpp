@@ -1,21 +1,24 @@
 // The tablet service under load on loopback, always side by side in one run with a bare server of
 // the same stack, since on a small machine a new connection alone costs hundreds of microseconds:
 //   real load  two registered tablets, each polling /estado every 1.2 s and posting a numbered mark
-//              every 200 ms, for 30 s on both servers at once; POST /golpe p99 under 5 ms and
-//              within 1.5 × the bare server's;
+//              every 200 ms: POST /golpe p99 under 5 ms and within 1.1 × the bare server's;
 //   stress     the same while 200 more clients ask /estado without pause, a new connection each:
-//              at least 70 % of the bare server's requests per second, the tablets' p99 within
+//              at least 90 % of the bare server's requests per second, the tablets' p99 within
 //              1.5 ×, no failed request, every mark counted once;
-//   idle       1,000 connections that send nothing: the tablets are never delayed past 100 ms and
-//              the read time limit closes the idle ones.
-// The stress runs in short alternating turns on each server, the idle connections on one server
-// after the other, with pauses between runs for the closed connections to settle. Runs on demand
-// (build/bin/bench_servicio), about two minutes; prints one table and exits 1 when a target is missed.
+//   crowd      the service alone, with and without 4,000 idle connections and 800 slow ones (a byte
+//              a second), each opened again as soon as the read time limit closes it: the tablets'
+//              p99 within 2 × the one without, the program under 100 threads.
+// Real load and stress run in short turns on one server and the other, five each, in alternating
+// order so that what else the machine does weighs on both alike; the median turn is reported.
+// Pauses between runs let closed connections settle. Runs on demand (build/bin/bench_servicio),
+// about four minutes; prints one table and exits 1 when a target is missed.
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -43,16 +46,18 @@ namespace {
 
 using namespace carga;
 
-constexpr auto CARGA_REAL = 30s;
-// The stress lasts this long on each server, in turns with a pause between them.
-constexpr auto ESTRES = 12s;
-constexpr int TURNOS_DE_ESTRES = 4;
+constexpr int TURNOS = 5;
+constexpr auto CARGA_REAL_POR_TURNO = 10s;
+constexpr auto ESTRES_POR_TURNO = 3s;
 constexpr auto ENTRE_TURNOS = 2s;
 constexpr auto ENTRE_GOLPES = 200ms;
 constexpr auto ENTRE_ESTADOS = 1200ms;
 constexpr int CLIENTES_DE_ESTRES = 200;
-constexpr int CONEXIONES_QUIETAS = 1000;
-// The idle connections are watched this long past the service's read time limit.
+constexpr int CONEXIONES_QUIETAS = 4000;
+constexpr int CONEXIONES_LENTAS = 800;
+// Long enough for the read time limit to close the whole crowd, and the crowd to come back, twice.
+constexpr auto CON_LA_MULTITUD = 12s;
+// A connection closed this long after the read time limit was closed late.
 constexpr auto MARGEN_DEL_PLAZO = 2s;
 // Between runs, so that one run's closing connections do not weigh on the next.
 constexpr auto PAUSA = 5s;
@@ -60,7 +65,7 @@ constexpr auto PAUSA = 5s;
 constexpr int INTENTOS = 3;
 const char* const ZONAS[] = {"cabeza", "pecho", "muslo_izq", "abdomen", "salir"};
 
-// On POSIX every connection is a descriptor: both ends of 1,000 idle connections live in this process.
+// On POSIX every connection is a descriptor: both ends of the crowd's connections live in this process.
 void pedir_descriptores() {
 #ifndef _WIN32
   rlimit limite{};
@@ -71,11 +76,25 @@ void pedir_descriptores() {
 #endif
 }
 
+// Threads of this process now; 0 where the system does not tell.
+int hilos_del_proceso() {
+  std::error_code error;
+  int cuantos = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), fin; !error && it != fin; it.increment(error))
+    ++cuantos;
+  return cuantos;
+}
+
 double segundos(Reloj::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double mediana(std::vector<double> valores) {
+  if (valores.empty()) return 0;
+  std::sort(valores.begin(), valores.end());
+  return valores[valores.size() / 2];
+}
 
 struct Medidas {
   std::vector<double> golpes_ms;
-  double peor_ms = 0;  // the slowest request of any kind
   long fallos = 0;
 
   void anotar(const Respuesta& r, bool es_golpe) {
@@ -84,13 +103,12 @@ struct Medidas {
       return;
     }
     if (es_golpe) golpes_ms.push_back(r.ms);
-    peor_ms = std::max(peor_ms, r.ms);
   }
   void sumar(const Medidas& otra) {
     golpes_ms.insert(golpes_ms.end(), otra.golpes_ms.begin(), otra.golpes_ms.end());
-    peor_ms = std::max(peor_ms, otra.peor_ms);
     fallos += otra.fallos;
   }
+  double p99() const { return percentil(golpes_ms, 99); }
 };
 
 // A judge's device: a mark every 200 ms with a number of its own, a look at /estado every 1.2 s.
@@ -144,10 +162,10 @@ class Tablet {
   long long reconocidos_ = 0;
 };
 
-// The two tablets play for `duracion` from `desde` while `ademas` runs on this thread.
+// The two tablets play for `duracion` while `ademas` runs on this thread.
 Medidas con_tablets(
-    std::array<Tablet, 2>& tablets, int puerto, Reloj::duration duracion, const std::function<void()>& ademas = [] {},
-    Reloj::time_point desde = Reloj::now()) {
+    std::array<Tablet, 2>& tablets, int puerto, Reloj::duration duracion, const std::function<void()>& ademas = [] {}) {
+  const auto desde = Reloj::now();
   std::array<Medidas, 2> medidas;
   std::array<std::thread, 2> hilos;
   for (std::size_t i = 0; i < 2; ++i)
@@ -158,21 +176,27 @@ Medidas con_tablets(
   return medidas[0];
 }
 
-// The real load on both servers at once, their tablets sending at the same instants: a few
-// requests a second load neither, and whatever else the machine does then weighs on both alike,
-// which a p99 of 300 samples would otherwise take from a handful of unlucky ones.
-std::pair<Medidas, Medidas> a_la_par(std::array<Tablet, 2>& del_servicio, int puerto_del_servicio,
-                                     std::array<Tablet, 2>& del_desnudo, int puerto_del_desnudo) {
-  const auto desde = Reloj::now() + 100ms;
-  Medidas desnudo;
-  std::thread otro([&] {
-    desnudo = con_tablets(
-        del_desnudo, puerto_del_desnudo, CARGA_REAL, [] {}, desde);
-  });
-  const Medidas servicio = con_tablets(
-      del_servicio, puerto_del_servicio, CARGA_REAL, [] {}, desde);
-  otro.join();
-  return {servicio, desnudo};
+// One server under test: its port and its two tablets.
+struct Banco {
+  int puerto;
+  std::array<Tablet, 2>& tablets;
+};
+
+// `turno` runs TURNOS times on each server, one server after the other, the first of each pair
+// alternating, with a pause after every turn.
+template <class Resultado, class Turno>
+std::pair<std::vector<Resultado>, std::vector<Resultado>> por_turnos(Banco servicio, Banco desnudo, Turno turno) {
+  std::vector<Resultado> del_servicio, del_desnudo;
+  for (int vuelta = 0; vuelta < TURNOS; ++vuelta) {
+    for (int cual = 0; cual < 2; ++cual) {
+      if ((vuelta + cual) % 2 == 0)
+        del_desnudo.push_back(turno(desnudo));
+      else
+        del_servicio.push_back(turno(servicio));
+      std::this_thread::sleep_for(ENTRE_TURNOS);
+    }
+  }
+  return {del_servicio, del_desnudo};
 }
 
 struct Estres {
@@ -183,116 +207,165 @@ struct Estres {
   double por_segundo() const { return segundos > 0 ? static_cast<double>(atendidas) / segundos : 0; }
 };
 
-// One turn of stress on one server, added to `e`.
-void estresar(std::array<Tablet, 2>& tablets, int puerto, Reloj::duration turno, Estres& e) {
+// One turn of stress on one server.
+Estres estresar(Banco banco) {
+  Estres e;
   std::atomic<long long> atendidas{0};
   std::atomic<long> fallos{0};
-  e.tablets.sumar(con_tablets(tablets, puerto, turno, [&] {
+  e.tablets = con_tablets(banco.tablets, banco.puerto, ESTRES_POR_TURNO, [&] {
     const auto inicio = Reloj::now();
-    const auto fin = inicio + turno;
+    const auto fin = inicio + ESTRES_POR_TURNO;
     std::vector<std::thread> clientes;
     for (int i = 0; i < CLIENTES_DE_ESTRES; ++i)
       clientes.emplace_back([&, i] {
         asio::io_context contexto;
-        const std::string peticion = pedido("GET", "/estado", tablets[i % 2].token());
+        const std::string peticion = pedido("GET", "/estado", banco.tablets[i % 2].token());
         while (Reloj::now() < fin) {
-          if (pedir(contexto, puerto, peticion).estado == 200)
+          if (pedir(contexto, banco.puerto, peticion).estado == 200)
             ++atendidas;
           else
             ++fallos;
         }
       });
     for (auto& cliente : clientes) cliente.join();
-    e.segundos += segundos(Reloj::now() - inicio);
-  }));
-  e.atendidas += atendidas;
-  e.fallos += fallos;
+    e.segundos = segundos(Reloj::now() - inicio);
+  });
+  e.atendidas = atendidas;
+  e.fallos = fallos;
+  return e;
 }
 
-// The stress in short turns on one server and the other, in alternating order, so that what
-// else the machine does in the meantime weighs on both alike.
-std::pair<Estres, Estres> estres_por_turnos(std::array<Tablet, 2>& del_servicio, int puerto_del_servicio,
-                                            std::array<Tablet, 2>& del_desnudo, int puerto_del_desnudo) {
-  Estres servicio, desnudo;
-  for (int turno = 0; turno < TURNOS_DE_ESTRES; ++turno) {
-    for (int cual = 0; cual < 2; ++cual) {
-      if ((turno + cual) % 2 == 0)
-        estresar(del_desnudo, puerto_del_desnudo, ESTRES / TURNOS_DE_ESTRES, desnudo);
-      else
-        estresar(del_servicio, puerto_del_servicio, ESTRES / TURNOS_DE_ESTRES, servicio);
-      std::this_thread::sleep_for(ENTRE_TURNOS);
-    }
-  }
-  return {servicio, desnudo};
-}
-
-struct Reposo {
-  Medidas tablets;
-  int abiertas = 0;
-  int cerradas = 0;  // by the server, within its read time limit and the margin
-  double primer_cierre_s = 0, ultimo_cierre_s = 0;
-};
-
-// Connections that send nothing, each watched until the server closes it.
-class Quietas {
+// Connections that hold the service's door open as an attacker would: the idle ones send nothing,
+// the slow ones one byte of a request a second; each one the server closes is opened again at once.
+// Runs on the thread that calls `sostener`.
+class Multitud {
  public:
-  explicit Quietas(int puerto) {
-    for (int i = 0; i < CONEXIONES_QUIETAS; ++i) {
-      auto q = std::make_unique<Quieta>(contexto_);
+  Multitud(int puerto, int quietas, int lentas) : destino_(asio::ip::address_v4::loopback(), puerto) {
+    for (int i = 0; i < quietas + lentas; ++i) {
+      miembros_.push_back(std::make_unique<Miembro>(contexto_, i >= quietas));
+      Miembro& m = *miembros_.back();
+      m.desde = Reloj::now();
       boost::system::error_code error;
-      q->socket.connect({asio::ip::address_v4::loopback(), static_cast<unsigned short>(puerto)}, error);
-      if (error) continue;
-      q->abierta = Reloj::now();
-      vigilar(*q);
-      quietas_.push_back(std::move(q));
+      m.socket.connect(destino_, error);
+      if (!error) abierta(m);
     }
   }
-  int abiertas() const { return static_cast<int>(quietas_.size()); }
-  void esperar(Reloj::duration cuanto) { contexto_.run_for(cuanto); }
-  std::vector<double> cierres_s() const {
-    std::vector<double> cierres;
-    for (const auto& q : quietas_)
-      if (q->cerrada_s) cierres.push_back(*q->cerrada_s);
-    return cierres;
+  ~Multitud() {
+    sostenida_ = false;
+    for (auto& m : miembros_) {
+      boost::system::error_code ignorado;
+      m->socket.close(ignorado);
+    }
+    contexto_.restart();
+    contexto_.poll();
   }
+
+  int abiertas() const { return abiertas_; }
+  // Keeps the crowd for `cuanto`, noting every 100 ms how many connections are open and the threads.
+  void sostener(Reloj::duration cuanto) {
+    sostenida_ = true;
+    gotear();
+    mirar();
+    contexto_.restart();
+    contexto_.run_for(cuanto);
+    sostenida_ = false;
+    goteo_.cancel();
+    vistazo_.cancel();
+    contexto_.restart();
+    contexto_.poll();
+  }
+  int menos_abiertas() const {
+    return abiertas_vistas_.empty() ? 0 : *std::min_element(abiertas_vistas_.begin(), abiertas_vistas_.end());
+  }
+  double abiertas_de_media() const {
+    if (abiertas_vistas_.empty()) return 0;
+    double suma = 0;
+    for (const int n : abiertas_vistas_) suma += n;
+    return suma / static_cast<double>(abiertas_vistas_.size());
+  }
+  int mas_hilos() const { return mas_hilos_; }
+  // How long each connection the server closed had lived, in seconds.
+  const std::vector<double>& vidas_s() const { return vidas_s_; }
 
  private:
-  struct Quieta {
-    explicit Quieta(asio::io_context& contexto) : socket(contexto) {}
+  struct Miembro {
+    Miembro(asio::io_context& contexto, bool es_lenta) : socket(contexto), lenta(es_lenta) {}
     tcp::socket socket;
-    Reloj::time_point abierta;
-    std::optional<double> cerrada_s;
+    bool lenta;
+    bool abierta = false;
+    Reloj::time_point desde;  // when its connect began
+    std::size_t enviados = 0;
     std::array<char, 256> trozo;
   };
-  void vigilar(Quieta& q) {
-    q.socket.async_read_some(asio::buffer(q.trozo), [this, &q](boost::system::error_code error, std::size_t) {
-      if (!error) return vigilar(q);
+
+  void abierta(Miembro& m) {
+    m.abierta = true;
+    m.enviados = 0;
+    ++abiertas_;
+    vigilar(m);
+  }
+
+  void vigilar(Miembro& m) {
+    m.socket.async_read_some(asio::buffer(m.trozo), [this, &m](boost::system::error_code error, std::size_t) {
       if (error == asio::error::operation_aborted) return;
-      q.cerrada_s = segundos(Reloj::now() - q.abierta);
-      boost::system::error_code ignorado;
-      q.socket.close(ignorado);
+      if (!error) return vigilar(m);
+      cerrada(m);
+    });
+  }
+
+  void cerrada(Miembro& m) {
+    m.abierta = false;
+    --abiertas_;
+    vidas_s_.push_back(segundos(Reloj::now() - m.desde));
+    boost::system::error_code ignorado;
+    m.socket.close(ignorado);
+    if (!sostenida_) return;
+    // Its life is counted from before the connect: never shorter than what the server gave it.
+    m.desde = Reloj::now();
+    m.socket.async_connect(destino_, [this, &m](boost::system::error_code error) {
+      if (!error) abierta(m);
+    });
+  }
+
+  // A slow connection sends its next byte once a second; the crowd's slow ones take turns over the second.
+  void gotear() {
+    static const std::string PETICION = "GET /estado HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ";
+    constexpr int PASOS = 100;
+    goteo_.expires_after(1000ms / PASOS);
+    goteo_.async_wait([this](boost::system::error_code error) {
+      if (error || !sostenida_) return;
+      for (std::size_t i = paso_ % PASOS; i < miembros_.size(); i += PASOS) {
+        Miembro& m = *miembros_[i];
+        if (!m.lenta || !m.abierta) continue;
+        boost::system::error_code ignorado;
+        m.socket.write_some(asio::buffer(&PETICION[m.enviados++ % PETICION.size()], 1), ignorado);
+      }
+      ++paso_;
+      gotear();
+    });
+  }
+
+  void mirar() {
+    vistazo_.expires_after(100ms);
+    vistazo_.async_wait([this](boost::system::error_code error) {
+      if (error || !sostenida_) return;
+      abiertas_vistas_.push_back(abiertas_);
+      mas_hilos_ = std::max(mas_hilos_, hilos_del_proceso());
+      mirar();
     });
   }
 
   asio::io_context contexto_{1};
-  std::vector<std::unique_ptr<Quieta>> quietas_;
+  tcp::endpoint destino_;
+  std::vector<std::unique_ptr<Miembro>> miembros_;
+  asio::steady_timer goteo_{contexto_}, vistazo_{contexto_};
+  std::size_t paso_ = 0;
+  bool sostenida_ = false;
+  int abiertas_ = 0;
+  std::vector<int> abiertas_vistas_;
+  int mas_hilos_ = 0;
+  std::vector<double> vidas_s_;
 };
-
-// The tablets play while the idle connections are held open, until past the read time limit.
-Reposo reposar(std::array<Tablet, 2>& tablets, int puerto) {
-  Reposo r;
-  Quietas quietas(puerto);
-  r.abiertas = quietas.abiertas();
-  const auto vigilancia = std::chrono::seconds(servidor::SEGUNDOS_POR_PETICION) + MARGEN_DEL_PLAZO;
-  r.tablets = con_tablets(tablets, puerto, vigilancia, [&] { quietas.esperar(vigilancia); });
-  const auto cierres = quietas.cierres_s();
-  r.cerradas = static_cast<int>(cierres.size());
-  if (!cierres.empty()) {
-    r.primer_cierre_s = *std::min_element(cierres.begin(), cierres.end());
-    r.ultimo_cierre_s = *std::max_element(cierres.begin(), cierres.end());
-  }
-  return r;
-}
 
 // Marks the table holds from these tablets, void or not.
 long long contados(mesa::Mesa& la_mesa, const std::array<Tablet, 2>& tablets) {
@@ -352,7 +425,7 @@ void fila(const std::string& medida, const std::string& servicio, const std::str
     return texto;
   };
   std::string linea =
-      rellenar(medida, 44) + rellenar(servicio, 20) + rellenar(desnudo, 14) + rellenar(razon, 8) + rellenar(meta, 22);
+      rellenar(medida, 48) + rellenar(servicio, 20) + rellenar(desnudo, 16) + rellenar(razon, 8) + rellenar(meta, 22);
   if (cumple) {
     linea += *cumple ? "sí" : "NO";
     todo_bien = todo_bien && *cumple;
@@ -369,6 +442,12 @@ std::string cifra(double valor, int decimales = 2) {
 
 std::string razon(double servicio, double desnudo) { return desnudo > 0 ? cifra(servicio / desnudo) : "-"; }
 
+void por_turno(const char* servidor, const std::vector<double>& valores, int decimales) {
+  std::string texto = std::string("  turnos, ") + servidor + ":";
+  for (const double v : valores) texto += " " + cifra(v, decimales);
+  std::printf("%s\n", texto.c_str());
+}
+
 void descansar() { std::this_thread::sleep_for(PAUSA); }
 
 }  // namespace
@@ -380,54 +459,88 @@ int main() {
   std::array<Tablet, 2> del_servicio = {Tablet("r", servicio.vincular("rojo"), 0ms),
                                         Tablet("a", servicio.vincular("azul"), ENTRE_GOLPES / 2)};
   std::array<Tablet, 2> del_desnudo = {Tablet("r", "token-rojo", 0ms), Tablet("a", "token-azul", ENTRE_GOLPES / 2)};
-  std::printf("Servicio de tablets frente a un servidor desnudo, en 127.0.0.1, %u hilos de máquina\n\n",
+  const Banco banco_servicio{servicio.puerto(), del_servicio}, banco_desnudo{desnudo.puerto(), del_desnudo};
+  std::printf("Servicio de tablets frente a un servidor desnudo, en 127.0.0.1, %u hilos de máquina\n",
               std::thread::hardware_concurrency());
+  std::printf("Carga real y estrés: mediana de %d turnos alternos por servidor\n\n", TURNOS);
   fila("medida", "servicio", "desnudo", "razón", "meta", std::nullopt);
 
-  const auto [real_s, real_d] = a_la_par(del_servicio, servicio.puerto(), del_desnudo, desnudo.puerto());
-  const double p99_real_s = percentil(real_s.golpes_ms, 99), p99_real_d = percentil(real_d.golpes_ms, 99);
-  fila("carga real: POST /golpe, muestras", std::to_string(real_s.golpes_ms.size()),
-       std::to_string(real_d.golpes_ms.size()));
-  fila("carga real: POST /golpe p50 (ms)", cifra(percentil(real_s.golpes_ms, 50), 3),
-       cifra(percentil(real_d.golpes_ms, 50), 3),
-       razon(percentil(real_s.golpes_ms, 50), percentil(real_d.golpes_ms, 50)));
-  fila("carga real: POST /golpe p99 (ms)", cifra(p99_real_s, 3), cifra(p99_real_d, 3), razon(p99_real_s, p99_real_d),
-       "< 5 ms y ≤ 1.5×", p99_real_s < 5.0 && p99_real_s <= 1.5 * p99_real_d);
-  fila("carga real: peticiones fallidas", std::to_string(real_s.fallos), std::to_string(real_d.fallos), "", "0",
-       real_s.fallos == 0);
+  const auto [real_s, real_d] = por_turnos<Medidas>(banco_servicio, banco_desnudo, [](Banco banco) {
+    return con_tablets(banco.tablets, banco.puerto, CARGA_REAL_POR_TURNO);
+  });
+  const auto p99_por_turno = [](const std::vector<Medidas>& turnos) {
+    std::vector<double> p99;
+    for (const auto& t : turnos) p99.push_back(t.p99());
+    return p99;
+  };
+  const double p99_real_s = mediana(p99_por_turno(real_s)), p99_real_d = mediana(p99_por_turno(real_d));
+  long fallos_real_s = 0;
+  for (const auto& t : real_s) fallos_real_s += t.fallos;
+  fila("carga real: POST /golpe p99 (ms), mediana", cifra(p99_real_s, 3), cifra(p99_real_d, 3),
+       razon(p99_real_s, p99_real_d), "< 5 ms y ≤ 1.1×", p99_real_s < 5.0 && p99_real_s <= 1.1 * p99_real_d);
+  por_turno("servicio", p99_por_turno(real_s), 3);
+  por_turno("desnudo", p99_por_turno(real_d), 3);
+  fila("carga real: peticiones fallidas", std::to_string(fallos_real_s), "", "", "0", fallos_real_s == 0);
   descansar();
 
-  const auto [estres_s, estres_d] = estres_por_turnos(del_servicio, servicio.puerto(), del_desnudo, desnudo.puerto());
-  const double p99_estres_s = percentil(estres_s.tablets.golpes_ms, 99);
-  const double p99_estres_d = percentil(estres_d.tablets.golpes_ms, 99);
-  fila("estrés: peticiones/s de los 200 clientes", cifra(estres_s.por_segundo(), 0), cifra(estres_d.por_segundo(), 0),
-       razon(estres_s.por_segundo(), estres_d.por_segundo()), "≥ 0.70",
-       estres_s.por_segundo() >= 0.7 * estres_d.por_segundo());
-  fila("estrés: tablets, POST /golpe p50 (ms)", cifra(percentil(estres_s.tablets.golpes_ms, 50), 3),
-       cifra(percentil(estres_d.tablets.golpes_ms, 50), 3));
-  fila("estrés: tablets, POST /golpe p99 (ms)", cifra(p99_estres_s, 3), cifra(p99_estres_d, 3),
-       razon(p99_estres_s, p99_estres_d), "≤ 1.5×", p99_estres_s <= 1.5 * p99_estres_d);
-  const long fallos_s = estres_s.fallos + estres_s.tablets.fallos, fallos_d = estres_d.fallos + estres_d.tablets.fallos;
-  fila("estrés: peticiones fallidas", std::to_string(fallos_s), std::to_string(fallos_d), "", "0", fallos_s == 0);
+  const auto [estres_s, estres_d] = por_turnos<Estres>(banco_servicio, banco_desnudo, estresar);
+  const auto por_segundo = [](const std::vector<Estres>& turnos) {
+    std::vector<double> valores;
+    for (const auto& t : turnos) valores.push_back(t.por_segundo());
+    return valores;
+  };
+  const double rps_s = mediana(por_segundo(estres_s)), rps_d = mediana(por_segundo(estres_d));
+  fila("estrés: peticiones/s de los 200, mediana", cifra(rps_s, 0), cifra(rps_d, 0), razon(rps_s, rps_d), "≥ 0.90",
+       rps_s >= 0.9 * rps_d);
+  por_turno("servicio", por_segundo(estres_s), 0);
+  por_turno("desnudo", por_segundo(estres_d), 0);
+  Medidas tablets_s, tablets_d;
+  long fallos_s = 0;
+  for (const auto& t : estres_s) {
+    tablets_s.sumar(t.tablets);
+    fallos_s += t.fallos + t.tablets.fallos;
+  }
+  for (const auto& t : estres_d) tablets_d.sumar(t.tablets);
+  fila("estrés: tablets, POST /golpe p99 (ms)", cifra(tablets_s.p99(), 3), cifra(tablets_d.p99(), 3),
+       razon(tablets_s.p99(), tablets_d.p99()), "≤ 1.5×", tablets_s.p99() <= 1.5 * tablets_d.p99());
+  fila("estrés: peticiones fallidas", std::to_string(fallos_s), "", "", "0", fallos_s == 0);
   const long long en_la_mesa = contados(servicio.mesa(), del_servicio), enviados = reconocidos(del_servicio);
   fila("golpes en la mesa / golpes reconocidos", std::to_string(en_la_mesa) + " / " + std::to_string(enviados), "", "",
        "cada uno una vez", en_la_mesa == enviados);
   descansar();
 
-  const Reposo reposo_d = reposar(del_desnudo, desnudo.puerto());
+  std::printf("\nMultitud de %d conexiones quietas y %d lentas, solo en el servicio\n\n", CONEXIONES_QUIETAS,
+              CONEXIONES_LENTAS);
+  fila("medida", "con la multitud", "sin ella", "razón", "meta", std::nullopt);
+  const Medidas sin_ella = con_tablets(del_servicio, servicio.puerto(), CON_LA_MULTITUD);
   descansar();
-  const Reposo reposo_s = reposar(del_servicio, servicio.puerto());
-  fila("reposo: conexiones quietas abiertas", std::to_string(reposo_s.abiertas), std::to_string(reposo_d.abiertas), "",
-       std::to_string(CONEXIONES_QUIETAS), reposo_s.abiertas == CONEXIONES_QUIETAS);
-  fila("reposo: tablets, la petición más lenta (ms)", cifra(reposo_s.tablets.peor_ms, 3),
-       cifra(reposo_d.tablets.peor_ms, 3), razon(reposo_s.tablets.peor_ms, reposo_d.tablets.peor_ms), "< 100 ms",
-       reposo_s.tablets.peor_ms < 100.0 && reposo_s.tablets.fallos == 0);
-  const auto cierres = [](const Reposo& r) {
-    return std::to_string(r.cerradas) +
-           (r.cerradas ? " a " + cifra(r.primer_cierre_s, 1) + "-" + cifra(r.ultimo_cierre_s, 1) + " s" : "");
-  };
-  fila("reposo: cerradas por el servidor", cierres(reposo_s), cierres(reposo_d), "",
-       "todas, a " + std::to_string(servidor::SEGUNDOS_POR_PETICION) + " s", reposo_s.cerradas == reposo_s.abiertas);
+  Multitud multitud(servicio.puerto(), CONEXIONES_QUIETAS, CONEXIONES_LENTAS);
+  const int abiertas = multitud.abiertas();
+  const int multitud_entera = CONEXIONES_QUIETAS + CONEXIONES_LENTAS;
+  const Medidas con_ella =
+      con_tablets(del_servicio, servicio.puerto(), CON_LA_MULTITUD, [&] { multitud.sostener(CON_LA_MULTITUD); });
+  fila("multitud: tablets, POST /golpe p99 (ms)", cifra(con_ella.p99(), 3), cifra(sin_ella.p99(), 3),
+       razon(con_ella.p99(), sin_ella.p99()), "≤ 2×", con_ella.p99() <= 2 * sin_ella.p99());
+  fila("multitud: peticiones fallidas", std::to_string(con_ella.fallos), std::to_string(sin_ella.fallos), "", "0",
+       con_ella.fallos == 0);
+  // Each time the read time limit closes the whole crowd at once, it takes a moment to come back.
+  fila("multitud: abiertas de media / lo menos",
+       cifra(multitud.abiertas_de_media(), 0) + " / " + std::to_string(multitud.menos_abiertas()), "", "",
+       "≥ 95 % de " + std::to_string(multitud_entera),
+       abiertas == multitud_entera && multitud.abiertas_de_media() >= 0.95 * multitud_entera);
+  fila("multitud: hilos del programa, lo más", std::to_string(multitud.mas_hilos()), "", "", "< 100",
+       multitud.mas_hilos() > 0 && multitud.mas_hilos() < 100);
+  const auto& vidas = multitud.vidas_s();
+  const double plazo_s = servidor::SEGUNDOS_POR_PETICION;
+  const bool a_su_tiempo = !vidas.empty() && std::all_of(vidas.begin(), vidas.end(), [&](double vida) {
+    return vida >= plazo_s && vida <= plazo_s + segundos(MARGEN_DEL_PLAZO);
+  });
+  fila("multitud: cerradas por el servidor",
+       std::to_string(vidas.size()) + (vidas.empty()
+                                           ? ""
+                                           : " a " + cifra(*std::min_element(vidas.begin(), vidas.end()), 1) + "-" +
+                                                 cifra(*std::max_element(vidas.begin(), vidas.end()), 1) + " s"),
+       "", "", "a " + cifra(plazo_s, 0) + " s", a_su_tiempo);
   const long long al_final = contados(servicio.mesa(), del_servicio);
   fila("golpes en la mesa / reconocidos, al final",
        std::to_string(al_final) + " / " + std::to_string(reconocidos(del_servicio)), "", "", "cada uno una vez",

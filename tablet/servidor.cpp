@@ -1,20 +1,20 @@
 #include "tablet/servidor.h"
 
-#include <array>
-#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstdlib>
-#include <future>
-#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>  // g++ 12 needs it before Asio's headers
+#include <vector>
 
+#include "tablet/conexion.h"
 #include "tablet/protocolo.h"
 #include "tablet/red.h"
 
@@ -34,199 +34,61 @@ std::string direccion_de_alta(const std::string& clave, const std::string& ip, i
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
+using boost::system::error_code;
 using tcp = asio::ip::tcp;
-using Reloj = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr std::size_t MAX_BYTES_CABECERA = 8192;
-constexpr auto PLAZO = std::chrono::seconds(SEGUNDOS_POR_PETICION);
-// How long a closing connection keeps draining what the client still sends.
-constexpr auto PLAZO_DE_CIERRE = 1s;
-constexpr auto VISTAZO = 100ms;
-
-// A blocking-looking stream over a non-blocking socket with a deadline, so that a client that
-// sends or takes nothing cannot hold a thread longer than the deadline. Beast reads and writes it
-// synchronously.
-class FlujoConPlazo {
- public:
-  explicit FlujoConPlazo(tcp::socket& socket) : socket_(socket) {}
-
-  void plazo(Reloj::duration cuanto) { limite_ = Reloj::now() + cuanto; }
-
-  template <class Buffers>
-  std::size_t read_some(const Buffers& buffers, beast::error_code& error) {
-    return con_plazo(red::Espera::lectura, error, [&] { return socket_.read_some(buffers, error); });
-  }
-  template <class Buffers>
-  std::size_t write_some(const Buffers& buffers, beast::error_code& error) {
-    return con_plazo(red::Espera::escritura, error, [&] { return socket_.write_some(buffers, error); });
-  }
-  template <class Buffers>
-  std::size_t read_some(const Buffers& buffers) {
-    beast::error_code error;
-    const std::size_t n = read_some(buffers, error);
-    if (error) throw beast::system_error(error);
-    return n;
-  }
-  template <class Buffers>
-  std::size_t write_some(const Buffers& buffers) {
-    beast::error_code error;
-    const std::size_t n = write_some(buffers, error);
-    if (error) throw beast::system_error(error);
-    return n;
-  }
-
- private:
-  template <class Paso>
-  std::size_t con_plazo(red::Espera espera, beast::error_code& error, Paso paso) {
-    for (;;) {
-      const std::size_t n = paso();
-      if (error != asio::error::would_block && error != asio::error::try_again) return n;
-      const auto queda = std::chrono::ceil<std::chrono::milliseconds>(limite_ - Reloj::now());
-      if (queda <= 0ms) {
-        error = asio::error::timed_out;
-        return 0;
-      }
-      error = red::esperar(socket_.native_handle(), espera, queda);
-      if (error && error != asio::error::timed_out) return 0;
-    }
-  }
-
-  tcp::socket& socket_;
-  Reloj::time_point limite_ = Reloj::now() + PLAZO;
-};
-
-bool es_fallo_del_mensaje(const beast::error_code& error) {
-  // A malformed request gets an answer; a client that went away or stalled does not.
-  return error.category() == http::make_error_code(http::error::bad_target).category() &&
-         error != http::error::end_of_stream && error != http::error::partial_message;
-}
-
-void enviar(FlujoConPlazo& flujo, Respuesta respuesta, bool solo_cabecera) {
-  http::response<http::string_body> mensaje{static_cast<http::status>(respuesta.estado), 10};
-  for (const auto& [nombre, valor] : respuesta.cabeceras) mensaje.set(nombre, valor);
-  mensaje.body() = std::move(respuesta.cuerpo);
-  http::response_serializer<http::string_body> serializador{mensaje};
-  beast::error_code error;
-  flujo.plazo(PLAZO);
-  if (solo_cabecera)
-    http::write_header(flujo, serializador, error);
-  else
-    http::write(flujo, serializador, error);
-}
-
-// Bytes the client still sends are read and dropped for a moment: closing with unread bytes
-// would reset the connection and could destroy the answer before the client reads it.
-void cerrar_con_calma(tcp::socket& socket, FlujoConPlazo& flujo) {
-  beast::error_code error;
-  socket.shutdown(tcp::socket::shutdown_send, error);
-  if (error) return;
-  flujo.plazo(PLAZO_DE_CIERRE);
-  std::array<char, 4096> descarte;
-  while (!error) flujo.read_some(asio::buffer(descarte), error);
-}
-
-void atender(Servidor::Estado& estado, tcp::socket& socket) {
-  beast::error_code error;
-  socket.non_blocking(true, error);
-  if (error) return;
-  FlujoConPlazo flujo(socket);
-  // The buffer never holds more than a full header and the largest body accepted.
-  beast::flat_buffer entrada(MAX_BYTES_CABECERA + MAX_BYTES_PETICION);
-  http::request_parser<http::string_body> lector;
-  lector.header_limit(MAX_BYTES_CABECERA);
-  // The body is read below only when its declared length is acceptable.
-  lector.body_limit(std::numeric_limits<std::uint64_t>::max());
-  flujo.plazo(PLAZO);
-  http::read_header(flujo, entrada, lector, error);
-  if (error) {
-    if (es_fallo_del_mensaje(error)) enviar(flujo, peticion_ilegible(), false);
-    cerrar_con_calma(socket, flujo);
-    return;
-  }
-  const auto& peticion = lector.get();
-  const auto largo = lector.content_length();
-  const bool con_cuerpo = peticion.method() == http::verb::post && !lector.chunked() && largo && *largo >= 1 &&
-                          *largo <= MAX_BYTES_PETICION;
-  if (con_cuerpo) {
-    if (beast::iequals(peticion[http::field::expect], "100-continue")) {
-      // Clients such as curl wait a second for this before sending a large body.
-      http::response<http::empty_body> sigue{http::status::continue_, 11};
-      http::write(flujo, sigue, error);
-      if (error) return;
-    }
-    http::read(flujo, entrada, lector, error);
-    if (error == http::error::partial_message) {
-      // The client ended before its declared length: it waits for the protocol's answer to that.
-      enviar(flujo, peticion_ilegible(), false);
-      cerrar_con_calma(socket, flujo);
-      return;
-    }
-    if (error) return;  // stalled or gone: nobody to answer
-  }
-  const auto texto = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
-  Cabeceras cabeceras;
-  for (const auto& campo : peticion) cabeceras.emplace_back(texto(campo.name_string()), texto(campo.value()));
-  const std::string_view cuerpo = con_cuerpo ? std::string_view(peticion.body()) : std::string_view();
-  enviar(flujo, estado.responder(texto(peticion.method_string()), texto(peticion.target()), cabeceras, cuerpo),
-         peticion.method() == http::verb::head);
-  cerrar_con_calma(socket, flujo);
-}
+// Threads that accept, read requests and write answers for every connection at once.
+constexpr int HILOS_DE_LA_RED = 2;
+// How long switching off waits for the requests being answered.
+constexpr auto PLAZO_DE_APAGADO = 2s;
+constexpr auto PAUSA_SIN_DESCRIPTORES = 10ms;
 
 }  // namespace
 
 struct Servidor::Escucha {
-  asio::io_context contexto{1};
-  tcp::acceptor aceptador{contexto};
-  std::atomic<bool> parar{false};
-  std::promise<void> terminado;
+  explicit Escucha(std::shared_ptr<Estado> estado) : bucle{contexto, std::move(estado), std::make_shared<EnCurso>()} {}
+
+  // Shared with the request threads, which hand their answers back to it.
+  std::shared_ptr<asio::io_context> contexto = std::make_shared<asio::io_context>(HILOS_DE_LA_RED);
+  // The loop runs until it is stopped, also while every request is away on its thread.
+  asio::executor_work_guard<asio::io_context::executor_type> sin_parar{contexto->get_executor()};
+  tcp::acceptor aceptador{asio::make_strand(*contexto)};
+  asio::steady_timer pausa{aceptador.get_executor()};
+  Bucle bucle;
+  std::vector<std::thread> hilos;
+
+  void aceptar() {
+    aceptador.async_accept(asio::make_strand(*contexto), [this](error_code error, tcp::socket socket) {
+      if (error == asio::error::operation_aborted || !aceptador.is_open()) return;
+      if (error) {
+        // Out of descriptors or memory: let some connections end before trying again.
+        pausa.expires_after(PAUSA_SIN_DESCRIPTORES);
+        pausa.async_wait([this](error_code espera) {
+          if (!espera) aceptar();
+        });
+        return;
+      }
+      aceptar();
+      atender(std::move(socket), bucle);
+    });
+  }
+
+  void correr() {
+    for (;;) {
+      try {
+        contexto->run();
+        return;
+      } catch (...) {
+        // One connection failed beyond its own handling (out of memory): the others go on.
+      }
+    }
+  }
 };
 
 namespace {
 
-void lanzar(const std::shared_ptr<Servidor::Escucha>& escucha, const std::shared_ptr<Servidor::Estado>& estado,
-            std::shared_ptr<tcp::socket> socket) {
-  try {
-    // The thread holds what it uses, so nothing it touches goes away before it ends.
-    std::thread([escucha, estado, socket] {
-      try {
-        atender(*estado, *socket);
-      } catch (...) {
-        // Nothing left to tell this client; the service goes on.
-      }
-      beast::error_code ignorado;
-      socket->close(ignorado);
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: this one connection is closed, the service goes on.
-    beast::error_code ignorado;
-    socket->close(ignorado);
-  }
-}
-
-void bucle(const std::shared_ptr<Servidor::Escucha>& escucha, const std::shared_ptr<Servidor::Estado>& estado) {
-  while (!escucha->parar) {
-    beast::error_code error = red::esperar(escucha->aceptador.native_handle(), red::Espera::lectura, VISTAZO);
-    if (error == asio::error::timed_out) continue;
-    if (!error) {
-      auto socket = std::make_shared<tcp::socket>(escucha->contexto);
-      escucha->aceptador.accept(*socket, error);
-      if (!error) {
-        lanzar(escucha, estado, std::move(socket));
-        continue;
-      }
-      if (error == asio::error::would_block || error == asio::error::try_again) continue;
-    }
-    // Out of descriptors or memory: let some connections end before trying again.
-    std::this_thread::sleep_for(10ms);
-  }
-  beast::error_code ignorado;
-  escucha->aceptador.close(ignorado);
-}
-
-[[noreturn]] void fallar(const beast::error_code& error, const std::string& donde) {
+[[noreturn]] void fallar(const error_code& error, const std::string& donde) {
   throw std::system_error(std::error_code(error.value(), std::system_category()), donde);
 }
 
@@ -244,9 +106,9 @@ void Servidor::encender() {
   if (escucha_) return;
   static std::once_flag una_vez;
   std::call_once(una_vez, red::subir_limite_de_conexiones);
-  auto escucha = std::make_shared<Escucha>();
+  auto escucha = std::make_unique<Escucha>(estado_);
   const std::string donde = estado_->host + ":" + std::to_string(estado_->puerto);
-  beast::error_code error;
+  error_code error;
   const auto direccion = asio::ip::make_address_v4(estado_->host, error);
   if (error) fallar(error, donde);
   auto& aceptador = escucha->aceptador;
@@ -254,23 +116,28 @@ void Servidor::encender() {
   if (!error) red::preparar_escucha(aceptador, error);
   if (!error) aceptador.bind(tcp::endpoint(direccion, static_cast<unsigned short>(estado_->puerto)), error);
   if (!error) aceptador.listen(asio::socket_base::max_listen_connections, error);
-  if (!error) aceptador.non_blocking(true, error);
   if (error) fallar(error, donde);
   const auto local = aceptador.local_endpoint(error);
   if (error) fallar(error, donde);
   estado_->puerto = local.port();
-  std::thread([escucha, estado = estado_] {
-    bucle(escucha, estado);
-    escucha->terminado.set_value();
-  }).detach();
+  escucha->aceptar();
+  for (int i = 0; i < HILOS_DE_LA_RED; ++i) escucha->hilos.emplace_back([&escucha = *escucha] { escucha.correr(); });
   escucha_ = std::move(escucha);
 }
 
 void Servidor::apagar() {
   estado_->cerrar_alta();
   if (!escucha_) return;
-  escucha_->parar = true;
-  escucha_->terminado.get_future().wait_for(5s);
+  auto& escucha = *escucha_;
+  asio::post(escucha.aceptador.get_executor(), [&escucha] {
+    error_code ignorado;
+    escucha.aceptador.close(ignorado);
+    escucha.pausa.cancel();
+  });
+  // Answers being computed or written are let finish; connections still being read are dropped.
+  escucha.bucle.en_curso->cerrar_y_esperar(PLAZO_DE_APAGADO);
+  escucha.contexto->stop();
+  for (auto& hilo : escucha.hilos) hilo.join();
   escucha_.reset();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP service through which the judges' tablets and phones take part: the judge page,
-// registration by one-time code, marks, undo and the state snapshot. Each request runs on a
-// thread of its own; no thread of the service keeps the program alive.
+// registration by one-time code, marks, undo and the state snapshot. Connections are read and
+// written on the service's own loop, so an idle or slow one costs no thread; each request read
+// whole is answered on a thread of its own.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -55,7 +56,8 @@ class Servidor {
   bool encendido() const;
   // Binds (host, puerto) and serves; throws std::system_error when the port cannot be bound.
   void encender();
-  // Closes the registration window and stops the accept loop, waiting for it.
+  // Closes the registration window and stops listening. Requests being answered are let finish
+  // (for a short while at most); connections still sending their request are dropped.
   void apagar();
   // The configured port; once on, the port actually bound.
   int puerto() const;
@@ -95,7 +97,7 @@ class Servidor {
 
  private:
   std::shared_ptr<Estado> estado_;
-  std::shared_ptr<Escucha> escucha_;  // present while the service is on
+  std::unique_ptr<Escucha> escucha_;  // present while the service is on
 };
 
 }  // namespace servidor

@@ -2,11 +2,13 @@
 // its standard input and output, with the judges' requests over HTTP.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/json.h"
@@ -269,6 +271,45 @@ TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
   EXPECT_GE(visto.get<double>(), 0.0);
   EXPECT_LT(visto.get<double>(), 30.0);
   EXPECT_DOUBLE_EQ(visto.get<double>(), std::round(visto.get<double>() * 10.0) / 10.0) << "one decimal";
+}
+
+// The program ends while judges' requests are being served. Under the sanitizers, a request that
+// touched the zone table (or anything else) after the end of main would be a report on standard error.
+TEST(MesaSinPantalla, TerminaLimpioConPeticionesEnCurso) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0"});
+  const int puerto = arrancado(mesa);
+  ASSERT_GT(puerto, 0);
+  const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
+  mesa.orden(R"({"op":"arrancar"})");
+
+  std::atomic<int> contestadas{0};
+  std::vector<std::thread> tablets;
+  for (int i = 0; i < 12; ++i)
+    tablets.emplace_back([&, i] {
+      // Each kind of request reads the zone table: the value of a mark, the drawing, the page, the seal.
+      const auto hasta = std::chrono::steady_clock::now() + 20s;
+      for (int n = 0; std::chrono::steady_clock::now() < hasta; ++n) {
+        try {
+          const Json golpe = {{"zona", n % 2 ? "cabeza" : "salir"},
+                              {"id", std::to_string(i) + "-" + std::to_string(n)}};
+          const int estado = n % 4 == 0   ? cliente::pedir(puerto, "POST", "/golpe", token, golpe.dump()).estado
+                             : n % 4 == 1 ? cliente::pedir(puerto, "GET", "/zonas", token).estado
+                             : n % 4 == 2 ? cliente::pedir(puerto, "GET", "/").estado
+                                          : cliente::pedir(puerto, "GET", "/estado", token).estado;
+          if (estado == 200) ++contestadas;
+        } catch (const boost::system::system_error&) {
+          return;  // nobody listens any more
+        }
+      }
+    });
+  for (int espera = 0; contestadas < 300 && espera < 1000; ++espera) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(contestadas, 300);
+  mesa.escribir(R"({"op":"salir"})");
+  const int salida = mesa.esperar(10s);
+  for (auto& tablet : tablets) tablet.join();
+  EXPECT_EQ(salida, 0);
+  EXPECT_EQ(mesa.errores(), "");
 }
 
 TEST(MesaSinPantalla, CadaEscrituraCreaLaCarpetaQueAunNoExiste) {

@@ -1,7 +1,10 @@
 // What only real sockets show: binding, switching off and on, methods the server refuses,
-// clients that stall, and bodies over the limit.
+// clients that stall, bodies over the limit, the exact bytes sent, and what a waiting connection costs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -16,6 +19,11 @@ using namespace std::chrono_literals;
 using Reloj = std::chrono::steady_clock;
 
 const char* const TOKEN = "token-de-la-tablet-roja-0123456789abcdefgh";
+
+void reemplazar(std::string& texto, const std::string& marca, const std::string& por) {
+  for (auto en = texto.find(marca); en != std::string::npos; en = texto.find(marca, en + por.size()))
+    texto.replace(en, marca.size(), por);
+}
 
 class Red : public ::testing::Test {
  protected:
@@ -193,7 +201,48 @@ TEST_F(Red, UnClienteCalladoNoDetieneAOtrosYSeLoCierraAlVencerElPlazo) {
   EXPECT_GE(Reloj::now() - inicio, plazo - 500ms) << "closed by the deadline, not before";
 }
 
+// Requests of every kind the socket layer itself handles, with the bytes that come back recorded
+// once: status line, headers and body, the interim 100 Continue, and nothing at all where there is
+// nobody to answer. In the requests, {TOKEN} stands for the registered tablet's token and
+// {RELLENO} for 9,000 bytes of header value.
+TEST_F(Red, CadaPeticionRecibeExactamenteLosBytesGrabados) {
+  const Json casos =
+      Json::parse(prueba::bytes_de(std::filesystem::path(DATOS) / "servicio" / "respuestas_en_bruto.json"));
+  ASSERT_GE(casos.size(), 20u);
+  for (const Json& caso : casos) {
+    SCOPED_TRACE(caso.at("nombre").get<std::string>());
+    std::string pedido = caso.at("pedido");
+    reemplazar(pedido, "{TOKEN}", TOKEN);
+    reemplazar(pedido, "{RELLENO}", std::string(9000, 'x'));
+    cliente::Conexion conexion(puerto);
+    if (!pedido.empty()) conexion.enviar(pedido);
+    if (caso.at("termina_de_enviar")) conexion.terminar_de_enviar();
+    bool cerrada = false;
+    EXPECT_EQ(conexion.leer_hasta_el_cierre(3s, &cerrada), caso.at("respuesta").get<std::string>());
+    EXPECT_TRUE(cerrada);
+  }
+}
+
 #ifdef __linux__
+std::size_t hilos_del_proceso() {
+  const auto tareas = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tareas), end(tareas)));
+}
+
+TEST_F(Red, LasConexionesQueEsperanNoOcupanHilos) {
+  const std::size_t antes = hilos_del_proceso();
+  std::vector<std::unique_ptr<cliente::Conexion>> esperan;
+  for (int i = 0; i < 200; ++i) {
+    esperan.push_back(std::make_unique<cliente::Conexion>(puerto));
+    if (i % 2) esperan.back()->enviar("GET /estado HTTP/1.0\r\nAuthorization: Bea");  // half a request
+  }
+  // Connections are taken in order: once a later one is answered, all of these have been taken.
+  const auto antes_de_pedir = Reloj::now();
+  EXPECT_EQ(cliente::pedir(puerto, "GET", "/estado", TOKEN).estado, 200);
+  EXPECT_LT(Reloj::now() - antes_de_pedir, 1s);
+  EXPECT_LT(hilos_del_proceso(), antes + 10) << "a thread for each waiting connection";
+}
+
 // All of 127/8 reaches the loopback interface on Linux: a second loopback address shows what the
 // service is bound to.
 TEST(Escucha, SoloEnLaDireccionPedida) {
@@ -234,6 +283,52 @@ TEST(Escucha, DestruirloEncendidoLoApaga) {
     servicio.abrir_alta("rojo");
   }
   EXPECT_THROW(cliente::Conexion{puerto}, boost::system::system_error);
+}
+
+// A request still being answered when the service goes away: switching off waits for it, its client
+// gets the answer, and afterwards nothing of the service holds the table any more.
+TEST(Apagado, EsperaALaPeticionEnCursoYNoDejaNadaVivo) {
+  prueba::CarpetaTemporal carpeta;
+  std::atomic<bool> atrapar{false};
+  std::promise<void> dentro, soltar;
+  const std::shared_future<void> suelta = soltar.get_future().share();
+  // The registry reads its clock while the request looks its token up: there the request is held.
+  auto registro = std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json", [&] {
+    if (atrapar.exchange(false)) {
+      dentro.set_value();
+      suelta.wait();
+    }
+    return 0.0;
+  });
+  registro->anadir("Ana", TOKEN, "rojo");
+  auto la_mesa = std::make_shared<mesa::Mesa>();
+  la_mesa->arrancar();
+  const std::weak_ptr<mesa::Mesa> testigo = la_mesa;
+  auto servicio = std::make_unique<servidor::Servidor>(la_mesa, registro, 0, "127.0.0.1");
+  servicio->encender();
+  atrapar = true;
+
+  cliente::Respuesta respuesta;
+  std::thread tablet([&, puerto = servicio->puerto()] {
+    respuesta = cliente::pedir(puerto, "POST", "/golpe", TOKEN, R"({"zona":"cabeza","id":1})");
+  });
+  EXPECT_EQ(dentro.get_future().wait_for(10s), std::future_status::ready) << "the request never came";
+  std::atomic<bool> apagado{false};
+  std::thread cierre([&] {
+    servicio.reset();
+    apagado = true;
+  });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(apagado) << "switching off did not wait for the request being answered";
+  const auto suelto = Reloj::now();
+  soltar.set_value();
+  cierre.join();
+  EXPECT_LT(Reloj::now() - suelto, 1s) << "switching off ends as soon as the answer is out";
+  tablet.join();
+  EXPECT_EQ(respuesta.estado, 200) << respuesta.cuerpo;
+  EXPECT_EQ(la_mesa->estado()["golpes"], 1);
+  la_mesa.reset();
+  EXPECT_TRUE(testigo.expired()) << "something of the service still holds the table";
 }
 
 }  // namespace
