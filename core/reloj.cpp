@@ -128,9 +128,15 @@ Lectura Cronometro::lectura() const {
   // One reading of the time source, so every member describes the same instant.
   Cronometro copia = *this;
   copia.reloj_ = [ahora = reloj_()] { return ahora; };
-  return Lectura{
-      copia.corriendo(), a_centesimas(copia.queda()), a_centesimas(copia.gastado()), copia.duracion(), copia.texto(),
-      copia.se_acabo(),  copia.por_acabar(),          copia.bajo_el_minuto()};
+  return Lectura{copia.corriendo(),
+                 a_centesimas(copia.queda()),
+                 a_centesimas(copia.gastado()),
+                 copia.duracion(),
+                 copia.texto(),
+                 copia.se_acabo(),
+                 copia.por_acabar(),
+                 copia.bajo_el_minuto(),
+                 copia.segundos_enteros()};
 }
 
 }  // namespace reloj

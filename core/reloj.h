@@ -23,6 +23,7 @@ struct Lectura {
   bool se_acabo = false;
   bool por_acabar = false;
   bool bajo_el_minuto = false;
+  int segundos = 0;  // the whole seconds on show, as in `texto`; `queda`, in hundredths, can differ from it
 
   // {corriendo, queda, gastado, duracion, texto, se_acabo, por_acabar, bajo_el_minuto}
   Json a_dict() const;

@@ -1,20 +1,24 @@
 #include "qt_ui/campana.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "qt_ui/carpeta_temporal.h"
+#include "qt_ui/mezcla.h"
 
 #if VELKARO_CON_SONIDO
-#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 #endif
 
 namespace campana {
@@ -67,6 +71,15 @@ void poner_16(QByteArray& bytes, std::uint16_t valor) {
 void poner_32(QByteArray& bytes, std::uint32_t valor) {
   poner_16(bytes, static_cast<std::uint16_t>(valor & 0xffff));
   poner_16(bytes, static_cast<std::uint16_t>(valor >> 16));
+}
+
+std::uint32_t leer_16(const QByteArray& bytes, qsizetype en) {
+  const auto byte = [&](qsizetype i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
+  return byte(en) | byte(en + 1) << 8;
+}
+
+std::uint32_t leer_32(const QByteArray& bytes, qsizetype en) {
+  return leer_16(bytes, en) | leer_16(bytes, en + 2) << 16;
 }
 
 }  // namespace
@@ -133,6 +146,29 @@ QByteArray wav(const std::vector<double>& muestras) {
   return bytes;
 }
 
+std::optional<std::vector<std::int16_t>> leer_wav(const QByteArray& bytes) {
+  if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") return std::nullopt;
+  bool formato_valido = false;
+  // Chunk by chunk: an id, a length, the body, padded to an even length.
+  for (qsizetype en = 12; en + 8 <= bytes.size();) {
+    const QByteArray id = bytes.mid(en, 4);
+    const qsizetype largo = leer_32(bytes, en + 4);
+    const qsizetype cuerpo = en + 8;
+    if (largo > bytes.size() - cuerpo) return std::nullopt;
+    if (id == "fmt ") {
+      formato_valido = largo >= 16 && leer_16(bytes, cuerpo) == 1 && leer_16(bytes, cuerpo + 2) == 1 &&
+                       leer_32(bytes, cuerpo + 4) == MUESTREO && leer_16(bytes, cuerpo + 14) == 16;
+    } else if (id == "data") {
+      if (!formato_valido) return std::nullopt;
+      std::vector<std::int16_t> muestras(static_cast<std::size_t>(largo / 2));
+      std::memcpy(muestras.data(), bytes.constData() + cuerpo, muestras.size() * 2);
+      return muestras;
+    }
+    en = cuerpo + largo + (largo % 2);
+  }
+  return std::nullopt;
+}
+
 std::optional<QString> escribir(const QString& ruta, const std::vector<double>& muestras) {
   // Whole or not at all: a cut-off file would otherwise be reused at every later start.
   QSaveFile archivo(ruta);
@@ -162,23 +198,67 @@ bool hay_multimedia() { return true; }
 
 bool hay_salida_de_sonido() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
+namespace {
+
+// The endless stream the audio device pulls from: the mix of whatever plays, or silence.
+class Corriente : public QIODevice {
+ public:
+  explicit Corriente(mezcla::Mezcla& mezcla) : mezcla_(mezcla) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
+
+ protected:
+  qint64 readData(char* datos, qint64 cuantos) override {
+    std::vector<std::int16_t> muestras(static_cast<std::size_t>(cuantos / 2));
+    mezcla_.llenar(muestras.data(), muestras.size());
+    std::memcpy(datos, muestras.data(), muestras.size() * 2);
+    return static_cast<qint64>(muestras.size() * 2);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  mezcla::Mezcla& mezcla_;
+};
+
+}  // namespace
+
+// Not QSoundEffect: on PulseAudio it ends its stream as soon as it has handed the sound over rather than
+// once the sound has been heard, so the end of every sound was cut off (the end's 1.54 s came out as 0.9 to
+// 1.4 s) and the short tick was cut to a click or lost whole; a tick played while the last one was still
+// draining was dropped. One stream that never runs dry has nothing to end early.
 struct Sonidos::Efectos {
   struct Efecto {
-    std::unique_ptr<QSoundEffect> sonido;
-    double volumen;  // as set: without a device the effect reports its missing output's volume instead
+    std::shared_ptr<const mezcla::Muestras> muestras;
+    double volumen;
   };
   std::map<QString, Efecto> por_nombre;
+  mezcla::Mezcla mezcla;
+  Corriente corriente{mezcla};
+  std::unique_ptr<QAudioSink> salida;  // opened at the first play, again after the device failed
+
+  bool abierta() {
+    if (salida && salida->state() != QAudio::StoppedState) return true;
+    QAudioFormat formato;
+    formato.setSampleRate(MUESTREO);
+    formato.setChannelCount(1);
+    formato.setSampleFormat(QAudioFormat::Int16);
+    salida = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), formato);
+    salida->start(&corriente);
+    return salida->state() != QAudio::StoppedState;
+  }
 };
 
 Sonidos::Sonidos(double volumen) : volumen_(acotado(volumen)), efectos_(std::make_unique<Efectos>()) {
   for (const QString& nombre : SONIDOS) {
     const auto ruta = archivo(nombre);
     if (!ruta) continue;
+    QFile wav(*ruta);
+    if (!wav.open(QIODevice::ReadOnly)) continue;
+    auto muestras = leer_wav(wav.readAll());
+    if (!muestras) continue;
     const double suyo = nombre == QLatin1String("tic") ? volumen_ / 2 : volumen_;
-    auto efecto = std::make_unique<QSoundEffect>();
-    efecto->setSource(QUrl::fromLocalFile(*ruta));
-    efecto->setVolume(static_cast<float>(suyo));
-    efectos_->por_nombre.emplace(nombre, Efectos::Efecto{std::move(efecto), suyo});
+    efectos_->por_nombre.emplace(nombre,
+                                 Efectos::Efecto{std::make_shared<const mezcla::Muestras>(std::move(*muestras)), suyo});
   }
 }
 
@@ -192,10 +272,9 @@ std::optional<double> Sonidos::volumen_de(const QString& nombre) const {
 
 bool Sonidos::tocar(const QString& nombre) {
   const auto hallado = efectos_->por_nombre.find(nombre);
-  if (hallado == efectos_->por_nombre.end() || !hay_salida_de_sonido()) return false;
-  QSoundEffect& sonido = *hallado->second.sonido;
-  sonido.play();
-  return sonido.status() != QSoundEffect::Error;
+  if (hallado == efectos_->por_nombre.end() || !hay_salida_de_sonido() || !efectos_->abierta()) return false;
+  efectos_->mezcla.sumar(hallado->second.muestras, hallado->second.volumen);
+  return true;
 }
 
 #else

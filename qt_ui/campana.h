@@ -1,10 +1,12 @@
 #pragma once
-// The five clock sounds, synthesized here, written once as WAV files and played through Qt Multimedia.
-// Without Qt Multimedia or a sound device the program is silent and otherwise the same.
+// The five clock sounds, synthesized here, written once as WAV files and played through Qt Multimedia, all
+// on one audio stream that stays open. Without Qt Multimedia or a sound device the program is silent and
+// otherwise the same.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +37,9 @@ std::optional<std::vector<double>> muestras_de(const QString& nombre);
 // The whole file: a 16-bit mono PCM WAV at MUESTREO.
 QByteArray wav(const std::vector<double>& muestras);
 
+// The samples of such a file; absent for anything that is not a 16-bit mono PCM WAV at MUESTREO.
+std::optional<std::vector<std::int16_t>> leer_wav(const QByteArray& bytes);
+
 // Writes the samples as a WAV file (whole or not at all) and returns the path; absent when it cannot be written.
 std::optional<QString> escribir(const QString& ruta, const std::vector<double>& muestras = muestras_de_campana());
 
@@ -46,7 +51,8 @@ std::optional<QString> archivo(const QString& nombre = QStringLiteral("campana")
 bool hay_multimedia();
 bool hay_salida_de_sonido();
 
-// The loaded effects, kept for the life of the object so that playing never waits for a file. GUI thread only.
+// The loaded sounds, read once into memory and kept for the life of the object so that playing never waits
+// for a file. GUI thread only.
 class Sonidos {
  public:
   explicit Sonidos(double volumen = 1.0);

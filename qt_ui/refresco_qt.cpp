@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QTextDocument>
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 #include "core/combate.h"
@@ -132,8 +132,9 @@ void VentanaCombate::_campanear(const ::reloj::Lectura& reloj) {
   }
   // A clock standing in its final seconds keeps its flags and stays silent.
   if (!reloj.corriendo) return;
-  // The whole second on show: the display rounds up, and `queda` comes in hundredths.
-  const int mostrado = static_cast<int>(std::ceil(reloj.queda - 1e-9));
+  // The second on show, not one worked out from `queda`: rounded to hundredths, that gave the next second up
+  // to 5 ms early, and a tick for "0" in the last 5 ms that the end follows. A 0 on show is the end's.
+  const int mostrado = std::max(1, reloj.segundos);
   if (!_sono) {
     _sono = true;
     _ultimo_tic = mostrado;

@@ -8,6 +8,7 @@ PAQUETES_PARA_CONSTRUIR=(
 )
 PAQUETES_PARA_PROBAR=(
   xvfb xauth clang libclang-rt-14-dev clang-format-14 chromium zbar-tools poppler-utils python3
+  pulseaudio pulseaudio-utils
 )
 
 instalar_paquetes() {

@@ -269,6 +269,28 @@ TEST_F(DeDosMinutos, ElEstadoLlevaSusMiembrosEnOrdenYRedondeados) {
   EXPECT_EQ(e["bajo_el_minuto"], true);
 }
 
+// The reading's whole seconds are those on show, even where `queda`, in hundredths, rounds across a second.
+TEST_F(DeDosMinutos, LaLecturaDaLosSegundosQueSeMuestran) {
+  struct Caso {
+    double corrido;
+    const char* texto;
+    int segundos;
+    double queda;
+  };
+  const Caso casos[] = {{0.0, "2:00", 120, 120.0}, {110.004, "10", 10, 10.0}, {110.996, "10", 10, 9.0},
+                        {111.0, "9", 9, 9.0},      {119.997, "1", 1, 0.0},    {120.0, "0", 0, 0.0},
+                        {60.5, "1:00", 60, 59.5}};
+  c.arrancar();
+  const double inicio = mano.ahora;
+  for (const Caso& caso : casos) {
+    mano.ahora = inicio + caso.corrido;
+    const reloj::Lectura l = c.lectura();
+    EXPECT_EQ(l.texto, caso.texto) << caso.corrido;
+    EXPECT_EQ(l.segundos, caso.segundos) << caso.corrido;
+    EXPECT_DOUBLE_EQ(l.queda, caso.queda) << caso.corrido;
+  }
+}
+
 TEST(Cronometro, ElEstadoDescribeUnSoloInstante) {
   // A source that moves on every reading: every member must still come from the same one.
   double ahora = 0.0;

@@ -199,6 +199,49 @@ class PruebaCampana : public QObject {
     QCOMPARE(static_cast<qint16>(leer_16(b, 46)), static_cast<qint16>(entero));
   }
 
+  // What a file holds is read back sample for sample, as written.
+  void leer_lo_escrito() {
+    const Muestras m = campana::muestras_del_final();
+    const auto leidas = campana::leer_wav(campana::wav(m));
+    QVERIFY(leidas);
+    QCOMPARE(leidas->size(), m.size());
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      QVERIFY2((*leidas)[i] == static_cast<std::int16_t>(m[i] * 32767), qPrintable(QString::number(i)));
+    }
+  }
+
+  void leer_otros_archivos_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("nuestro");
+    const QByteArray bueno = campana::wav({0.5, -0.5, 0.25});
+    const auto cambiado = [&](int en, QByteArray por) { return QByteArray(bueno).replace(en, por.size(), por); };
+    QTest::newRow("vacio") << QByteArray() << false;
+    QTest::newRow("texto") << QByteArray("de antes") << false;
+    QTest::newRow("no es wave") << cambiado(8, "AVI ") << false;
+    QTest::newRow("estereo") << cambiado(22, QByteArray("\x02\x00", 2)) << false;
+    QTest::newRow("otro muestreo") << cambiado(24, QByteArray("\x80\xbb\x00\x00", 4)) << false;
+    QTest::newRow("8 bits") << cambiado(34, QByteArray("\x08\x00", 2)) << false;
+    QTest::newRow("no es pcm") << cambiado(20, QByteArray("\x03\x00", 2)) << false;
+    QTest::newRow("cortado") << bueno.left(bueno.size() - 2) << false;
+    QTest::newRow("sin datos") << bueno.left(36) << false;
+    // A chunk this program does not write (odd-sized, so padded) is stepped over.
+    const QByteArray otro_trozo(
+        "LIST\x03\x00\x00\x00"
+        "abc\x00",
+        12);
+    QTest::newRow("con otro trozo") << QByteArray(bueno).insert(36, otro_trozo) << true;
+    QTest::newRow("bueno") << bueno << true;
+  }
+
+  // Only a 16-bit mono PCM WAV at the program's rate is taken; anything else is refused, not misread.
+  void leer_otros_archivos() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, nuestro);
+    const auto leidas = campana::leer_wav(bytes);
+    QCOMPARE(leidas.has_value(), nuestro);
+    if (nuestro) QCOMPARE(*leidas, (std::vector<std::int16_t>{16383, -16383, 8191}));
+  }
+
   void escribir_guarda_el_wav() {
     const QString ruta = tmp_.filePath(QStringLiteral("suelto.wav"));
     const Muestras m = campana::muestras_del_tic();
@@ -239,6 +282,7 @@ class PruebaCampana : public QObject {
     marca.close();
     QCOMPARE(campana::archivo(QStringLiteral("tic")), ruta);
     QCOMPARE(contenido(*ruta), QByteArray("marca"));
+    QVERIFY(QFile::remove(*ruta));  // the tests after this one play a real tick
   }
 
   // A file left by an earlier run is used as it is.
@@ -251,6 +295,14 @@ class PruebaCampana : public QObject {
     previo.close();
     QCOMPARE(campana::archivo(QStringLiteral("final")), std::optional<QString>(ruta));
     QCOMPARE(contenido(ruta), QByteArray("de antes"));
+    // What is no sound cannot be played: that one sound is left out, the others are there.
+    if (campana::hay_multimedia()) {
+      campana::Sonidos sonidos;
+      QVERIFY(!sonidos.volumen_de(QStringLiteral("final")));
+      QVERIFY(!sonidos.final());
+      QVERIFY(sonidos.volumen_de(QStringLiteral("campana")));
+    }
+    QVERIFY(QFile::remove(ruta));  // the tests after this one play a real end
   }
 
   // A file removed while the program runs is written again at the next call.

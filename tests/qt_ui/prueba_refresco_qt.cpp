@@ -75,6 +75,8 @@ class PruebaRefresco : public QObject {
  private slots:
   void cues_de_reloj_data();
   void cues_de_reloj();
+  void cues_con_refrescos_irregulares_data();
+  void cues_con_refrescos_irregulares();
   void en_cero();
   void texto_del_boton_data();
   void texto_del_boton();
@@ -121,6 +123,33 @@ void PruebaRefresco::cues_de_reloj() {
   });
   correr(b, guion);
   QCOMPARE(oido, se_oye);
+}
+
+void PruebaRefresco::cues_con_refrescos_irregulares_data() {
+  QTest::addColumn<QList<double>>("pasos");  // seconds between refreshes, taken in turn
+  QTest::newRow("tardios") << QList<double>{0.9, 0.3, 0.95, 0.1, 0.6};
+  QTest::newRow("casi un segundo") << QList<double>{0.99};
+  QTest::newRow("a destiempo") << QList<double>{0.25, 0.7, 0.33};
+  // Refreshes after operator actions come in between the timer's: no cue sounds twice.
+  QTest::newRow("muy seguidos") << QList<double>{0.01, 0.05};
+}
+
+// However late or early the refreshes come, as long as no second passes without one, every second of the
+// countdown gets its cue, once, while its number is on show.
+void PruebaRefresco::cues_con_refrescos_irregulares() {
+  QFETCH(QList<double>, pasos);
+  Banco b;
+  QStringList oido;
+  QObject::connect(b.ventana.get(), &VentanaCombate::sono, [&](const QString& cue) {
+    oido << QStringLiteral("%1@%2").arg(cue, b.ventana->etiqueta_reloj->text());
+  });
+  const double fin = b.ahora + 125;
+  correr(b, QStringLiteral("boton"));
+  for (qsizetype i = 0; b.ahora < fin; ++i) {
+    b.ahora += pasos[i % pasos.size()];
+    b.ventana->_refrescar();
+  }
+  QCOMPARE(oido, (QStringList{"comienzo@2:00", "campana@10"} + tics(9, 1) + QStringList{"final@0"}));
 }
 
 void PruebaRefresco::en_cero() {
