@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/catalogo.h"
+#include "qt_ui/catalogo.h"
 
 class QTimer;
 

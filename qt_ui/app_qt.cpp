@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 #include <system_error>
 
-#include "app/version.h"
 #include "core/apartados.h"
 #include "core/combate.h"
 #include "core/reloj.h"
+#include "core/version.h"
 #include "core/zonas.h"
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/campana.h"

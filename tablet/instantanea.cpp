@@ -1,5 +1,7 @@
 #include "tablet/instantanea.h"
 
+#include "core/version.h"
+
 namespace mesa {
 
 Json ResumenDeGolpe::a_dict() const {
@@ -8,8 +10,8 @@ Json ResumenDeGolpe::a_dict() const {
 }
 
 Json Instantanea::a_dict() const {
-  Json estado = {{"tipo", RESPUESTA},
-                 {"version", VERSION_PROTOCOLO},
+  Json estado = {{"tipo", version::RESPUESTA},
+                 {"version", version::VERSION_PROTOCOLO},
                  {"marcador", marcador.a_dict()},
                  {"asalto", asalto},
                  {"asaltos", asaltos},

@@ -11,10 +11,6 @@
 
 namespace mesa {
 
-// The protocol tag and version every snapshot carries.
-inline constexpr const char* RESPUESTA = "combate_orvenda";
-inline constexpr int VERSION_PROTOCOLO = 1;
-
 // A mark as screens and tablets see it: the display name resolved on the computer, never the judge.
 struct ResumenDeGolpe {
   long long id = 0;

@@ -14,12 +14,14 @@
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/reloj.h"
+#include "core/version.h"
 
 namespace jueces {
 
 // Least time between two saves caused by lookups, in monotonic seconds.
 inline constexpr double SEGUNDOS_ENTRE_APUNTES = 60.0;
-inline constexpr int VERSION_PROTOCOLO = 1;
+// Written into the file.
+using version::VERSION_PROTOCOLO;
 // The 32 characters of a registration code: no I, O, 0 or 1 to mistake for each other.
 inline constexpr const char* ALFABETO_DE_CLAVES = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 inline constexpr std::size_t LARGO_DE_CLAVE = 6;

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/version.h"
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/pausa.h"
 #include "core/reloj.h"
+#include "core/version.h"
 #include "tablet/instantanea.h"
 
 namespace mesa {

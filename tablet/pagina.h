@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/version.h"
 #include "core/json.h"
+#include "core/version.h"
 #include "core/zonas.h"
 #include "tablet/munieco.h"
 

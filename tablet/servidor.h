@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/version.h"
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 
 namespace servidor {
 
 inline constexpr int PUERTO = 45480;
-using mesa::RESPUESTA;
-using mesa::VERSION_PROTOCOLO;
+using version::RESPUESTA;
+using version::VERSION_PROTOCOLO;
 inline constexpr std::size_t MAX_BYTES_PETICION = 32768;
 inline constexpr std::size_t GOLPES_RECORDADOS = 100;
 // A client gets this long to send its whole request, and to take the whole answer.

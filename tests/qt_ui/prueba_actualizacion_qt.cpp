@@ -17,8 +17,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "app/catalogo.h"
 #include "qt_ui/actualizacion_qt.h"
+#include "qt_ui/catalogo.h"
 #include "tests/comun/hijo.h"
 #include "texto_mostrado.h"
 

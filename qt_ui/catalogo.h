@@ -12,9 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/version.h"
+#include "core/version.h"
 
 namespace version {
+
+// This system's `id` in the maker's catalogue of systems.
+inline constexpr const char* ID_SISTEMA = "velkaro";
+
+// Seconds the catalogue query waits for the connection and for each read.
+inline constexpr int ESPERA_MAXIMA = 8;
 
 // The maker's endpoints, fixed when the program is built (CMake: VELKARO_URL_CATALOGO,
 // VELKARO_PAGINA_DEL_SISTEMA).

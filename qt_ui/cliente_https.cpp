@@ -6,7 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
-#include "app/catalogo.h"
+#include "qt_ui/catalogo.h"
 
 namespace version {
 

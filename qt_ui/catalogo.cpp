@@ -1,10 +1,11 @@
+#include "qt_ui/catalogo.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 #include <exception>
 #include <limits>
 #include <string>
 
-#include "app/catalogo.h"
 #include "core/json.h"
 
 namespace version {
