@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -23,10 +24,12 @@ TEST(ZonasEntreHilos, LosLectoresNuncaVenUnaZonaAMedioCambiar) {
   std::atomic<long> lecturas{0};
   std::atomic<long> mezcladas{0};
   std::atomic<long> sellos_ajenos{0};
+  // The writer starts once every reader has read: on a busy machine they could otherwise start after it ends.
+  std::latch leyendo(4);
   std::vector<std::thread> lectores;
   for (int i = 0; i < 4; ++i) {
     lectores.emplace_back([&] {
-      while (!fin.load()) {
+      for (bool primera = true; !fin.load(); primera = false) {
         const auto z = zonas::zona("pecho");
         if (!z || (z->prohibida() && z->puntos != 0) || (!z->prohibida() && z->puntos != 5)) ++mezcladas;
         const int puntos = zonas::puntos_de("pecho");
@@ -34,9 +37,11 @@ TEST(ZonasEntreHilos, LosLectoresNuncaVenUnaZonaAMedioCambiar) {
         const auto s = zonas::sello();
         if (s != sello_legal && s != sello_prohibida) ++sellos_ajenos;
         ++lecturas;
+        if (primera) leyendo.count_down();
       }
     });
   }
+  leyendo.wait();
   for (int vuelta = 0; vuelta < 20000; ++vuelta) {
     zonas::cambiar("pecho", 5, true);
     // Flag first, points after: without the lock a reader could catch the zone forbidden with 5 points.
@@ -62,15 +67,18 @@ TEST(ZonasEntreHilos, UnaCargaNoSeVeAMedias) {
 
   std::atomic<bool> fin{false};
   std::atomic<long> sellos_ajenos{0};
+  std::latch leyendo(4);
   std::vector<std::thread> lectores;
   for (int i = 0; i < 4; ++i) {
     lectores.emplace_back([&] {
-      while (!fin.load()) {
+      for (bool primera = true; !fin.load(); primera = false) {
         const auto s = zonas::sello();
         if (s != sello_de_fabrica && s != sello_cargado) ++sellos_ajenos;
+        if (primera) leyendo.count_down();
       }
     });
   }
+  leyendo.wait();
   for (int vuelta = 0; vuelta < 300; ++vuelta) zonas::cargar(archivo);
   fin = true;
   for (auto& hilo : lectores) hilo.join();
