@@ -200,6 +200,18 @@ std::optional<Json> leer(const fs::path& ruta) {
   }
 }
 
+std::optional<std::string> leer_texto(const fs::path& ruta) {
+  try {
+    Bytes leido = leer_bytes(ruta);
+    if (leido.lectura != Lectura::leida) return std::nullopt;
+    return std::move(leido.texto);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Json> de_texto(std::string_view texto) { return analizar(texto); }
+
 std::optional<Json> leer_dato(const fs::path& ruta, const std::function<bool(const Json&)>& sirve) {
   try {
     const Bytes leido = leer_bytes(ruta);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/json.h"
 
@@ -16,6 +17,10 @@ void escribir(const std::filesystem::path& ruta, const Json& datos);
 
 // The parsed file, or absent when it is missing, unreadable, not UTF-8 or not JSON. Never throws.
 std::optional<Json> leer(const std::filesystem::path& ruta);
+// The two halves of `leer`, for a reader that looks at the text before parsing it: the file's bytes
+// (absent when it cannot be read), and a text parsed as `leer` parses it (absent when not JSON).
+std::optional<std::string> leer_texto(const std::filesystem::path& ruta);
+std::optional<Json> de_texto(std::string_view texto);
 
 // A data file the program writes back, read for use: the parsed file, or absent. Missing, it gives absent
 // silently. Existing but unusable (unreadable, not UTF-8 JSON, or of a shape `sirve` refuses), it is first set

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -42,9 +43,28 @@ long long entero(const Json& objeto, const char* clave, long long si_no) {
   return json::entero_truncado(miembro(objeto, clave)).value_or(si_no);
 }
 
+// Rows as tall as their wrapped texts, measured only where the view shows them: measuring a thousand
+// rows of wrapped text would cost more than reading their files. The rest keep the default height until
+// they come into view. Bounded, as measured rows can bring others into view.
+void medir_las_filas_a_la_vista(QTableWidget* lista) {
+  for (int vuelta = 0; vuelta < 4; ++vuelta) {
+    const int primera = lista->rowAt(0);
+    if (primera < 0) return;
+    const int ultima = lista->rowAt(lista->viewport()->height() - 1);
+    bool alguna_cambio = false;
+    for (int fila = primera; fila <= (ultima < 0 ? lista->rowCount() - 1 : ultima); ++fila) {
+      const int antes = lista->rowHeight(fila);
+      lista->resizeRowToContents(fila);
+      alguna_cambio = alguna_cambio || lista->rowHeight(fila) != antes;
+    }
+    if (!alguna_cambio) return;
+  }
+}
+
 // Texts wrap inside their cells rather than push a column out of sight: the list gets the narrower
-// share of the width, and names and outcomes can be long. Rows follow the columns' widths.
-QTableWidget* tabla(const QStringList& columnas, const char* nombre) {
+// share of the width, and names and outcomes can be long. Rows follow the columns' widths; a row not yet
+// seen is `lineas` lines tall.
+QTableWidget* tabla(const QStringList& columnas, const char* nombre, int lineas) {
   auto* lista = new QTableWidget(0, static_cast<int>(columnas.size()));
   lista->setObjectName(QString::fromLatin1(nombre));
   lista->setHorizontalHeaderLabels(columnas);
@@ -58,11 +78,18 @@ QTableWidget* tabla(const QStringList& columnas, const char* nombre) {
   QHeaderView* cabecera = lista->horizontalHeader();
   cabecera->setHighlightSections(false);
   cabecera->setSectionResizeMode(QHeaderView::Stretch);
+  lista->ensurePolished();
+  lista->verticalHeader()->setDefaultSectionSize(lineas * lista->fontMetrics().lineSpacing() + 2 * MARGEN_DE_CELDA);
+  // Once the view has settled after a change of widths, a scroll or a new filling.
   auto* a_medir = new QTimer(lista);
   a_medir->setSingleShot(true);
   a_medir->setInterval(0);
-  QObject::connect(a_medir, &QTimer::timeout, lista, &QTableWidget::resizeRowsToContents);
-  QObject::connect(cabecera, &QHeaderView::sectionResized, a_medir, qOverload<>(&QTimer::start));
+  QObject::connect(a_medir, &QTimer::timeout, lista, [lista] { medir_las_filas_a_la_vista(lista); });
+  const auto medir = [a_medir] { a_medir->start(); };
+  QObject::connect(cabecera, &QHeaderView::sectionResized, a_medir, medir);
+  QObject::connect(lista->verticalScrollBar(), &QScrollBar::valueChanged, a_medir, medir);
+  QObject::connect(lista->model(), &QAbstractItemModel::modelReset, a_medir, medir);
+  QObject::connect(lista->model(), &QAbstractItemModel::rowsInserted, a_medir, medir);
   return lista;
 }
 
@@ -93,15 +120,18 @@ bool mostrar_en_el_explorador(const QUrl& carpeta) { return QDesktopServices::op
 
 }  // namespace
 
-DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeCarpeta abrir)
-    : QDialog(parent), _carpeta(std::move(carpeta)), _abrir(abrir ? std::move(abrir) : mostrar_en_el_explorador) {
+DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeCarpeta abrir, unsigned hilos)
+    : QDialog(parent),
+      _carpeta(std::move(carpeta)),
+      _abrir(abrir ? std::move(abrir) : mostrar_en_el_explorador),
+      _hilos(hilos) {
   setObjectName(QStringLiteral("dialogoHistorial"));
   setWindowTitle(QStringLiteral("Combates guardados"));
   setModal(true);
 
   _combates =
       tabla({QStringLiteral("Cuándo"), QStringLiteral("Rojo"), QStringLiteral("Azul"), QStringLiteral("Cómo quedó")},
-            "combates");
+            "combates", 2);
   _combates->setSelectionMode(QAbstractItemView::SingleSelection);
 
   _titulo = new QLabel(QStringLiteral("Elige un combate de la lista."));
@@ -112,7 +142,7 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   _titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
   _golpes =
       tabla({QStringLiteral("As."), QStringLiteral("Quién pegó"), QStringLiteral("Dónde"), QStringLiteral("Puntos")},
-            "golpes");
+            "golpes", 1);
   // The date and time break onto two lines; names get room for a long word and can be widened by hand;
   // the outcome takes the rest.
   fijar_columna(_combates, 0, {QStringLiteral("0000-00-00")});
@@ -184,12 +214,13 @@ QString DialogoHistorial::_como_quedo(const Json& resumen, const Json& datos) {
 
 void DialogoHistorial::_llenar() {
   _rutas = historial::listar(_carpeta);
+  const std::vector<std::optional<Json>> leidos = historial::leer_sin_golpes(_rutas, _hilos);
   const int filas = static_cast<int>(_rutas.size());
   _combates->setUpdatesEnabled(false);
   _combates->setRowCount(filas);
   for (int fila = 0; fila < filas; ++fila) {
     const fs::path& ruta = _rutas[static_cast<std::size_t>(fila)];
-    const Json datos = historial::leer(ruta).value_or(Json::object());
+    const Json datos = leidos[static_cast<std::size_t>(fila)].value_or(Json::object());
     const Json& competidores = miembro(datos, "competidores");
     const std::string fecha = json::texto(datos, "fecha");
     _combates->setItem(fila, 0, celda(fecha.empty() ? ruta_de(ruta.filename()) : de(fecha)));
@@ -197,7 +228,7 @@ void DialogoHistorial::_llenar() {
     _combates->setItem(fila, 2, celda(_nombre(competidores, combate::AZUL), estilos::AZUL));
     _combates->setItem(fila, 3, celda(_como_quedo(miembro(datos, "resumen"), datos)));
   }
-  _combates->resizeRowsToContents();
+  medir_las_filas_a_la_vista(_combates);
   _combates->setUpdatesEnabled(true);
   _cuenta->setText(QStringLiteral("%1 combate%2").arg(filas).arg(filas == 1 ? QString() : QStringLiteral("s")));
   if (filas > 0) _combates->setCurrentCell(0, 0);
@@ -246,7 +277,7 @@ void DialogoHistorial::_mostrar(int fila) {
   QHeaderView* cabecera = _golpes->horizontalHeader();
   cabecera->resizeSection(1, std::clamp(static_cast<QAbstractItemView*>(_golpes)->sizeHintForColumn(1),
                                         cabecera->sectionSizeHint(1), ANCHO_DE_NOMBRE));
-  _golpes->resizeRowsToContents();
+  medir_las_filas_a_la_vista(_golpes);
   _golpes->setUpdatesEnabled(true);
 }
 

@@ -27,9 +27,10 @@ class DialogoHistorial : public QDialog {
   Q_OBJECT
 
  public:
-  // `abrir` stands in for the desktop's file manager (tests); empty means the desktop's own.
+  // `abrir` stands in for the desktop's file manager (tests); empty means the desktop's own. `hilos`: how many
+  // threads read the files (0: as many as the machine runs; 1: one after the other, for comparison).
   explicit DialogoHistorial(std::filesystem::path carpeta = ::rutas::COMBATES_DIR(), QWidget* parent = nullptr,
-                            AbridorDeCarpeta abrir = {});
+                            AbridorDeCarpeta abrir = {}, unsigned hilos = 0);
 
   // That corner's `nombre` in the file's `competidores`, or the corner's key when it has none.
   static QString _nombre(const Json& competidores, const std::string& rincon);
@@ -50,6 +51,7 @@ class DialogoHistorial : public QDialog {
   std::filesystem::path _carpeta;
   std::vector<std::filesystem::path> _rutas;
   AbridorDeCarpeta _abrir;
+  unsigned _hilos;
   QTableWidget* _combates;
   QLabel* _titulo;
   QTableWidget* _golpes;

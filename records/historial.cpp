@@ -1,14 +1,17 @@
 #include "records/historial.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "core/archivo_json.h"
 #include "core/tiempo.h"
+#include "records/json_recortado.h"
 #include "records/unicode.h"
 
 namespace historial {
@@ -205,6 +208,39 @@ std::optional<Json> leer(const fs::path& ruta) {
   auto datos = archivo_json::leer(ruta);
   if (!datos || !datos->is_object()) return std::nullopt;
   return datos;
+}
+
+std::vector<std::optional<Json>> leer_sin_golpes(const std::vector<fs::path>& rutas, unsigned hilos) {
+  // The marks are nearly all of a file: left out before parsing, they are never built nor freed.
+  const auto leer_uno = [](const fs::path& ruta) -> std::optional<Json> {
+    const auto texto = archivo_json::leer_texto(ruta);
+    if (!texto) return std::nullopt;
+    const auto recortado = json_recortado::sin(*texto, "golpes");
+    auto datos = archivo_json::de_texto(recortado ? *recortado : *texto);
+    if (!datos || !datos->is_object()) return std::nullopt;
+    datos->erase("golpes");
+    return datos;
+  };
+  std::vector<std::optional<Json>> leidos(rutas.size());
+  if (hilos == 0) hilos = std::max(1u, std::thread::hardware_concurrency());
+  hilos = static_cast<unsigned>(std::min<std::size_t>(hilos, rutas.size()));
+  // Each thread takes the next file not yet taken; each result goes to its own place, so no lock is needed.
+  std::atomic<std::size_t> siguiente{0};
+  const auto leer_los_que_queden = [&] {
+    for (std::size_t i; (i = siguiente.fetch_add(1)) < rutas.size();) leidos[i] = leer_uno(rutas[i]);
+  };
+  if (hilos <= 1) {
+    leer_los_que_queden();
+    return leidos;
+  }
+  {
+    // Joined at the end of this block, before the results are handed back.
+    std::vector<std::jthread> trabajadores;
+    trabajadores.reserve(hilos - 1);
+    for (unsigned n = 1; n < hilos; ++n) trabajadores.emplace_back(leer_los_que_queden);
+    leer_los_que_queden();
+  }
+  return leidos;
 }
 
 std::vector<fs::path> listar(const fs::path& carpeta) {

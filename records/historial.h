@@ -39,6 +39,10 @@ std::filesystem::path guardar(const combate::Combate& el_combate, const combate:
 
 // The stored object exactly as it is; absent for anything that is not a readable JSON object.
 std::optional<Json> leer(const std::filesystem::path& ruta);
+// What a list of bouts shows: every file as `leer` gives it but without its marks (`golpes`), each at its
+// path's place. The files are read on up to `hilos` threads at once (0: as many as the machine runs; 1:
+// one after the other on the calling thread).
+std::vector<std::optional<Json>> leer_sin_golpes(const std::vector<std::filesystem::path>& rutas, unsigned hilos = 0);
 
 // Every "*.json" of the folder, newest first (same time: greater name first); empty when the folder
 // is missing or cannot be listed.

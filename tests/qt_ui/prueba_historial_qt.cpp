@@ -484,6 +484,33 @@ class PruebaHistorial : public QObject {
     QCOMPARE(hijo<QLabel>(dialogo, "cuenta")->text(), QStringLiteral("1000 combates"));
     QCOMPARE(hijo<QTableWidget>(dialogo, "golpes")->rowCount(), 60);
     QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    // Read on several threads, listed in the folder's order: each row shows its own file.
+    QVERIFY(dialogo.rutas() == historial::listar(carpeta));
+    auto* combates = hijo<QTableWidget>(dialogo, "combates");
+    for (int fila : {0, 1, 499, 998, 999}) {
+      const auto datos = historial::leer(dialogo.rutas()[static_cast<std::size_t>(fila)]);
+      QCOMPARE(combates->item(fila, 0)->text(), QString::fromStdString((*datos)["fecha"].get<std::string>()));
+      QCOMPARE(combates->item(fila, 1)->text(),
+               QString::fromStdString((*datos)["competidores"]["rojo"]["nombre"].get<std::string>()));
+    }
+  }
+
+  // Rows out of view keep a default height until they are scrolled to; then they fit their texts.
+  void las_filas_se_miden_al_verse() {
+    const fs::path carpeta = _base / "lejos";
+    guardar(un_combate("María Fernanda Gutiérrez", "Jorge Alberto Villanueva Ortiz", {A_CABEZA}), carpeta, SABADO);
+    for (int i = 1; i <= 40; ++i) guardar(un_combate("Ana", "Beto", {R_PECHO}), carpeta, SABADO + 600.0 * i);
+    DialogoHistorial dialogo(carpeta);
+    dialogo.resize(historial_qt::ANCHO, historial_qt::ALTO);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto* combates = hijo<QTableWidget>(dialogo, "combates");
+    const int ultima = combates->rowCount() - 1;
+    QCOMPARE(combates->item(ultima, 1)->text(), QStringLiteral("María Fernanda Gutiérrez"));
+    QVERIFY(combates->rowHeight(ultima) < 3 * combates->fontMetrics().lineSpacing());
+    combates->scrollToBottom();
+    QTRY_VERIFY(combates->rowHeight(ultima) >= 3 * combates->fontMetrics().lineSpacing());
+    QVERIFY(combates->rowHeight(ultima) > combates->rowHeight(ultima - 1));
   }
 
  private:

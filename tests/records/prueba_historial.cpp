@@ -605,4 +605,28 @@ TEST(ListarCarpeta, SinCarpetaOConUnArchivoEnSuLugarNoHayNada) {
   EXPECT_TRUE(historial::listar(base / "archivo").empty());
 }
 
+// ---------------------------------------------------------------- the list's reading
+
+// What the list shows is what `leer` gives less the marks, whatever the file: damaged ones, odd shapes, and
+// marks whose texts hold brackets and quotes. Several threads keep each result at its file's place.
+TEST(LeerSinGolpes, LoMismoQueLeerMenosLosGolpesEnSuSitio) {
+  std::vector<fs::path> rutas;
+  for (const auto& entrada : fs::directory_iterator(FIXTURAS)) rutas.push_back(entrada.path());
+  prueba::CarpetaTemporal carpeta;
+  Combate con_golpes = entre("Ana", "Beto");
+  for (int i = 0; i < 5; ++i) con_golpes.registrar(i % 2 ? AZUL : ROJO, "cabeza", "tok-Laura-9f8e", 1741368605.0 + i);
+  rutas.push_back(historial::guardar(con_golpes, como_la_ventana, carpeta.ruta(), siete_de_marzo()));
+  std::sort(rutas.begin(), rutas.end());
+  for (const unsigned hilos : {1u, 3u, 0u}) {
+    const auto leidos = historial::leer_sin_golpes(rutas, hilos);
+    ASSERT_EQ(leidos.size(), rutas.size());
+    for (std::size_t i = 0; i < rutas.size(); ++i) {
+      auto esperado = historial::leer(rutas[i]);
+      if (esperado) esperado->erase("golpes");
+      EXPECT_EQ(leidos[i], esperado) << rutas[i] << " con " << hilos << " hilos";
+    }
+  }
+  EXPECT_TRUE(historial::leer_sin_golpes({}).empty());
+}
+
 }  // namespace
