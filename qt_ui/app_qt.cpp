@@ -24,6 +24,7 @@
 #include "core/reloj.h"
 #include "core/version.h"
 #include "core/zonas.h"
+#include "qt_ui/anchos_qt.h"
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/dialogos_qt.h"

@@ -6,15 +6,19 @@
 // The class is split by job: app_qt.cpp builds the window, its toolbar and the scoreboard window's
 // handling and closes it; controles_qt.cpp holds the four panels and their actions; refresco_qt.cpp the
 // 250 ms refresh and the clock cues.
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/json.h"
 #include "qt_ui/actualizacion_qt.h"
@@ -38,6 +42,9 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 
+namespace anchos_qt {
+class AnchosPorContenido;
+}
 namespace campana {
 class Sonidos;
 }
@@ -170,6 +177,8 @@ class VentanaCombate : public QMainWindow {
   void _refrescar();
   void _campanear(const ::reloj::Lectura& reloj);
   void _pintar_golpes();
+  // Fills one row of the list with a mark: its six cells, struck through and muted when void.
+  void _poner_fila(int fila, const ::combate::Golpe& golpe, const ::combate::NombreDelJuez& nombrar);
   std::string _nombre_del_juez(const std::string& token) const;
   // Paints each corner's tablet light and gives the status line's warning about the silent ones (empty when
   // none): it starts while the clock runs and stays until that tablet is heard again.
@@ -256,6 +265,14 @@ class VentanaCombate : public QMainWindow {
   bool _sono_final = false;
   std::optional<int> _ultimo_tic;
   long long _ultimos_cambios = -1;
+  // What the list of marks shows, so that marks that only came in are put on top instead of the list being built
+  // again: each row's mark (id, voided), oldest first, and the corners' names, judges' names and muted colour.
+  std::vector<std::pair<long long, bool>> _filas_mostradas;
+  std::array<std::string, 2> _nombres_mostrados;
+  std::map<std::string, std::string> _jueces_mostrados;
+  QColor _tenue_mostrado;
+  // The widths of the list's columns that fit their contents.
+  std::unique_ptr<::anchos_qt::AnchosPorContenido> _anchos;
   bool _guardado = true;
   // The theme of this run's stylesheet, the settings' one at the start; a change waits for the next start.
   bool _hoja_oscura = true;

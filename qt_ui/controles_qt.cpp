@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "core/combate.h"
+#include "qt_ui/anchos_qt.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/dialogos_qt.h"
@@ -154,7 +155,7 @@ QWidget* VentanaCombate::_panel_golpes() {
   tabla->setAlternatingRowColors(true);
   tabla->verticalHeader()->setVisible(false);
   QHeaderView* cabecera = tabla->horizontalHeader();
-  for (int columna : {0, 1, 4, 5}) cabecera->setSectionResizeMode(columna, QHeaderView::ResizeToContents);
+  _anchos = std::make_unique<::anchos_qt::AnchosPorContenido>(tabla, std::vector<int>{0, 1, 4, 5});
   for (int columna : {2, 3}) cabecera->setSectionResizeMode(columna, QHeaderView::Stretch);
   caja->addWidget(tabla, 1);
 

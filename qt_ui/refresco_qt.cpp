@@ -1,6 +1,6 @@
 // The main window's look at the table, four times a second, and the clock's sound cues. Nothing is
-// repainted without a cause: texts are set only when they change and the list of marks is rebuilt only
-// when the table's change counter moved.
+// repainted without a cause: texts are set only when they change, the list of marks is looked at only when
+// the table's change counter moved, and then marks that only came in are put on top of it.
 #include <QAction>
 #include <QFont>
 #include <QLabel>
@@ -9,10 +9,12 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/combate.h"
 #include "core/tiempo.h"
+#include "qt_ui/anchos_qt.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/estilos_qt.h"
@@ -146,66 +148,97 @@ void VentanaCombate::_campanear(const ::reloj::Lectura& reloj) {
 }
 
 void VentanaCombate::_pintar_golpes() {
-  // The selection follows its mark: new marks come in on top and push the rows down.
-  std::optional<long long> elegido;
-  if (const auto filas = tabla->selectionModel()->selectedRows(); !filas.isEmpty()) {
-    const QVariant dato = filas.first().data(Qt::UserRole);
-    if (dato.isValid()) elegido = dato.toLongLong();
-  }
-
-  std::vector<::combate::Golpe> golpes;
-  std::array<std::string, 2> nombres_de;
-  {
-    const auto cerrojo = mesa->bloquear();
-    golpes = mesa->combate().golpes();
-    for (std::size_t i = 0; i < 2; ++i) nombres_de[i] = mesa->combate().competidor(::combate::RINCONES[i])->nombre;
-  }
   const ::combate::NombreDelJuez nombrar = servidor->jueces().nombrador();
   const QColor tenue = ::estilos::paleta(_oscuro()).tenue;
+  bool solo_nuevos =
+      tenue == _tenue_mostrado && std::all_of(_jueces_mostrados.begin(), _jueces_mostrados.end(),
+                                              [&](const auto& juez) { return nombrar(juez.first) == juez.second; });
+  std::vector<::combate::Golpe> faltan;
+  std::array<std::string, 2> nombres;
+  std::size_t todos = 0, cuentan = 0;
+  {
+    const auto cerrojo = mesa->bloquear();
+    const auto& golpes = mesa->combate().golpes();
+    for (std::size_t i = 0; i < 2; ++i) nombres[i] = mesa->combate().competidor(::combate::RINCONES[i])->nombre;
+    todos = golpes.size();
+    cuentan = std::count_if(golpes.begin(), golpes.end(), [](const ::combate::Golpe& g) { return !g.anulado; });
+    // The rows shown still tell the oldest marks as they are: only the marks that came in since are missing.
+    solo_nuevos = solo_nuevos && nombres == _nombres_mostrados && golpes.size() >= _filas_mostradas.size() &&
+                  std::equal(_filas_mostradas.begin(), _filas_mostradas.end(), golpes.begin(),
+                             [](const auto& fila, const ::combate::Golpe& g) {
+                               return fila.first == g.id && fila.second == g.anulado;
+                             });
+    faltan.assign(golpes.begin() + static_cast<std::ptrdiff_t>(solo_nuevos ? _filas_mostradas.size() : 0),
+                  golpes.end());
+  }
+  _nombres_mostrados = nombres;
+  _tenue_mostrado = tenue;
 
   tabla->setUpdatesEnabled(false);
-  tabla->clearContents();
-  tabla->setRowCount(static_cast<int>(golpes.size()));
-  std::size_t cuentan = 0;
-  int fila = 0;
-  for (auto golpe = golpes.rbegin(); golpe != golpes.rend(); ++golpe, ++fila) {
-    if (!golpe->anulado) ++cuentan;
-    const bool es_rojo = golpe->rincon == ::combate::ROJO;
-    QString quien = q(golpe->rincon);
-    if (::combate::es_rincon(golpe->rincon)) quien = q(nombres_de[es_rojo ? 0 : 1]);
-    const QString puntos = golpe->falta     ? QStringLiteral("falta")
-                           : golpe->anulado ? QStringLiteral("—")
-                                            : QStringLiteral("+%1").arg(golpe->puntos);
-    const std::array<QString, 6> celdas = {q(::tiempo::local(golpe->cuando, "%H:%M:%S")),
-                                           QString::number(golpe->asalto),
-                                           quien,
-                                           q(::combate::nombre_de(golpe->zona)),
-                                           puntos,
-                                           q(nombrar(golpe->juez))};
-    for (int columna = 0; columna < 6; ++columna) {
-      auto* celda = new QTableWidgetItem(celdas[columna]);
-      if (golpe->anulado) {
-        QFont tachada = celda->font();
-        tachada.setStrikeOut(true);
-        celda->setFont(tachada);
-        celda->setForeground(tenue);
-      } else if (columna == 2) {
-        celda->setForeground(es_rojo ? ::estilos::ROJO : ::estilos::AZUL);
-      } else if (columna == 4 && golpe->falta) {
-        celda->setForeground(::estilos::PARAR);
-      }
-      tabla->setItem(fila, columna, celda);
+  if (solo_nuevos) {
+    // New marks come in on top and push the rows down; the selection stays on its mark.
+    for (const ::combate::Golpe& golpe : faltan) {
+      tabla->insertRow(0);
+      _poner_fila(0, golpe, nombrar);
+      _anchos->medir(0);
     }
-    tabla->item(fila, 0)->setData(Qt::UserRole, golpe->id);
-    if (elegido == golpe->id) tabla->selectRow(fila);
+  } else {
+    std::optional<long long> elegido;
+    if (const auto filas = tabla->selectionModel()->selectedRows(); !filas.isEmpty()) {
+      const QVariant dato = filas.first().data(Qt::UserRole);
+      if (dato.isValid()) elegido = dato.toLongLong();
+    }
+    _filas_mostradas.clear();
+    _jueces_mostrados.clear();
+    tabla->clearContents();
+    tabla->setRowCount(static_cast<int>(faltan.size()));
+    _anchos->olvidar();
+    int fila = tabla->rowCount();
+    for (const ::combate::Golpe& golpe : faltan) {
+      _poner_fila(--fila, golpe, nombrar);
+      _anchos->medir(fila);
+      if (elegido == golpe.id) tabla->selectRow(fila);
+    }
   }
+  for (const ::combate::Golpe& golpe : faltan) _filas_mostradas.emplace_back(golpe.id, golpe.anulado);
   tabla->setUpdatesEnabled(true);
 
   etiqueta_golpes->setText(QStringLiteral("%1 golpe%2 · %3 cuenta%4")
-                               .arg(golpes.size())
-                               .arg(plural(golpes.size(), "s"))
+                               .arg(todos)
+                               .arg(plural(todos, "s"))
                                .arg(cuentan)
                                .arg(plural(cuentan, "n")));
+}
+
+void VentanaCombate::_poner_fila(int fila, const ::combate::Golpe& golpe, const ::combate::NombreDelJuez& nombrar) {
+  const bool es_rojo = golpe.rincon == ::combate::ROJO;
+  QString quien = q(golpe.rincon);
+  if (::combate::es_rincon(golpe.rincon)) quien = q(_nombres_mostrados[es_rojo ? 0 : 1]);
+  const QString puntos = golpe.falta     ? QStringLiteral("falta")
+                         : golpe.anulado ? QStringLiteral("—")
+                                         : QStringLiteral("+%1").arg(golpe.puntos);
+  const std::string& juez = _jueces_mostrados.try_emplace(golpe.juez, nombrar(golpe.juez)).first->second;
+  const std::array<QString, 6> celdas = {q(::tiempo::local(golpe.cuando, "%H:%M:%S")),
+                                         QString::number(golpe.asalto),
+                                         quien,
+                                         q(::combate::nombre_de(golpe.zona)),
+                                         puntos,
+                                         q(juez)};
+  for (int columna = 0; columna < 6; ++columna) {
+    auto* celda = new QTableWidgetItem(celdas[columna]);
+    if (golpe.anulado) {
+      QFont tachada = celda->font();
+      tachada.setStrikeOut(true);
+      celda->setFont(tachada);
+      celda->setForeground(_tenue_mostrado);
+    } else if (columna == 2) {
+      celda->setForeground(es_rojo ? ::estilos::ROJO : ::estilos::AZUL);
+    } else if (columna == 4 && golpe.falta) {
+      celda->setForeground(::estilos::PARAR);
+    }
+    tabla->setItem(fila, columna, celda);
+  }
+  tabla->item(fila, 0)->setData(Qt::UserRole, golpe.id);
 }
 
 std::string VentanaCombate::_nombre_del_juez(const std::string& token) const {

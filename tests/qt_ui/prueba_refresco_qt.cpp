@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "banco_de_ventana.h"
@@ -88,6 +89,7 @@ class PruebaRefresco : public QObject {
   void cuenta_de_golpes();
   void la_lista_se_rehace_solo_si_hubo_cambios();
   void la_eleccion_sigue_a_su_golpe();
+  void la_lista_de_a_poco_es_la_de_una_vez();
   void la_ronda_y_siguiente_asalto();
   void luces_y_aviso_de_las_tablets();
   void una_tablet_sin_noticias_desde_el_arranque();
@@ -374,6 +376,79 @@ void PruebaRefresco::la_eleccion_sigue_a_su_golpe() {
   QCOMPARE(filas.size(), 1);
   QCOMPARE(filas.first().row(), 2);
   QCOMPARE(filas.first().data(Qt::UserRole).toLongLong(), 1LL);
+}
+
+namespace {
+
+// Every cell of the list as shown, with its look, the count under it and the columns' widths.
+QStringList lista_vista(VentanaCombate& ventana) {
+  QStringList vista;
+  QTableWidget* tabla = ventana.tabla;
+  for (int f = 0; f < tabla->rowCount(); ++f) {
+    QStringList fila{tabla->item(f, 0)->data(Qt::UserRole).toString()};
+    for (int c = 0; c < tabla->columnCount(); ++c) {
+      const QTableWidgetItem* celda = tabla->item(f, c);
+      fila << QStringLiteral("%1%2 %3").arg(
+          celda->text(), celda->font().strikeOut() ? QStringLiteral(" (tachado)") : QString(),
+          celda->foreground().style() == Qt::NoBrush ? QStringLiteral("-") : celda->foreground().color().name());
+    }
+    vista << fila.join(QStringLiteral(" | "));
+  }
+  QStringList anchos;
+  for (int c = 0; c < tabla->columnCount(); ++c) anchos << QString::number(tabla->horizontalHeader()->sectionSize(c));
+  vista << anchos.join(QLatin1Char(' ')) << ventana.etiqueta_golpes->text();
+  return vista;
+}
+
+}  // namespace
+
+// Put together from the marks that came in since each refresh, the list is the one a window opened now builds
+// whole: also after a void, a new name, a judge's tablet gone, the other theme chosen and a new bout.
+void PruebaRefresco::la_lista_de_a_poco_es_la_de_una_vez() {
+  Banco b;
+  auto& tablets = b.ventana->servidor->jueces();
+  const std::string laura = ::jueces::token_de_dispositivo();
+  tablets.anadir("Laura", laura, "rojo");
+  b.ventana->poner_competidor("rojo", "Ana", "Tigres");
+  struct Paso {
+    const char* que;
+    std::function<void()> hacer;
+  };
+  const Paso pasos[] = {
+      {"un golpe", [&] { b.mesa->registrar("rojo", "cabeza", laura); }},
+      {"otro", [&] { b.mesa->registrar("azul", "pecho"); }},
+      {"una falta", [&] { b.mesa->registrar("azul", "agarrar", laura); }},
+      {"anulado", [&] { b.mesa->anular(2); }},
+      {"tres de una vez",
+       [&] {
+         b.mesa->registrar("rojo", "pierna_izq", laura);
+         b.mesa->registrar("azul", "cara");
+         b.mesa->registrar("rojo", "salir", laura);
+       }},
+      {"nombre nuevo", [&] { b.ventana->poner_competidor("azul", "Eva María Quiroga", ""); }},
+      {"se fue la tablet y llega otro golpe",
+       [&] {
+         tablets.olvidar(laura);
+         b.mesa->registrar("azul", "cabeza");
+       }},
+      {"el otro tema y otro golpe",
+       [&] {
+         b.ventana->ajustes["tema_oscuro"] = false;
+         b.mesa->registrar("rojo", "pecho");
+       }},
+      {"deshecho", [&] { b.mesa->deshacer(); }},
+      {"combate nuevo", [&] { b.mesa->reiniciar(); }},
+      {"y su primer golpe", [&] { b.mesa->registrar("azul", "pecho"); }},
+  };
+  for (const Paso& paso : pasos) {
+    paso.hacer();
+    b.ventana->_refrescar();
+    VentanaCombate recien_abierta(b.mesa, b.ventana->servidor, b.ventana->ajustes);
+    const QStringList vista = lista_vista(*b.ventana), de_una_vez = lista_vista(recien_abierta);
+    QVERIFY2(vista == de_una_vez,
+             qPrintable(QStringLiteral("%1:\n%2\nen vez de\n%3")
+                            .arg(paso.que, vista.join(QLatin1Char('\n')), de_una_vez.join(QLatin1Char('\n')))));
+  }
 }
 
 void PruebaRefresco::la_ronda_y_siguiente_asalto() {
