@@ -2,13 +2,13 @@
 // and binary files), and the writer read back by Python's own csv module.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "records/csv.h"
 #include "tests/comun/archivos_de_prueba.h"
+#include "tests/comun/csv_segun_python.h"
 
 namespace {
 
@@ -181,20 +181,9 @@ TEST(EscribirCsv, LoLeeElModuloCsvDePython) {
   const fs::path ruta = carpeta / "salida.csv";
   const Filas filas = {{"Rojo", "Club"}, {"Álvaro Núñez", "Dojo \"Águila\"; Madrid"}, {"Línea\ndos", " x "}};
   csv::guardar(ruta, filas);
-  const std::string orden =
-      "python3 -c \"import csv,json,sys; "
-      "print(json.dumps(list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), "
-      "delimiter=';'))))\" '" +
-      ruta.string() + "'";
-  FILE* tubo = popen(orden.c_str(), "r");
-  ASSERT_NE(tubo, nullptr);
-  std::string salida;
-  char trozo[4096];
-  for (std::size_t n; (n = fread(trozo, 1, sizeof trozo, tubo)) > 0;) salida.append(trozo, n);
-  ASSERT_EQ(pclose(tubo), 0) << salida;
-  EXPECT_EQ(salida,
-            "[[\"Rojo\", \"Club\"], [\"\\u00c1lvaro N\\u00fa\\u00f1ez\", \"Dojo \\\"\\u00c1guila\\\"; Madrid\"], "
-            "[\"L\\u00ednea\\ndos\", \" x \"]]\n");
+  const auto leidas = prueba::csv_segun_python(ruta);
+  ASSERT_TRUE(leidas.has_value());
+  EXPECT_EQ(leidas->get<Filas>(), filas);
 }
 
 TEST(EscribirCsv, UnFalloLlegaAlLlamadorYNoDejaNada) {
