@@ -1,9 +1,12 @@
 #include "qt_ui/historial_qt.h"
 
+#include <QAction>
+#include <QDate>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -14,8 +17,12 @@
 #include <array>
 
 #include "core/combate.h"
+#include "qt_ui/app_qt.h"
+#include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "records/csv.h"
+#include "records/exportacion.h"
 #include "records/historial.h"
 
 namespace historial_qt {
@@ -28,8 +35,6 @@ constexpr int MARGEN_DE_CELDA = 6;    // px on each side of a cell's text
 constexpr int ANCHO_DE_NOMBRE = 240;  // px at most for "Quién pegó" before its names wrap
 
 QString de(const std::string& texto) { return QString::fromStdString(texto); }
-
-QString ruta_de(const fs::path& ruta) { return QString::fromStdU16String(ruta.u16string()); }
 
 // A member of an object, or null: files are read as they are, whatever their shape.
 const Json& miembro(const Json& objeto, const char* clave) {
@@ -132,7 +137,8 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   _combates =
       tabla({QStringLiteral("Cuándo"), QStringLiteral("Rojo"), QStringLiteral("Azul"), QStringLiteral("Cómo quedó")},
             "combates", 2);
-  _combates->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several rows can be chosen, for exporting only those; the current row shows its marks.
+  _combates->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   _titulo = new QLabel(QStringLiteral("Elige un combate de la lista."));
   _titulo->setObjectName(QStringLiteral("titulo"));
@@ -180,6 +186,20 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
 
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(abrir_carpeta);
+  auto* exportar = new QPushButton(QStringLiteral("Exportar…"));
+  exportar->setObjectName(QStringLiteral("exportar"));
+  exportar->setToolTip(
+      QStringLiteral("Escribe los combates de la lista, o los elegidos si se eligen varios, en un archivo CSV "
+                     "que abre cualquier hoja de cálculo"));
+  exportar->setAutoDefault(false);
+  auto* como = new QMenu(exportar);
+  como->setObjectName(QStringLiteral("como_exportar"));
+  connect(como->addAction(QStringLiteral("Un renglón por combate…")), &QAction::triggered, this,
+          [this] { _exportar(false); });
+  connect(como->addAction(QStringLiteral("Un renglón por golpe…")), &QAction::triggered, this,
+          [this] { _exportar(true); });
+  exportar->setMenu(como);
+  abajo->addWidget(exportar);
   abajo->addStretch(1);
   abajo->addWidget(_cuenta);
   abajo->addWidget(cerrar);
@@ -223,7 +243,7 @@ void DialogoHistorial::_llenar() {
     const Json datos = leidos[static_cast<std::size_t>(fila)].value_or(Json::object());
     const Json& competidores = miembro(datos, "competidores");
     const std::string fecha = json::texto(datos, "fecha");
-    _combates->setItem(fila, 0, celda(fecha.empty() ? ruta_de(ruta.filename()) : de(fecha)));
+    _combates->setItem(fila, 0, celda(fecha.empty() ? archivos_qt::texto_de(ruta.filename()) : de(fecha)));
     _combates->setItem(fila, 1, celda(_nombre(competidores, combate::ROJO), estilos::ROJO));
     _combates->setItem(fila, 2, celda(_nombre(competidores, combate::AZUL), estilos::AZUL));
     _combates->setItem(fila, 3, celda(_como_quedo(miembro(datos, "resumen"), datos)));
@@ -281,17 +301,60 @@ void DialogoHistorial::_mostrar(int fila) {
   _golpes->setUpdatesEnabled(true);
 }
 
+std::vector<fs::path> DialogoHistorial::_a_exportar() const {
+  std::vector<int> filas;
+  for (const QModelIndex& indice : _combates->selectionModel()->selectedRows()) filas.push_back(indice.row());
+  if (filas.size() < 2) return _rutas;
+  std::sort(filas.begin(), filas.end());
+  std::vector<fs::path> elegidas;
+  for (const int fila : filas) elegidas.push_back(_rutas[static_cast<std::size_t>(fila)]);
+  return elegidas;
+}
+
+void DialogoHistorial::_exportar(bool por_golpe) {
+  const std::vector<fs::path> cuales = _a_exportar();
+  if (cuales.empty()) {
+    messagebox::showinfo(QStringLiteral("Nada que exportar"), QStringLiteral("Todavía no hay combates guardados."),
+                         this);
+    return;
+  }
+  const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  const auto destino = archivos_qt::para_guardar(
+      this, QStringLiteral("Exportar los combates"),
+      (por_golpe ? QStringLiteral("golpes %1.csv") : QStringLiteral("combates %1.csv")).arg(hoy),
+      QStringLiteral("Hoja de cálculo CSV (*.csv)"));
+  if (!destino) return;
+  std::vector<Json> combates;
+  combates.reserve(cuales.size());
+  for (const fs::path& ruta : cuales) combates.push_back(historial::leer(ruta).value_or(Json::object()));
+  try {
+    csv::guardar(*destino, por_golpe ? exportacion::por_golpe(combates) : exportacion::por_combate(combates));
+  } catch (const std::exception& error) {
+    messagebox::showerror(QStringLiteral("No se pudo exportar"),
+                          QStringLiteral("El archivo no se pudo escribir:\n%1").arg(de(app_qt::texto_del_error(error))),
+                          this);
+    return;
+  }
+  const int n = static_cast<int>(cuales.size());
+  messagebox::showinfo(QStringLiteral("Exportado"),
+                       QStringLiteral("%1 combate%2 en:\n%3")
+                           .arg(n)
+                           .arg(n == 1 ? QString() : QStringLiteral("s"), archivos_qt::texto_de(*destino)),
+                       this);
+}
+
 void DialogoHistorial::_abrir_carpeta() {
   std::error_code error;
   if (!fs::is_directory(_carpeta, error)) {
-    messagebox::showinfo(
-        QStringLiteral("Todavía no hay combates"),
-        QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1").arg(ruta_de(_carpeta)), this);
+    messagebox::showinfo(QStringLiteral("Todavía no hay combates"),
+                         QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1")
+                             .arg(archivos_qt::texto_de(_carpeta)),
+                         this);
     return;
   }
-  if (!_abrir(QUrl::fromLocalFile(ruta_de(_carpeta))))
+  if (!_abrir(QUrl::fromLocalFile(archivos_qt::texto_de(_carpeta))))
     messagebox::showerror(QStringLiteral("No se pudo abrir la carpeta"),
-                          QStringLiteral("Los combates están en:\n%1").arg(ruta_de(_carpeta)), this);
+                          QStringLiteral("Los combates están en:\n%1").arg(archivos_qt::texto_de(_carpeta)), this);
 }
 
 }  // namespace historial_qt

@@ -44,6 +44,10 @@ class DialogoHistorial : public QDialog {
   // Shows the marks of row `fila`; a row outside the list does nothing.
   void _mostrar(int fila);
   void _abrir_carpeta();
+  // "Exportar…": the bouts of `_a_exportar` to a CSV file the operator names, one row per bout or per mark.
+  void _exportar(bool por_golpe);
+  // The chosen bouts when several rows are chosen, else every bout of the list, in list order.
+  std::vector<std::filesystem::path> _a_exportar() const;
 
  private:
   void _llenar();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -29,6 +30,8 @@
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/historial_qt.h"
 #include "records/historial.h"
+#include "tests/comun/csv_segun_python.h"
+#include "tests/comun/elector_de_prueba.h"
 #include "tests/comun/hijo.h"
 
 using historial_qt::DialogoHistorial;
@@ -493,6 +496,81 @@ class PruebaHistorial : public QObject {
       QCOMPARE(combates->item(fila, 1)->text(),
                QString::fromStdString((*datos)["competidores"]["rojo"]["nombre"].get<std::string>()));
     }
+  }
+
+  // "Exportar…": every listed bout, or only the chosen ones when several are, to a CSV a spreadsheet opens.
+  void exportar_data() {
+    QTest::addColumn<bool>("por_golpe");
+    QTest::addColumn<QList<int>>("elegidas");
+    QTest::addColumn<QStringList>("rojos");
+    QTest::newRow("todos, por combate") << false << QList<int>{} << QStringList{"Carla", "Beatriz", "Ana"};
+    QTest::newRow("uno elegido cuenta como ninguno")
+        << false << QList<int>{1} << QStringList{"Carla", "Beatriz", "Ana"};
+    QTest::newRow("los elegidos, en el orden de la lista") << false << QList<int>{2, 0} << QStringList{"Carla", "Ana"};
+    QTest::newRow("todos, por golpe") << true << QList<int>{}
+                                      << QStringList{"Carla", "Beatriz", "Beatriz", "Ana", "Ana", "Ana"};
+  }
+
+  void exportar() {
+    QFETCH(bool, por_golpe);
+    QFETCH(QList<int>, elegidas);
+    QFETCH(QStringList, rojos);
+    const fs::path carpeta = _base / "a exportar" / QTest::currentDataTag();
+    guardar(un_combate("Ana", "Beto", {R_CABEZA, A_PECHO, A_CABEZA}), carpeta, SABADO);
+    guardar(un_combate("Beatriz", "Dani", {R_PECHO, A_SALIR}), carpeta, SABADO + 600);
+    guardar(un_combate("Carla", "Eva", {R_MUSLO}), carpeta, SABADO + 1200);
+    const fs::path destino = _base / "a exportar" / (std::string(QTest::currentDataTag()) + ".csv");
+    cajas::Operador operador;
+    elector::Operador archivos;
+    archivos.elegira(destino);
+    DialogoHistorial dialogo(carpeta);
+    auto* combates = hijo<QTableWidget>(dialogo, "combates");
+    // As the operator chooses: a click on the first, control-clicks on the others.
+    for (const int fila : elegidas)
+      combates->selectionModel()->select(
+          combates->model()->index(fila, 0),
+          (fila == elegidas.front() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
+              QItemSelectionModel::Rows);
+    auto* menu = hijo<QMenu>(dialogo, "como_exportar");
+    QCOMPARE(hijo<QPushButton>(dialogo, "exportar")->text(), QStringLiteral("Exportar…"));
+    QCOMPARE(menu->actions().size(), 2);
+    menu->actions()[por_golpe ? 1 : 0]->trigger();
+
+    QCOMPARE(archivos.pedidos.size(), std::size_t{1});
+    QCOMPARE(archivos.pedidos[0].titulo, QStringLiteral("Exportar los combates"));
+    QVERIFY(archivos.pedidos[0].propuesto.startsWith(por_golpe ? "golpes " : "combates "));
+    const auto filas = prueba::csv_segun_python(destino);
+    QVERIFY(filas.has_value());
+    QCOMPARE(static_cast<int>(filas->size()), static_cast<int>(rojos.size()) + 1);
+    QCOMPARE(QString::fromStdString((*filas)[0][0].get<std::string>()), QStringLiteral("Fecha"));
+    QStringList leidos;
+    for (std::size_t i = 1; i < filas->size(); ++i) leidos << QString::fromStdString((*filas)[i][2].get<std::string>());
+    QCOMPARE(leidos, rojos);
+    const int bouts = elegidas.size() > 1 ? static_cast<int>(elegidas.size()) : 3;
+    QCOMPARE(operador.titulos(), QStringList{"Exportado"});
+    QCOMPARE(operador.cajas[0].texto, QStringLiteral("%1 combates en:\n%2").arg(bouts).arg(ruta_de(destino)));
+  }
+
+  void exportar_sin_nada_o_sin_poder() {
+    cajas::Operador operador;
+    elector::Operador archivos;
+    DialogoHistorial vacio(_base / "sin combates");
+    hijo<QMenu>(vacio, "como_exportar")->actions()[0]->trigger();
+    QCOMPARE(operador.titulos(), QStringList{"Nada que exportar"});
+    QVERIFY(archivos.pedidos.empty());
+
+    const fs::path carpeta = _base / "uno para exportar";
+    guardar(un_combate("Ana", "Beto", {R_CABEZA}), carpeta);
+    DialogoHistorial dialogo(carpeta);
+    // Cancelled: nothing written, nothing said.
+    hijo<QMenu>(dialogo, "como_exportar")->actions()[0]->trigger();
+    QCOMPARE(operador.cajas.size(), 1u);
+    // A place that cannot hold the file: the system's reason in an error box.
+    archivos.elegira(carpeta / historial::listar(carpeta)[0].filename() / "combates.csv");
+    hijo<QMenu>(dialogo, "como_exportar")->actions()[1]->trigger();
+    QCOMPARE(operador.titulos(), (QStringList{"Nada que exportar", "No se pudo exportar"}));
+    QVERIFY(operador.cajas[1].texto.startsWith(QStringLiteral("El archivo no se pudo escribir:\n")));
+    QCOMPARE(operador.cajas[1].icono, QMessageBox::Critical);
   }
 
   // Rows out of view keep a default height until they are scrolled to; then they fit their texts.
