@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -19,8 +20,13 @@
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
+#include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/pdf_torneo.h"
+#include "records/csv.h"
+#include "records/exportacion.h"
+#include "records/historial.h"
 
 namespace torneo_qt {
 
@@ -295,6 +301,27 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   boton_nuevo = boton(QStringLiteral("Torneo nuevo…"), "torneo_nuevo");
   connect(boton_nuevo, &QPushButton::clicked, this, &DialogoTorneo::_nuevo);
   arriba->addWidget(boton_nuevo);
+  boton_exportar = boton(QStringLiteral("Exportar…"), "exportar");
+  auto* como = new QMenu(boton_exportar);
+  como->setObjectName(QStringLiteral("como_exportar"));
+  accion_pdf = como->addAction(QString());
+  connect(accion_pdf, &QAction::triggered, this, [this] {
+    _exportar(es_por_puntos() ? QStringLiteral("tabla") : QStringLiteral("cuadro"), QStringLiteral("pdf"),
+              [this](const std::filesystem::path& ruta) { ::pdf_torneo::escribir(*torneo(), ruta); });
+  });
+  accion_peleas = como->addAction(QStringLiteral("Combates en CSV…"));
+  connect(accion_peleas, &QAction::triggered, this, [this] {
+    _exportar(QStringLiteral("combates"), QStringLiteral("csv"),
+              [this](const std::filesystem::path& ruta) { ::csv::guardar(ruta, ::exportacion::peleas(*torneo())); });
+  });
+  accion_tabla = como->addAction(QStringLiteral("Tabla en CSV…"));
+  connect(accion_tabla, &QAction::triggered, this, [this] {
+    _exportar(QStringLiteral("tabla"), QStringLiteral("csv"), [this](const std::filesystem::path& ruta) {
+      ::csv::guardar(ruta, ::exportacion::clasificacion(*torneo()));
+    });
+  });
+  boton_exportar->setMenu(como);
+  arriba->addWidget(boton_exportar);
   caja->addLayout(arriba);
 
   pestanas = new QTabWidget;
@@ -347,6 +374,9 @@ bool DialogoTorneo::es_por_puntos() const {
 
 void DialogoTorneo::pintar() {
   titulo->setText(_titulo());
+  boton_exportar->setEnabled(torneo() != nullptr);
+  accion_pdf->setText(es_por_puntos() ? QStringLiteral("Tabla en PDF…") : QStringLiteral("Cuadro en PDF…"));
+  accion_tabla->setVisible(es_por_puntos());
   // The old map goes later: the card whose button was clicked is still in its click.
   if (QWidget* viejo = mapa->takeWidget()) viejo->deleteLater();
   mapa->setWidget(_columnas());
@@ -378,8 +408,7 @@ QWidget* DialogoTorneo::_columnas() {
       columna->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
       auto* caja = new QVBoxLayout(columna);
       caja->setContentsMargins(0, 0, 0, 0);
-      auto* cabecera = new QLabel(es_por_puntos() ? QStringLiteral("Vuelta %1").arg(ronda)
-                                                  : q(::torneo::nombre_de_ronda(ronda, actual->rondas())));
+      auto* cabecera = new QLabel(q(::exportacion::nombre_de_la_ronda(*actual, ronda)));
       cabecera->setObjectName(QStringLiteral("cabeceraDeRonda"));
       cabecera->setAlignment(Qt::AlignCenter);
       cabecera->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -432,6 +461,27 @@ void DialogoTorneo::_pintar_siguiente() {
     siguiente->setText(actual->terminado() ? QStringLiteral("Torneo terminado.")
                                            : QStringLiteral("Nada pendiente en esta ronda."));
   }
+}
+
+void DialogoTorneo::_exportar(const QString& que, const QString& extension,
+                              const std::function<void(const std::filesystem::path&)>& escribir) {
+  if (torneo() == nullptr) return;
+  const auto destino = ::archivos_qt::para_guardar(
+      this, QStringLiteral("Exportar el torneo"),
+      QStringLiteral("%1 %2.%3").arg(q(::historial::limpio(torneo()->nombre())), que, extension),
+      extension == QLatin1String("pdf") ? QStringLiteral("PDF (*.pdf)")
+                                        : QStringLiteral("Hoja de cálculo CSV (*.csv)"));
+  if (!destino) return;
+  try {
+    escribir(*destino);
+  } catch (const std::exception& error) {
+    ::messagebox::showerror(
+        QStringLiteral("No se pudo exportar"),
+        QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::app_qt::texto_del_error(error))), this);
+    return;
+  }
+  ::messagebox::showinfo(QStringLiteral("Exportado"),
+                         QStringLiteral("Escrito en:\n%1").arg(::archivos_qt::texto_de(*destino)), this);
 }
 
 void DialogoTorneo::gana(const ::torneo::Pelea& pelea, const std::string& rincon) {

@@ -5,6 +5,8 @@
 // and each fight's card carries its own result buttons, so no further dialog is needed to decide a fight.
 #include <QDialog>
 #include <QFrame>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "records/personas.h"
 #include "records/torneo.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -108,6 +111,11 @@ class DialogoTorneo : public QDialog {
 
   QLabel* titulo = nullptr;
   QPushButton* boton_nuevo = nullptr;
+  // "Exportar…": the bracket or the points table as a PDF for A4, the fights and the standings as CSV.
+  QPushButton* boton_exportar = nullptr;
+  QAction* accion_pdf = nullptr;
+  QAction* accion_peleas = nullptr;
+  QAction* accion_tabla = nullptr;
   QTabWidget* pestanas = nullptr;
   QScrollArea* mapa = nullptr;
   QTableWidget* tabla = nullptr;
@@ -116,6 +124,9 @@ class DialogoTorneo : public QDialog {
 
  private:
   QString _titulo() const;
+  // Asks where, writes with `escribir` and tells how it went.
+  void _exportar(const QString& que, const QString& extension,
+                 const std::function<void(const std::filesystem::path&)>& escribir);
   QWidget* _columnas();
   void _pintar_tabla();
   void _pintar_siguiente();

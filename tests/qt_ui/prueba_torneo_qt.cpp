@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -16,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <tuple>
@@ -23,6 +26,8 @@
 #include "banco_de_ventana.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/torneo_qt.h"
+#include "tests/comun/csv_segun_python.h"
+#include "tests/comun/elector_de_prueba.h"
 #include "tests/comun/hijo.h"
 #include "texto_mostrado.h"
 
@@ -153,6 +158,11 @@ class PruebaTorneo : public QObject {
   void armar();
   void torneo_nuevo_data();
   void torneo_nuevo();
+  void exportar_segun_el_tipo();
+  void exportar_el_cuadro_en_pdf();
+  void exportar_la_tabla_en_pdf();
+  void exportar_en_csv();
+  void exportar_sin_poder();
 };
 
 void PruebaTorneo::sin_torneo() {
@@ -702,6 +712,163 @@ void PruebaTorneo::torneo_nuevo() {
     QCOMPARE(dialogo.titulo->text(), QStringLiteral("Torneo · eliminación"));
     QCOMPARE(cabeceras(dialogo), QStringList{"Semifinal"});
   }
+}
+
+// ---------------------------------------------------------------- exporting
+
+namespace {
+
+// The output of a program run on `ruta`, or empty when it failed.
+QString salida_de(const QString& programa, const QStringList& argumentos) {
+  QProcess proceso;
+  proceso.start(programa, argumentos);
+  if (!proceso.waitForFinished(60000) || proceso.exitCode() != 0) return {};
+  return QString::fromUtf8(proceso.readAllStandardOutput());
+}
+
+// The PDF's text as pdftotext reads it, and its first page as pdftoppm draws it.
+struct PdfLeido {
+  QString texto;
+  QImage pagina;
+};
+
+PdfLeido leer_pdf(const std::filesystem::path& ruta) {
+  const QString pdf = QString::fromStdString(ruta.string());
+  PdfLeido leido{salida_de(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}), {}};
+  const QString imagen = QString::fromStdString((ruta.parent_path() / "pagina").string());
+  salida_de(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, imagen});
+  leido.pagina.load(imagen + QStringLiteral(".png"));
+  return leido;
+}
+
+// Pixels near a corner's colour: its names are drawn in it.
+int pintados_de(const QImage& pagina, const QColor& color) {
+  int cuantos = 0;
+  for (int y = 0; y < pagina.height(); ++y)
+    for (int x = 0; x < pagina.width(); ++x) {
+      const QColor c = pagina.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) <
+          90)
+        ++cuantos;
+    }
+  return cuantos;
+}
+
+QAction* accion(DialogoTorneo& dialogo, const QString& texto) {
+  for (QAction* una : hijo<QMenu>(dialogo, "como_exportar")->actions())
+    if (una->text() == texto && una->isVisible()) return una;
+  return nullptr;
+}
+
+}  // namespace
+
+void PruebaTorneo::exportar_segun_el_tipo() {
+  Banco b;
+  DialogoTorneo dialogo(b.ventana.get());
+  QCOMPARE(dialogo.boton_exportar->text(), QStringLiteral("Exportar…"));
+  QVERIFY(!dialogo.boton_exportar->isEnabled());
+  poner(b, torneo::ELIMINACION, primeros(4));
+  dialogo.pintar();
+  QVERIFY(dialogo.boton_exportar->isEnabled());
+  QVERIFY(accion(dialogo, QStringLiteral("Cuadro en PDF…")));
+  QVERIFY(accion(dialogo, QStringLiteral("Combates en CSV…")));
+  QVERIFY(!accion(dialogo, QStringLiteral("Tabla en CSV…")));
+  poner(b, torneo::PUNTUACION, primeros(4));
+  dialogo.pintar();
+  QVERIFY(accion(dialogo, QStringLiteral("Tabla en PDF…")));
+  QVERIFY(accion(dialogo, QStringLiteral("Tabla en CSV…")));
+}
+
+void PruebaTorneo::exportar_el_cuadro_en_pdf() {
+  Banco b;
+  poner(b, torneo::ELIMINACION, primeros(5));
+  b.ventana->torneo->poner_ganador(4, "azul");
+  elector::Operador archivos;
+  const std::filesystem::path destino = b.ruta("cuadro.pdf");
+  archivos.elegira(destino);
+  DialogoTorneo dialogo(b.ventana.get());
+  accion(dialogo, QStringLiteral("Cuadro en PDF…"))->trigger();
+  QCOMPARE(archivos.pedidos[0].propuesto, QStringLiteral("Copa cuadro.pdf"));
+  QCOMPARE(b.operador.titulos(), QStringList{"Exportado"});
+  QVERIFY(!std::filesystem::exists(b.ruta("cuadro.pdf.tmp")));
+
+  const PdfLeido leido = leer_pdf(destino);
+  for (const char* debe : {"Copa", "Por eliminación", "Campeón: por decidir", "Cuartos de final", "Semifinal", "Ana",
+                           "pasa directo", "Dora", "Eva", "✔"})
+    QVERIFY2(leido.texto.contains(QString::fromUtf8(debe)), debe);
+  // No final yet: the dialog shows no column for it either.
+  QVERIFY(!leido.texto.contains(QStringLiteral("Final\n")) && !leido.texto.contains(QStringLiteral(" Final ")));
+  // A4 landscape, the names in their corners' colours.
+  QVERIFY(!leido.pagina.isNull());
+  QVERIFY(leido.pagina.width() > leido.pagina.height());
+  QVERIFY(std::abs(leido.pagina.width() * 210 - leido.pagina.height() * 297) < 2 * 297);
+  QVERIFY(pintados_de(leido.pagina, estilos::ROJO) > 20);
+  QVERIFY(pintados_de(leido.pagina, estilos::AZUL) > 20);
+
+  // Once decided to the end, the champion is named.
+  for (const long long id : {5, 6}) b.ventana->torneo->poner_ganador(id, "rojo");
+  b.ventana->torneo->poner_ganador(7, "azul");
+  archivos.elegira(destino);
+  accion(dialogo, QStringLiteral("Cuadro en PDF…"))->trigger();
+  QVERIFY(leer_pdf(destino).texto.contains(
+      QStringLiteral("Campeón: %1").arg(QString::fromStdString(*b.ventana->torneo->campeon()))));
+}
+
+void PruebaTorneo::exportar_la_tabla_en_pdf() {
+  Banco b;
+  poner(b, torneo::PUNTUACION, primeros(4), "-60 kg", 1);
+  b.ventana->torneo->poner_ganador(1, "rojo", Json{{"rojo", 7}, {"azul", 2}});
+  elector::Operador archivos;
+  const std::filesystem::path destino = b.ruta("tabla.pdf");
+  archivos.elegira(destino);
+  DialogoTorneo dialogo(b.ventana.get());
+  accion(dialogo, QStringLiteral("Tabla en PDF…"))->trigger();
+  QCOMPARE(archivos.pedidos[0].propuesto, QStringLiteral("Copa tabla.pdf"));
+  const PdfLeido leido = leer_pdf(destino);
+  for (const char* debe :
+       {"Copa", "-60 kg · Por puntuación", "Campeón: por decidir", "Nombre", "Ganados", "Dif.", "Dora", "+5"})
+    QVERIFY2(leido.texto.contains(QString::fromUtf8(debe)), debe);
+  // The winner of the one fight leads the table.
+  QVERIFY(leido.texto.indexOf(QStringLiteral("Ana")) < leido.texto.indexOf(QStringLiteral("Berta")));
+  QVERIFY(leido.pagina.height() > leido.pagina.width());
+}
+
+void PruebaTorneo::exportar_en_csv() {
+  Banco b;
+  poner(b, torneo::PUNTUACION, primeros(4), "", 1);
+  b.ventana->torneo->poner_ganador(1, "empate", Json{{"rojo", 4}, {"azul", 4}});
+  elector::Operador archivos;
+  archivos.elegira(b.ruta("combates.csv"));
+  archivos.elegira(b.ruta("tabla.csv"));
+  DialogoTorneo dialogo(b.ventana.get());
+  accion(dialogo, QStringLiteral("Combates en CSV…"))->trigger();
+  accion(dialogo, QStringLiteral("Tabla en CSV…"))->trigger();
+  QCOMPARE(archivos.pedidos[0].propuesto, QStringLiteral("Copa combates.csv"));
+  QCOMPARE(archivos.pedidos[1].propuesto, QStringLiteral("Copa tabla.csv"));
+  const auto peleas = prueba::csv_segun_python(b.ruta("combates.csv"));
+  QVERIFY(peleas.has_value());
+  QCOMPARE(peleas->size(), std::size_t{3});
+  QCOMPARE((*peleas)[1][4].get<std::string>(), std::string("Empate"));
+  const auto tabla = prueba::csv_segun_python(b.ruta("tabla.csv"));
+  QVERIFY(tabla.has_value());
+  QCOMPARE(tabla->size(), std::size_t{5});
+  QCOMPARE((*tabla)[0][1].get<std::string>(), std::string("Nombre"));
+  QCOMPARE(b.operador.titulos(), (QStringList{"Exportado", "Exportado"}));
+}
+
+void PruebaTorneo::exportar_sin_poder() {
+  Banco b;
+  poner(b, torneo::ELIMINACION, primeros(2));
+  elector::Operador archivos;
+  archivos.elegira(b.ruta("no hay tal carpeta") + "/cuadro.pdf");
+  DialogoTorneo dialogo(b.ventana.get());
+  accion(dialogo, QStringLiteral("Cuadro en PDF…"))->trigger();
+  QCOMPARE(b.operador.titulos(), QStringList{"No se pudo exportar"});
+  QVERIFY(b.operador.cajas[0].texto.startsWith(QStringLiteral("El archivo no se pudo escribir:\n")));
+  // Cancelled: nothing at all.
+  accion(dialogo, QStringLiteral("Combates en CSV…"))->trigger();
+  QCOMPARE(b.operador.cajas.size(), 1u);
 }
 
 QTEST_MAIN(PruebaTorneo)
