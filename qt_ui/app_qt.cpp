@@ -94,6 +94,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
     std::shared_ptr<::jueces::Jueces> tablets = ::jueces::Jueces::cargar(rutas::TABLETS_PATH());
     servidor = std::make_shared<::servidor::Servidor>(mesa, std::move(tablets), puerto_de(ajustes));
   }
+  servidor->poner_marcador_publico(::json::verdadero(ajustes.value("marcador_publico", Json(true))));
 
   carpeta = rutas::COMBATES_DIR();
   ruta_de_ajustes = rutas::AJUSTES_PATH();

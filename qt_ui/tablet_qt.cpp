@@ -106,7 +106,7 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
     : QDialog(parent), _servidor(std::move(servidor)), _alternar(std::move(alternar)) {
   setWindowTitle(QStringLiteral("Tablets de los jueces"));
   setObjectName(QStringLiteral("dialogoTablets"));
-  estilos::caber(this, 620, 560);
+  estilos::caber(this, 620, 720);
 
   auto* caja = new QVBoxLayout(this);
 
@@ -172,7 +172,26 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   lista->verticalHeader()->setVisible(false);
   lista->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   lista->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // Room for both corners' tablets whatever else the dialog shows.
+  lista->setMinimumHeight(3 * lista->verticalHeader()->defaultSectionSize() +
+                          lista->horizontalHeader()->sizeHint().height());
   caja->addWidget(lista, 1);
+
+  // The page anyone in the hall may open, apart from the judges' code so that nobody scans the wrong one.
+  auto* titulo_publico = new QLabel(QStringLiteral("Marcador para el público"));
+  titulo_publico->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  caja->addWidget(titulo_publico);
+  auto* fila_publica = new QHBoxLayout;
+  qr_publico = new QLabel;
+  qr_publico->setObjectName(QStringLiteral("qr_publico"));
+  fila_publica->addWidget(qr_publico);
+  direccion_publica = new QLabel;
+  direccion_publica->setObjectName(QStringLiteral("direccion_publica"));
+  direccion_publica->setTextFormat(Qt::PlainText);
+  direccion_publica->setWordWrap(true);
+  direccion_publica->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  fila_publica->addWidget(direccion_publica, 1);
+  caja->addLayout(fila_publica);
 
   auto* fila_botones = new QHBoxLayout;
   if (_alternar) {
@@ -200,6 +219,7 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   _pintar_conexion();
   _pintar_lista();
   _sin_alta();
+  _pintar_publico();
 
   revision = new QTimer(this);
   revision->setInterval(tablet_qt::MS_ENTRE_REVISIONES);
@@ -245,6 +265,24 @@ void DialogoTablets::_alternar_conexion() {
   _pintar_conexion();
   _pintar_lista();
   _sin_alta();
+  _pintar_publico();
+}
+
+void DialogoTablets::_pintar_publico() {
+  qr_publico->clear();
+  if (!_servidor->encendido()) {
+    direccion_publica->setText(QStringLiteral("El servicio de tablets está apagado."));
+    return;
+  }
+  if (!_servidor->marcador_publico()) {
+    direccion_publica->setText(QStringLiteral("Apagado en los ajustes («marcador_publico»)."));
+    return;
+  }
+  const QString enlace = q(servidor::direccion_del_marcador(servidor::ip_de_la_red(), _servidor->puerto()));
+  qr_publico->setPixmap(tablet_qt::imagen_de_qr(enlace, tablet_qt::LADO_DEL_CUADRITO_PUBLICO));
+  direccion_publica->setText(QStringLiteral("%1\nCualquier teléfono o televisor de la red lo abre sin código: "
+                                            "muestra el marcador y no deja anotar.")
+                                 .arg(enlace));
 }
 
 void DialogoTablets::_abrir_alta(const std::string& rincon) {

@@ -31,6 +31,8 @@ namespace tablet_qt {
 inline constexpr int MS_ENTRE_REVISIONES = 1000;
 // Pixels per module of the QR image.
 inline constexpr int LADO_DEL_CUADRITO = 6;
+// The public scoreboard's QR code is smaller: it stays on show the whole time, below the list.
+inline constexpr int LADO_DEL_CUADRITO_PUBLICO = 3;
 // Light modules around the symbol: fewer than the standard's 4 keep the image small, and cameras read it.
 inline constexpr int MARGEN_DEL_QR = 2;
 
@@ -56,6 +58,8 @@ class DialogoTablets : public QDialog {
   void _sin_alta();
   void _pintar_conexion();
   void _alternar_conexion();
+  // The public scoreboard's address and QR code, under "Marcador para el público".
+  void _pintar_publico();
   void _abrir_alta(const std::string& rincon);
   void _revisar();
   void _pintar_lista();
@@ -71,6 +75,8 @@ class DialogoTablets : public QDialog {
   QPushButton* alta_rojo = nullptr;
   QPushButton* alta_azul = nullptr;
   QTableWidget* lista = nullptr;
+  QLabel* qr_publico = nullptr;
+  QLabel* direccion_publica = nullptr;
   QPushButton* conexion = nullptr;  // null without a toggle
   QPushButton* cambiar = nullptr;
   QPushButton* quitar = nullptr;

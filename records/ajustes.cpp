@@ -34,6 +34,7 @@ const Json& POR_OMISION() {
       {"tema_oscuro", true},
       {"segundos_de_descanso", pausa::SEGUNDOS_DE_DESCANSO},
       {"segundos_de_tiempo_medico", pausa::SEGUNDOS_DE_TIEMPO_MEDICO},
+      {"marcador_publico", true},
   };
   return valores;
 }

@@ -1,5 +1,6 @@
-# The judge page's template, stylesheet, script and video are real files in tablet/pagina/; they are turned
-# into byte arrays at build time (no size limit of string literals applies) and rebuilt when one changes.
+# The judge page's template, stylesheet, script and video, and the public scoreboard page, are real files in
+# tablet/pagina/; they are turned into byte arrays at build time (no size limit of string literals applies)
+# and rebuilt when one changes.
 # despierta.mp4 is the video that keeps a judge's screen on where no wake lock is granted: two seconds of
 # the page's background colour with a silent track, 2 KB, made once with Debian's ffmpeg:
 #   ffmpeg -f lavfi -i color=c=0x11141a:s=64x64:r=4:d=2 -f lavfi -i anullsrc=r=8000:cl=mono -t 2
@@ -10,7 +11,8 @@ set(pagina_textos
   ${CMAKE_CURRENT_SOURCE_DIR}/pagina/plantilla.html
   ${CMAKE_CURRENT_SOURCE_DIR}/pagina/estilos.css
   ${CMAKE_CURRENT_SOURCE_DIR}/pagina/codigo.js
-  ${CMAKE_CURRENT_SOURCE_DIR}/pagina/despierta.mp4)
+  ${CMAKE_CURRENT_SOURCE_DIR}/pagina/despierta.mp4
+  ${CMAKE_CURRENT_SOURCE_DIR}/pagina/marcador.html)
 set(pagina_incrustada ${CMAKE_CURRENT_BINARY_DIR}/pagina_incrustada.cpp)
 add_custom_command(
   OUTPUT ${pagina_incrustada}
@@ -19,6 +21,7 @@ add_custom_command(
           -DESTILOS=${CMAKE_CURRENT_SOURCE_DIR}/pagina/estilos.css
           -DCODIGO=${CMAKE_CURRENT_SOURCE_DIR}/pagina/codigo.js
           -DDESPIERTA=${CMAKE_CURRENT_SOURCE_DIR}/pagina/despierta.mp4
+          -DMARCADOR=${CMAKE_CURRENT_SOURCE_DIR}/pagina/marcador.html
           -DSALIDA=${pagina_incrustada}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/pagina/incrustar.cmake
   DEPENDS ${pagina_textos} ${CMAKE_CURRENT_SOURCE_DIR}/pagina/incrustar.cmake

@@ -160,6 +160,12 @@ Json tabla_de_zonas(const std::vector<zonas::Zona>& tabla) {
 
 Json tabla_de_zonas() { return tabla_de_zonas(zonas::ZONAS()); }
 
+std::string marcador(const std::string& nombre) {
+  std::string documento(MARCADOR);
+  reemplazar(documento, "<!--NOMBRE-->", escapar(nombre));
+  return documento;
+}
+
 // One copy of the zone table for the whole page, so the drawing and the client table always agree.
 std::string html(const std::string& nombre) { return html(nombre, zonas::ZONAS()); }
 

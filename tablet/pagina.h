@@ -18,6 +18,11 @@ extern const std::string_view ESTILOS;
 extern const std::string_view CODIGO;
 // The video that keeps a judge's screen on where the browser grants no wake lock (MP4).
 extern const std::string_view DESPIERTA;
+// The public scoreboard page, with "<!--NOMBRE-->" where the table's name goes.
+extern const std::string_view MARCADOR;
+
+// The public scoreboard page; `nombre` fills its title.
+std::string marcador(const std::string& nombre = version::NOMBRE);
 
 // The whole page; `nombre` fills the document title and the entry heading.
 std::string html(const std::string& nombre = version::NOMBRE);

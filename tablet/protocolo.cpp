@@ -5,9 +5,11 @@
 #include <charconv>
 #include <exception>
 
+#include "core/tiempo.h"
 #include "core/zonas.h"
 #include "tablet/munieco.h"
 #include "tablet/pagina.h"
+#include "tablet/publico.h"
 #include "tablet/tramo.h"
 
 namespace servidor {
@@ -26,6 +28,9 @@ const char* const TIPO_HTML = "text/html; charset=utf-8";
 
 // The judge page's video, asked for without a token as the page itself is.
 const char* const RUTA_DEL_VIDEO = "/despierta.mp4";
+// The public scoreboard and the snapshot it polls: no token, GET only, and only while the setting allows.
+const char* const RUTA_DEL_MARCADOR = "/marcador";
+const char* const RUTA_PUBLICA = "/publico";
 
 std::string recortar(std::string_view texto) {
   constexpr std::string_view blancos = " \t\r\n\f\v";
@@ -136,7 +141,8 @@ Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<ju
     : mesa(std::move(la_mesa)),
       jueces(los_jueces ? std::move(los_jueces) : std::make_shared<jueces::Jueces>()),
       host(SIN_RED ? "127.0.0.1" : std::move(el_host)),
-      puerto(el_puerto) {}
+      puerto(el_puerto),
+      pagina_publica(pagina::marcador(mesa->nombre())) {}
 
 Respuesta Servidor::Estado::responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
                                       std::string_view cuerpo) {
@@ -154,6 +160,15 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
   const bool es_get = metodo == "GET";
   if (!es_get && metodo != "POST") return no_implementado();
   const std::string ruta = ruta_de(destino);
+
+  if (ruta == RUTA_DEL_MARCADOR || ruta == RUTA_PUBLICA) {
+    if (!es_get) return no_implementado();
+    if (!marcador_publico) return fallo(404, NO_EXISTE);
+    if (ruta == RUTA_DEL_MARCADOR) return en_html(pagina_publica);
+    Respuesta respuesta = en_json(200, publico::instantanea(mesa->instantanea(), mesa->nombre(), tiempo::ahora()));
+    respuesta.cabeceras.emplace_back("Cache-Control", "no-store");
+    return respuesta;
+  }
 
   if (es_get) {
     if (ruta == "/") return en_html(pagina());

@@ -36,6 +36,9 @@ struct Servidor::Estado {
   const std::shared_ptr<jueces::Jueces> jueces;
   const std::string host;
   std::atomic<int> puerto;
+  std::atomic<bool> marcador_publico{true};
+  // The public scoreboard page, with the table's name in it; the same for the whole run.
+  const std::string pagina_publica;
 
   // The mark numbers one tablet sent: number → the mark's id, and the numbers in order of arrival.
   struct Recordados {

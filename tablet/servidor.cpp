@@ -31,6 +31,10 @@ std::string direccion_de_alta(const std::string& clave, const std::string& ip, i
   return "http://" + ip + ":" + std::to_string(puerto) + "/?c=" + clave;
 }
 
+std::string direccion_del_marcador(const std::string& ip, int puerto) {
+  return "http://" + ip + ":" + std::to_string(puerto) + "/marcador";
+}
+
 namespace {
 
 namespace asio = boost::asio;
@@ -144,6 +148,9 @@ void Servidor::apagar() {
 int Servidor::puerto() const { return estado_->puerto; }
 const std::string& Servidor::host() const { return estado_->host; }
 std::string Servidor::direccion() const { return ip_de_la_red() + ":" + std::to_string(estado_->puerto); }
+
+void Servidor::poner_marcador_publico(bool servido) { estado_->marcador_publico = servido; }
+bool Servidor::marcador_publico() const { return estado_->marcador_publico; }
 
 std::string Servidor::pagina() { return estado_->pagina(); }
 

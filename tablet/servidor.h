@@ -35,6 +35,8 @@ std::string host_por_omision();
 std::string ip_de_la_red();
 // "http://%s:%d/?c=%s", the address the QR code carries.
 std::string direccion_de_alta(const std::string& clave, const std::string& ip = ip_de_la_red(), int puerto = PUERTO);
+// "http://%s:%d/marcador", the public scoreboard page that anyone in the hall may open.
+std::string direccion_del_marcador(const std::string& ip = ip_de_la_red(), int puerto = PUERTO);
 
 // Request headers as they arrived; names are matched without regard to case.
 using Cabeceras = std::vector<std::pair<std::string, std::string>>;
@@ -65,6 +67,10 @@ class Servidor {
   const std::string& host() const;
   // "ip:puerto" for the status bar.
   std::string direccion() const;
+
+  // Whether /marcador and /publico are served (the setting marcador_publico); on at creation.
+  void poner_marcador_publico(bool servido);
+  bool marcador_publico() const;
 
   // The judge page, cached while the zone seal stays the one it was built with.
   std::string pagina();

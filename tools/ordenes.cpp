@@ -209,6 +209,11 @@ const std::map<std::string, Orden>& ORDENES() {
          return Json{
              {"ruta", historial::guardar(m.mesa.para_guardar(), m.jueces.nombrador(), rutas::COMBATES_DIR()).string()}};
        }},
+      {"marcador_publico",
+       [](auto& m, auto& d) {
+         m.servidor.poner_marcador_publico(requerido(booleano_opcional(d, "servido"), "servido"));
+         return Json{{"marcador_publico", m.servidor.marcador_publico()}};
+       }},
       {"apagar", [](auto& m, auto&) { return m.servidor.apagar(), Json::object(); }},
       {"encender",
        [](auto& m, auto&) {

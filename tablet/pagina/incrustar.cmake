@@ -1,5 +1,5 @@
-# cmake -DPLANTILLA=… -DESTILOS=… -DCODIGO=… -DDESPIERTA=… -DSALIDA=… -P incrustar.cmake
-# Writes a C++ file defining pagina::PLANTILLA, ESTILOS, CODIGO and DESPIERTA as the bytes of the files.
+# cmake -DPLANTILLA=… -DESTILOS=… -DCODIGO=… -DDESPIERTA=… -DMARCADOR=… -DSALIDA=… -P incrustar.cmake
+# Writes a C++ file defining pagina::PLANTILLA, ESTILOS, CODIGO, DESPIERTA and MARCADOR as the bytes of the files.
 # The page is assembled by text replacement, so a stylesheet or script that holds a placeholder or
 # could close its own element would break the document: that stops the build here.
 file(READ ${PLANTILLA} plantilla)
@@ -20,7 +20,7 @@ foreach(archivo ${ESTILOS} ${CODIGO})
   endforeach()
 endforeach()
 
-set(incrustados PLANTILLA ESTILOS CODIGO DESPIERTA)
+set(incrustados PLANTILLA ESTILOS CODIGO DESPIERTA MARCADOR)
 set(codigo "// Generated from tablet/pagina/ at build time; edit those files instead.\n")
 string(APPEND codigo "#include \"tablet/pagina.h\"\n\nnamespace pagina {\nnamespace {\n")
 foreach(nombre ${incrustados})
@@ -31,12 +31,12 @@ foreach(nombre ${incrustados})
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
   string(REGEX REPLACE "((0x..,){24})" "\\1\n" hex "${hex}")
   string(TOLOWER "${nombre}" minusculas)
-  string(APPEND codigo "const unsigned char ${minusculas}[${bytes} + 1] = {\n${hex}0};\n")
+  string(APPEND codigo "const unsigned char bytes_${minusculas}[${bytes} + 1] = {\n${hex}0};\n")
 endforeach()
 string(APPEND codigo "}  // namespace\n\n")
 foreach(nombre ${incrustados})
   string(TOLOWER "${nombre}" minusculas)
-  string(APPEND codigo "const std::string_view ${nombre}(reinterpret_cast<const char*>(${minusculas}), sizeof ${minusculas} - 1);\n")
+  string(APPEND codigo "const std::string_view ${nombre}(reinterpret_cast<const char*>(bytes_${minusculas}), sizeof bytes_${minusculas} - 1);\n")
 endforeach()
 string(APPEND codigo "\n}  // namespace pagina\n")
 file(WRITE ${SALIDA} "${codigo}")

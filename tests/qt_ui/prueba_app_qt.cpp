@@ -80,6 +80,7 @@ class PruebaApp : public QObject {
   void la_barra_cabe();
   void el_puerto_de_los_ajustes_data();
   void el_puerto_de_los_ajustes();
+  void el_marcador_publico_de_los_ajustes();
   void al_empezar_se_escribe_el_rojo();
   void encender_y_apagar_el_servicio();
   void un_aviso_tapa_la_linea_data();
@@ -355,6 +356,17 @@ void PruebaApp::el_puerto_de_los_ajustes() {
   QFETCH(int, puerto);
   Banco b(Json{{"puerto", Json::parse(escrito.toStdString())}});
   QCOMPARE(b.ventana->servidor->puerto(), puerto);
+}
+
+// The public scoreboard is served unless the settings file switches it off.
+void PruebaApp::el_marcador_publico_de_los_ajustes() {
+  for (const auto& [escrito, servido] :
+       {std::pair{Json(), true}, std::pair{Json(false), false}, std::pair{Json(true), true}}) {
+    Banco b(escrito.is_null() ? Json::object() : Json{{"marcador_publico", escrito}});
+    QCOMPARE(b.ventana->servidor->marcador_publico(), servido);
+    const auto respuesta = b.ventana->servidor->responder("GET", "/publico", {}, "");
+    QCOMPARE(respuesta.estado, servido ? 200u : 404u);
+  }
 }
 
 // The first keys go to red's name, not to the screen chooser, where an arrow key would move the hall's

@@ -146,6 +146,7 @@ class PruebaTablets : public QObject {
   void qr_se_lee();
   void qr_en_nivel_m();
   void qr_de_la_alta();
+  void marcador_para_el_publico();
   void alta_anunciada_data();
   void alta_anunciada();
   void codigo_usado_dos_veces();
@@ -230,6 +231,36 @@ void PruebaTablets::qr_de_la_alta() {
   if (!leido) QSKIP("zbarimg is not installed");
   QCOMPARE(*leido,
            q(servidor::direccion_de_alta(codigo.toStdString(), servidor::ip_de_la_red(), b.servidor->puerto())));
+}
+
+void PruebaTablets::marcador_para_el_publico() {
+  Banco b;
+  auto d = b.dialogo();
+  // The public page's code is on show from the start, apart from the judges' one, and leads to that page.
+  QVERIFY(d->qr->pixmap().isNull());
+  const QString enlace = q(servidor::direccion_del_marcador(servidor::ip_de_la_red(), b.servidor->puerto()));
+  QVERIFY2(d->direccion_publica->text().startsWith(enlace + QLatin1Char('\n')),
+           qPrintable(d->direccion_publica->text()));
+  QVERIFY(!d->qr_publico->pixmap().isNull());
+  const auto pagina = cliente::pedir(b.servidor->puerto(), "GET", "/marcador");
+  QCOMPARE(pagina.estado, 200);
+  QVERIFY(pagina.cabecera("Content-Type").starts_with("text/html"));
+  if (const auto leido = leer_qr(d->qr_publico->pixmap().toImage())) QCOMPARE(*leido, enlace);
+
+  // Opening a registration shows the judges' code as well, never in place of this one.
+  d->alta_azul->click();
+  QVERIFY(!d->qr->pixmap().isNull());
+  QVERIFY(!d->qr_publico->pixmap().isNull());
+
+  // The service switched off, or the page switched off in the settings: no code to scan.
+  d->_alternar_conexion();
+  QCOMPARE(d->direccion_publica->text(), QStringLiteral("El servicio de tablets está apagado."));
+  QVERIFY(d->qr_publico->pixmap().isNull());
+  b.servidor->poner_marcador_publico(false);
+  d->_alternar_conexion();
+  QCOMPARE(d->direccion_publica->text(), QStringLiteral("Apagado en los ajustes («marcador_publico»)."));
+  QVERIFY(d->qr_publico->pixmap().isNull());
+  QCOMPARE(cliente::pedir(b.servidor->puerto(), "GET", "/marcador").estado, 404);
 }
 
 void PruebaTablets::alta_anunciada_data() {

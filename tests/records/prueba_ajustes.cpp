@@ -21,7 +21,8 @@ TEST(Ajustes, LosValoresDeFabricaEnSuOrden) {
       json::compacto(ajustes::POR_OMISION()),
       R"({"asaltos":1,"segundos_por_asalto":120,"faltas_para_amonestacion":3,"puntos_de_amonestacion":1,)"
       R"("puerto":45480,"tablets_encendidas":true,"pantalla_del_marcador":null,"marcador_completo":true,)"
-      R"("marcador_automatico":true,"tema_oscuro":true,"segundos_de_descanso":60,"segundos_de_tiempo_medico":120})");
+      R"("marcador_automatico":true,"tema_oscuro":true,"segundos_de_descanso":60,"segundos_de_tiempo_medico":120,)"
+      R"("marcador_publico":true})");
 }
 
 struct CasoArchivo {
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "puntos_de_amonestacion": 0, "puerto": 50000, "tablets_encendidas": false,
                                       "pantalla_del_marcador": 1, "marcador_completo": false,
                                       "marcador_automatico": false, "tema_oscuro": false,
-                                      "segundos_de_descanso": 0, "segundos_de_tiempo_medico": 180})"}),
+                                      "segundos_de_descanso": 0, "segundos_de_tiempo_medico": 180,
+                                      "marcador_publico": false})"}),
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 struct CasoValor {
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoValor{"segundos_por_asalto", "9e1", "120"}, CasoValor{"segundos_por_asalto", "true", "120"},
                       CasoValor{"segundos_por_asalto", "null", "120"}, CasoValor{"segundos_por_asalto", "-5", "-5"},
                       CasoValor{"tema_oscuro", "0", "true"}, CasoValor{"tema_oscuro", "false", "false"},
-                      CasoValor{"tema_oscuro", "\"false\"", "true"}, CasoValor{"pantalla_del_marcador", "1", "1"},
+                      CasoValor{"tema_oscuro", "\"false\"", "true"}, CasoValor{"marcador_publico", "0", "true"},
+                      CasoValor{"marcador_publico", "false", "false"}, CasoValor{"pantalla_del_marcador", "1", "1"},
                       CasoValor{"pantalla_del_marcador", "\"Proyector\"", "\"Proyector\""},
                       CasoValor{"pantalla_del_marcador", "[0, 1]", "[0, 1]"}));
 

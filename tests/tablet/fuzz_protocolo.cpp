@@ -169,7 +169,11 @@ class Escena {
     const std::string* tipo = cabecera(r, "Content-Type");
     const std::string* largo = cabecera(r, "Content-Length");
     exigir(tipo && largo && *largo == std::to_string(r.cuerpo.size()), "cabeceras", r);
-    exigir((p.metodo == "GET" || p.metodo == "POST") == (r.estado != 501), "501 solo para otros métodos", r);
+    std::string_view ruta = std::string_view(p.destino).substr(0, p.destino.find('?'));
+    while (!ruta.empty() && ruta.back() == '/') ruta.remove_suffix(1);
+    const bool solo_get = ruta == "/publico" || ruta == "/marcador";
+    exigir((p.metodo == "GET" || (p.metodo == "POST" && !solo_get)) == (r.estado != 501),
+           "501 solo para otros métodos, y para todo menos GET en el marcador público", r);
     exigir(marcados <= 1, "una petición marcó más de un golpe", r);
     exigir(marcados == 0 || (p.mandos & RELOJ), "un golpe con el reloj parado", r);
     if (r.estado == 501) return;
@@ -191,8 +195,17 @@ class Escena {
     }
     exigir(cuerpo.is_object(), "cuerpo que no es un objeto", r);
     if (r.estado != 200) exigir(cuerpo.contains("error") && cuerpo["error"].is_string(), "fallo sin error", r);
+    const bool publico = r.estado == 200 && ruta == "/publico";
+    if (publico) {
+      exigir(p.metodo == "GET" && cuerpo.size() == 9 && !cuerpo["marcador"]["rojo"].contains("juez"),
+             "el marcador público con otra cosa que lo de la sala", r);
+      // The harness's judges' names: the bout's own competitors are never named here, so none may show.
+      const std::string texto = r.cuerpo;
+      for (const char* juez : {"Ana", "Beto", "Carla"})
+        exigir(texto.find(juez) == std::string::npos, "un juez en el marcador público", r);
+    }
     if (!con_token && r.estado == 200)
-      exigir(cuerpo.contains("alta_abierta") || cuerpo.contains("token"), "servido sin credencial", r);
+      exigir(publico || cuerpo.contains("alta_abierta") || cuerpo.contains("token"), "servido sin credencial", r);
     const bool nuevo =
         r.estado == 200 && p.metodo == "POST" && cuerpo.contains("golpe") && !cuerpo.contains("repetido");
     exigir(marcados == (nuevo ? 1u : 0u), "golpes contados y golpes contestados", r);

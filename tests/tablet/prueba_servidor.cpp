@@ -145,6 +145,8 @@ const std::vector<std::string> SIN_EMPEZAR_MIEMBROS = {"error", "sin_empezar", "
 const std::vector<std::string> ESTADO_DE_TABLET = unir(ESTADO, {"rincon", "juez"});
 const std::vector<std::string> VINCULADA =
     unir({"token", "nombre", "rincon", "version", "tipo"}, std::vector<std::string>(ESTADO.begin() + 2, ESTADO.end()));
+const std::vector<std::string> PUBLICO = {"nombre", "marcador", "asalto", "asaltos", "faltas_para_amonestacion",
+                                          "reloj",  "ganador",  "ultimo", "pausa"};
 const std::string CUERPO_DE_32768 = R"({"zona":"cabeza")" + std::string(32768 - 17, ' ') + "}";
 
 // clang-format off
@@ -153,6 +155,15 @@ INSTANTIATE_TEST_SUITE_P(Tabla, Protocolo, ::testing::Values(
     Caso{"pagina_con_codigo", "GET", "/?c=ABCDEF", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
     Caso{"pagina_con_barras", "GET", "//", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
     Caso{"quien", "GET", "/quien", "", {}, {}, false, false, 200, Contenido::json, QUIEN, nullptr},
+    Caso{"marcador_publico", "GET", "/marcador", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
+    Caso{"marcador_publico_con_barra_y_consulta", "GET", "/marcador/?tv=1", "", {}, {}, false, false, 200, Contenido::html, {}, nullptr},
+    Caso{"publico", "GET", "/publico", "", {}, {}, false, false, 200, Contenido::json, PUBLICO, nullptr},
+    Caso{"publico_con_token", "GET", "/publico", ROJO, {}, {}, true, true, 200, Contenido::json, PUBLICO, nullptr},
+    Caso{"publico_en_mayusculas", "GET", "/Publico", "", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
+    Caso{"publico_por_post", "POST", "/publico", ROJO, "{}", {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"publico_por_post_sin_cuerpo", "POST", "/publico", "", VACIO, {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"marcador_por_post", "POST", "/marcador", "", "{}", {}, false, false, 501, Contenido::texto, {}, nullptr},
+    Caso{"publico_por_head", "HEAD", "/publico", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"quien_con_barra_y_consulta", "GET", "/quien/?x=1", "", {}, {}, false, false, 200, Contenido::json, QUIEN, nullptr},
     Caso{"estado", "GET", "/estado", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
     Caso{"estado_con_barra", "GET", "/estado/", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
@@ -465,6 +476,56 @@ TEST_F(Servicio, ElServicioNaceApagadoYConElPuertoPedido) {
   EXPECT_EQ(otro.puerto(), servidor::PUERTO);
   EXPECT_EQ(otro.host(), servidor::host_por_omision());
   EXPECT_EQ(otro.direccion(), servidor::ip_de_la_red() + ":45480");
+}
+
+// ---- The public scoreboard ----------------------------------------------------------------------
+
+TEST_F(Servicio, ElMarcadorPublicoNoDejaVerNadaDeLasTabletsNiDelAlta) {
+  la_mesa->nombrar("rojo", "Lucía Gómez", "Tigres");
+  la_mesa->nombrar("azul", "Marta Ríos");
+  la_mesa->arrancar();
+  marcar(TOKEN_ROJO, {{"zona", "cabeza"}, {"id", "g1-1"}});
+  marcar(TOKEN_AZUL, {{"zona", "agarrar"}, {"id", "g1-1"}});
+  const std::string clave = servicio.abrir_alta("azul", "Carla Díaz").first;
+  // As a stranger on the hall's network asks: no token, nothing else.
+  for (const char* ruta : {"/publico", "/marcador"}) {
+    const Respuesta r = pedir("GET", ruta);
+    ASSERT_EQ(r.estado, 200u) << ruta;
+    EXPECT_EQ(cabecera(r, "Cache-Control"), "no-store") << ruta;
+    for (const std::string& ajeno :
+         {std::string(TOKEN_ROJO), std::string(TOKEN_AZUL), clave, std::string("Ana"), std::string("Beto"),
+          std::string("Carla"), std::string("token"), std::string("juez"), std::string("alta_abierta")})
+      EXPECT_EQ(r.cuerpo.find(ajeno), std::string::npos) << ruta << ": " << ajeno;
+  }
+  const Json publico = cuerpo_de(pedir("GET", "/publico"));
+  EXPECT_EQ(publico["marcador"]["rojo"]["nombre"], "Lucía Gómez");
+  EXPECT_EQ(publico["marcador"]["rojo"]["puntos"], 3);
+  EXPECT_EQ(publico["ultimo"]["nombre"], "Agarrar");
+  EXPECT_EQ(publico["nombre"], la_mesa->nombre());
+  // The page carries the table's name as text, whatever it holds.
+  const Respuesta pagina = pedir("GET", "/marcador");
+  EXPECT_NE(pagina.cuerpo.find("<title>" + la_mesa->nombre() + "</title>"), std::string::npos);
+  EXPECT_NE(pagina.cuerpo.find("fetch('/publico'"), std::string::npos) << "the page polls the public snapshot";
+}
+
+TEST_F(Servicio, ApagadoEnLosAjustesNoExisteParaNadie) {
+  EXPECT_TRUE(servicio.marcador_publico()) << "served unless switched off";
+  servicio.poner_marcador_publico(false);
+  for (const char* ruta : {"/publico", "/marcador", "/publico/?x=1"}) {
+    for (const std::string& token : {std::string(), std::string(TOKEN_ROJO)}) {
+      const Respuesta r = pedir("GET", ruta, token);
+      EXPECT_EQ(r.estado, 404u) << ruta;
+      EXPECT_EQ(cuerpo_de(r)["error"], NO_EXISTE);
+    }
+  }
+  EXPECT_EQ(pedir("POST", "/publico", "", "{}").estado, 501u) << "still GET only";
+  EXPECT_EQ(pedir("GET", "/estado", TOKEN_ROJO).estado, 200u) << "the judges go on as before";
+  servicio.poner_marcador_publico(true);
+  EXPECT_EQ(pedir("GET", "/publico").estado, 200u);
+}
+
+TEST(DireccionDelMarcador, EsLaDeLaComputadoraConSuPuerto) {
+  EXPECT_EQ(servidor::direccion_del_marcador("192.168.1.20", 45480), "http://192.168.1.20:45480/marcador");
 }
 
 // ---- The video that keeps a judge's screen on ---------------------------------------------------

@@ -59,6 +59,21 @@ export class Mesa {
     return { clave, direccion: this.direccion('/?c=' + encodeURIComponent(clave)) };
   }
 
+  // A judge's tablet registered over HTTP, as the Android client does: its token, and marks sent with it.
+  async tablet(rincon, nombre) {
+    const { clave } = await this.orden('alta', { rincon, nombre });
+    const alta = await fetch(this.direccion('/vincular'), { method: 'POST', body: JSON.stringify({ clave }) });
+    const { token } = await alta.json();
+    let numero = 0;
+    const marcar = async (zona) => {
+      numero += 1;
+      const r = await fetch(this.direccion('/golpe'), { method: 'POST', headers: { Authorization: `Bearer ${token}` },
+        body: JSON.stringify({ id: `t${numero}`, zona }) });
+      return r.json();
+    };
+    return { token, marcar };
+  }
+
   async golpes() { return (await this.orden('golpes')).golpes; }
   async estado() { return (await this.orden('estado')).estado; }
 
