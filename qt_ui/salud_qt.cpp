@@ -26,7 +26,8 @@ QColor color(Luz luz, bool oscuro) {
     case Luz::verde:
       return estilos::CORRER;
     case Luz::ambar:
-      return estilos::AMARILLO;
+      // The shared yellow is lost on the light theme's white panels.
+      return oscuro ? estilos::AMARILLO : estilos::PARAR;
     case Luz::roja:
       return estilos::ROJO_CLARO;
     case Luz::gris:
