@@ -81,6 +81,25 @@ describe('entering', () => {
     assert.deepEqual(await pagina.evaluate(() => window.candados), ['screen']);
   });
 
+  it('is heard by the table often enough never to look silent, until it stops asking', async () => {
+    const pagina = await nuevaPagina(navegador);
+    await darDeAlta(pagina, mesa, 'azul');
+    await mesa.orden('arrancar');
+    const visto = async () => (await mesa.orden('tablets')).tablets[0].visto_hace;
+    // Six seconds of a healthy phone: the table's light would stay green (heard less than 3 s ago).
+    const vistos = [];
+    for (const fin = Date.now() + 6000; Date.now() < fin;) {
+      vistos.push(await visto());
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.ok(vistos.every((s) => typeof s === 'number' && s < 3), `heard ${vistos} s ago`);
+    // The phone's network goes: the table sees the silence grow.
+    await pagina.route('**/*', (ruta) => ruta.abort());
+    await hastaQue(async () => (await visto()) >= 3, { ms: 10000, que: 'the silence noticed' });
+    await pagina.unroute('**/*');
+    await hastaQue(async () => (await visto()) < 3, { ms: 10000, que: 'the phone heard again' });
+  });
+
   it('accepts a typed code in lower case with blanks around it, and the judge name', async () => {
     const { clave } = await mesa.alta('rojo');
     const pagina = await nuevaPagina(navegador);
