@@ -5,7 +5,7 @@
 //   solo_reloj      the clock showed a new second and only its column is repainted           <= 0.2
 //   destello        a repaint while a panel is lit                                            <= 0.6
 //   primer_destello_sin_falta / _con_falta   the first frame of a flash: a new score, lead and last mark to
-//                   draw, and with a foul of the other corner the fouls row as well                 for information
+//                   draw, and with a foul of the other corner the fouls row as well                 <= 0.6
 //   primer_cuadro   the very first paint, nothing kept yet (after a resize)                    for information
 // Also the cost of a tick that finds nothing to repaint, all a still bout with a stopped clock costs.
 #include <benchmark/benchmark.h>
@@ -114,7 +114,7 @@ void solo_reloj(benchmark::State& banco) {
 }
 
 // The first frame of a flash: the score rose (a new score, lead and bottom line to draw); with `falta`, by a foul of
-// the other corner, so the fouls row changed as well.
+// the other corner, so the fouls row changed as well. Before it the painter had the idle time a widget gives it.
 void primer_destello(benchmark::State& banco, bool falta) {
   const QSize tamano = tamano_de(banco);
   mesa::Instantanea e = en_pelea();
@@ -124,12 +124,22 @@ void primer_destello(benchmark::State& banco, bool falta) {
     QPainter pintor(&lienzo);
     pintor_del_widget.pintar(pintor, tamano, e, vista);
   };
+  // Marks of three zones in turn, each raising the score by its own value.
+  const mesa::ResumenDeGolpe zonas[] = {{0, "rojo", "cabeza", "Cabeza", 3, false, 1700000000.0},
+                                        {0, "rojo", "tronco", "Tronco", 2, false, 1700000000.0},
+                                        {0, "rojo", "brazo", "Brazo", 1, false, 1700000000.0}};
+  std::size_t i = 0;
   for (auto _ : banco) {
     banco.PauseTiming();
-    pintar({"Velkaro", 1.0, {}, true});  // the resting board before the mark
-    e.marcador.rincones[0].puntos += 1;
+    const marcador::Vista en_reposo{"Velkaro", 1.0, {}, true};
+    pintar(en_reposo);  // the resting board before the mark, and the idle time the widget gives after it
+    while (pintor_del_widget.adelantar(tamano, e, en_reposo)) {
+    }
+    const mesa::ResumenDeGolpe& golpe = zonas[i++ % std::size(zonas)];
+    e.marcador.rincones[0].puntos += golpe.puntos;
     if (falta) e.marcador.rincones[1].faltas += 1;
-    e.ultimo->puntos = e.marcador.rincones[0].puntos % 7;
+    e.ultimo = golpe;
+    e.ultimo->id = ++e.golpes;
     banco.ResumeTiming();
     pintar({"Velkaro", 1.0, {true, false}, true});
     benchmark::DoNotOptimize(lienzo.constBits());
@@ -194,7 +204,11 @@ class ConRazones : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const std::map<std::string, double> metas = {{"completo", 0.6}, {"solo_reloj", 0.2}, {"destello", 0.6}};
+    const std::map<std::string, double> metas = {{"completo", 0.6},
+                                                 {"solo_reloj", 0.2},
+                                                 {"destello", 0.6},
+                                                 {"primer_destello_sin_falta", 0.6},
+                                                 {"primer_destello_con_falta", 0.6}};
     std::printf("\n%-26s %-10s %10s %12s %8s %8s\n", "caso", "pantalla", "ms", "referencia", "razón", "meta");
     for (const char* caso : {"completo", "solo_reloj", "destello", "primer_destello_sin_falta",
                              "primer_destello_con_falta", "primer_cuadro"}) {

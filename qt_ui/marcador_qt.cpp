@@ -28,7 +28,8 @@ Marcador::Marcador(Fuente fuente, QString titulo, QWidget* parent, bool oscuro, 
       escala_central_(escala_central),
       relojes_(std::move(relojes)),
       pintor_(estilos::paleta(oscuro)),
-      reloj_(new QTimer(this)) {
+      reloj_(new QTimer(this)),
+      adelanto_(new QTimer(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted, so nothing is erased first
   setMinimumSize(320, 200);
   estado_ = fuente_();
@@ -36,6 +37,12 @@ Marcador::Marcador(Fuente fuente, QString titulo, QWidget* parent, bool oscuro, 
   for (std::size_t i = 0; i < puntos_.size(); ++i) puntos_[i] = estado_.marcador.rincones[i].puntos;
   connect(reloj_, &QTimer::timeout, this, &Marcador::revisar);
   reloj_->start(MS_ENTRE_VISTAZOS);
+  // One step per turn of the event loop, so an operator's click never waits for all of them.
+  adelanto_->setSingleShot(true);
+  adelanto_->setInterval(0);
+  connect(adelanto_, &QTimer::timeout, this, [this] {
+    if (pintor_.adelantar(size(), estado_, vista())) adelanto_->start();
+  });
 }
 
 bool Marcador::revisar() {
@@ -79,6 +86,7 @@ Vista Marcador::vista() const { return {titulo_, escala_central_, {encendido(0),
 void Marcador::paintEvent(QPaintEvent*) {
   QPainter pintor(this);
   pintor_.pintar(pintor, size(), estado_, vista());
+  adelanto_->start();
 }
 
 }  // namespace marcador

@@ -69,6 +69,7 @@ class Marcador : public QWidget {
   bool vivo_antes_ = false;
   Pintor pintor_;
   QTimer* reloj_;
+  QTimer* adelanto_;  // idle work after a paint: see Pintor::adelantar
 };
 
 }  // namespace marcador

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "qt_ui/cuadro_marcador_qt.h"
@@ -20,6 +21,14 @@ class Pintor {
 
   // The same picture as `pintar`, with the painter's clip (a widget's update region) limiting what is copied.
   void pintar(QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const Vista& vista);
+
+  // Idle work after a frame of that picture: renders the texts the first frame after the next mark would need
+  // (each corner scoring a mark of a kind seen in this bout), one such mark per call, so that frame only copies.
+  // Returns whether marks remain to prepare.
+  bool adelantar(QSize tamano, const mesa::Instantanea& estado, const Vista& vista);
+
+  // Texts rendered while painting, not ahead of time.
+  long long textos_hechos() const { return textos_hechos_; }
 
  private:
   // Everything the lower layer shows: the scores are not part of it.
@@ -37,26 +46,48 @@ class Pintor {
     ClaveDelFondo clave;
     QImage imagen;
   };
-  struct Texto {
+  struct ClaveDelTexto {
     QString texto;
     QFont letra;
     QRgb color;
     QRectF caja;
     int banderas;
     qreal escala_del_dispositivo;
+    bool operator==(const ClaveDelTexto&) const = default;
+  };
+  struct Texto {
+    ClaveDelTexto clave;
     QImage imagen;
     QPointF donde;
     long long usado;
   };
 
   const QImage& fondo(const QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const Vista& vista);
-  void escribir(QPainter& pintor, const QRectF& caja, int banderas, const QString& texto, const QFont& letra,
-                const QColor& color);
+  void escribir(QPainter& pintor, const ClaveDelTexto& clave);
+  void adelantar_texto(const ClaveDelTexto& clave);
+  static Texto hacer(const ClaveDelTexto& clave);
+
+  // The picture the texts ahead were prepared from.
+  struct Base {
+    QSize tamano;
+    mesa::Instantanea estado;
+    QString titulo;
+    double escala_central;
+  };
 
   estilos::Paleta p_;
   std::vector<Fondo> fondos_;  // the two latest: a flash going out finds the resting picture still there
   std::vector<Texto> textos_;  // those of the two latest frames
   long long cuadros_ = 0;
+  long long textos_hechos_ = 0;
+  qreal escala_ = 1.0;  // of the device and the font of the latest frame
+  QFont letra_;
+  bool pintado_ = false;
+  std::optional<Base> base_;
+  std::vector<mesa::ResumenDeGolpe> clases_;  // the kinds of scoring mark seen, newest last
+  std::size_t siguiente_ = 0;                 // the next (corner, kind) to prepare
+  std::vector<Texto> adelantados_;            // rendered ahead for the current base
+  std::vector<Texto> anteriores_;             // those of earlier bases, until this one is prepared
 };
 
 }  // namespace marcador

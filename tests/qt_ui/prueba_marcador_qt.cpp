@@ -697,6 +697,69 @@ class PruebaMarcador : public QObject {
     comparar("otro_tamano", otro, {"Velkaro", escala, {}, true}, std::nullopt);
   }
 
+  void el_primer_cuadro_de_un_destello_usa_lo_adelantado_data() {
+    QTest::addColumn<int>("rincon");
+    QTest::addColumn<QString>("zona");
+    QTest::addColumn<int>("valor");
+    QTest::addColumn<bool>("pasa_un_segundo");
+    QTest::addColumn<bool>("adelantado");
+    QTest::newRow("rojo, zona ya vista") << 0 << "Cabeza" << 3 << false << true;
+    QTest::newRow("azul, zona ya vista") << 1 << "Cabeza" << 3 << false << true;
+    QTest::newRow("tras un segundo del reloj") << 1 << "Cabeza" << 3 << true << true;
+    QTest::newRow("zona nunca vista") << 0 << "Tronco" << 2 << false << false;
+  }
+
+  // With the idle time after a frame, the first frame after a mark of a kind already seen renders no text: it
+  // copies the ones prepared, and the picture is the plain painter's.
+  void el_primer_cuadro_de_un_destello_usa_lo_adelantado() {
+    QFETCH(int, rincon);
+    QFETCH(QString, zona);
+    QFETCH(int, valor);
+    QFETCH(bool, pasa_un_segundo);
+    QFETCH(bool, adelantado);
+    marcador::Pintor guardado(OSCURA);
+    mesa::Instantanea estado = estado_base();
+    QImage superficie(ANCHA, QImage::Format_RGB32);
+    const Vista en_reposo{"Velkaro", 1.0, {}, true};
+    const auto reposar = [&] {
+      {
+        QPainter pintor(&superficie);
+        guardado.pintar(pintor, ANCHA, estado, en_reposo);
+      }
+      int pasos = 0;
+      while (guardado.adelantar(ANCHA, estado, en_reposo) && ++pasos < 100) {
+      }
+    };
+    reposar();
+    if (pasa_un_segundo) {
+      estado.reloj.texto = "1:23";
+      reposar();
+    }
+    const long long hechos = guardado.textos_hechos();
+
+    estado.marcador.rincones[static_cast<std::size_t>(rincon)].puntos += valor;
+    estado.ultimo = mesa::ResumenDeGolpe{10,
+                                         combate::RINCONES[static_cast<std::size_t>(rincon)],
+                                         zona.toLower().toStdString(),
+                                         zona.toStdString(),
+                                         valor,
+                                         false,
+                                         AHORA};
+    Vista encendida{"Velkaro", 1.0, {}, true};
+    encendida.encendido[static_cast<std::size_t>(rincon)] = true;
+    {
+      QPainter pintor(&superficie);
+      guardado.pintar(pintor, ANCHA, estado, encendida);
+    }
+    QString informe;
+    QVERIFY2(casi_iguales(superficie, imagen(estado, ANCHA, encendida), &informe), qPrintable(informe));
+    if (adelantado) {
+      QCOMPARE(guardado.textos_hechos(), hechos);
+    } else {
+      QVERIFY(guardado.textos_hechos() > hechos);
+    }
+  }
+
   // The widget's ticks, with a snapshot and both clocks moved by hand.
  private:
   mesa::Instantanea estado_;
