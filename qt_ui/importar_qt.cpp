@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -133,6 +134,8 @@ DialogoImportar::DialogoImportar(QWidget* parent, const Plan& plan, const std::f
   filas->setObjectName(QStringLiteral("filas"));
   filas->setHorizontalHeaderLabels(columnas);
   filas->setSelectionMode(QAbstractItemView::NoSelection);
+  // Only to be looked at: the keyboard stays on the buttons.
+  filas->setFocusPolicy(Qt::NoFocus);
   filas->setEditTriggers(QAbstractItemView::NoEditTriggers);
   filas->setAlternatingRowColors(true);
   filas->verticalHeader()->hide();
@@ -160,6 +163,8 @@ DialogoImportar::DialogoImportar(QWidget* parent, const Plan& plan, const std::f
   // Nothing to add: the operator can only go back.
   boton_importar->setEnabled(plan.entran > 0);
   botones->addButton(QDialogButtonBox::Cancel);
+  // No style icons: no other button of the program carries one.
+  for (QAbstractButton* uno : botones->buttons()) uno->setIcon(QIcon());
   connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
   caja->addWidget(botones);
