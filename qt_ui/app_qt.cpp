@@ -105,6 +105,10 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   torneo = ::torneo::Torneo::cargar(ruta_del_torneo);
 
   mesa->poner_faltas(::app_qt::entero(ajustes, "faltas_para_amonestacion"));
+  mesa->poner_descanso(::app_qt::entero(ajustes, "segundos_de_descanso"));
+  mesa->poner_tiempo_medico(::app_qt::entero(ajustes, "segundos_de_tiempo_medico"));
+  // Rests that ran out before this window looked are no end to sound now.
+  _descansos_cumplidos = mesa->descansos_cumplidos();
   ::combate::PUNTOS_DE_AMONESTACION =
       static_cast<int>(std::clamp<long long>(::app_qt::entero(ajustes, "puntos_de_amonestacion"), 0, 1'000'000));
 

@@ -98,8 +98,16 @@ class VentanaCombate : public QMainWindow {
   std::array<QLineEdit*, 2> clubes{};
   // Beside each corner's label: how that corner's tablet is doing (salud_qt).
   std::array<QLabel*, 2> luces{};
+  // Beside each corner's club: that corner's medical time.
+  std::array<QPushButton*, 2> botones_medico{};
+  // A click on the clock label opens "Poner el reloj".
   QLabel* etiqueta_reloj = nullptr;
   QPushButton* boton_reloj = nullptr;
+  QPushButton* boton_menos = nullptr;
+  QPushButton* boton_mas = nullptr;
+  // The pause under way and the button that ends it, shown only during one.
+  QLabel* etiqueta_pausa = nullptr;
+  QPushButton* boton_pausa = nullptr;
   QSpinBox* segundos = nullptr;
   QLabel* etiqueta_asalto = nullptr;
   QPushButton* boton_asalto = nullptr;
@@ -108,6 +116,10 @@ class VentanaCombate : public QMainWindow {
   QLabel* etiqueta_golpes = nullptr;
   // The refresh's steady status line; one-off messages cover it for a while and it comes back.
   QLabel* linea_de_estado = nullptr;
+
+  // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
+  QAction* accion_menos = nullptr;
+  QAction* accion_mas = nullptr;
 
   // Toolbar.
   QToolBar* barra = nullptr;
@@ -154,6 +166,14 @@ class VentanaCombate : public QMainWindow {
   void _siguiente_asalto();
   void _cambiar_asaltos(int cuantos);
 
+  // Corrections of the clock and the pauses (pausas_qt.cpp).
+  void _corregir_reloj(int segundos_mas);
+  // "Poner el reloj": the time left typed as m:ss or seconds.
+  void _poner_reloj();
+  void _tiempo_medico(const std::string& rincon);
+  // "Terminar el descanso" or "Reanudar": a rest arms the next round with the round length of "Dura".
+  void _terminar_pausa();
+
   // Marks, saving, a new bout.
   void _quitar_elegido();
   void _quitar_ultimo();
@@ -176,6 +196,10 @@ class VentanaCombate : public QMainWindow {
   // Refresh and cues.
   void _refrescar();
   void _campanear(const ::reloj::Lectura& reloj);
+  // The pause's line and buttons, and its cues: the bell ten seconds before a rest ends, the end sound when it
+  // ran out, and the end sound once when a medical time is exhausted.
+  void _pintar_pausa(const ::mesa::Instantanea& estado);
+  void _campanear_pausa(const std::optional<::pausa::Lectura>& pausa);
   void _pintar_golpes();
   // Fills one row of the list with a mark: its six cells, struck through and muted when void.
   void _poner_fila(int fila, const ::combate::Golpe& golpe, const ::combate::NombreDelJuez& nombrar);
@@ -235,6 +259,8 @@ class VentanaCombate : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
+  // A click on the clock label.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void _armar();
@@ -264,6 +290,10 @@ class VentanaCombate : public QMainWindow {
   bool _sono = false;
   bool _sono_final = false;
   std::optional<int> _ultimo_tic;
+  // The pause of the last refresh, what its cue already sounded, and the rests seen run out.
+  std::optional<::pausa::Lectura> _pausa_vista;
+  bool _sono_la_pausa = false;
+  long long _descansos_cumplidos = 0;
   long long _ultimos_cambios = -1;
   // What the list of marks shows, so that marks that only came in are put on top instead of the list being built
   // again: each row's mark (id, voided), oldest first, and the corners' names, judges' names and muted colour.

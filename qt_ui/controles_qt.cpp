@@ -1,10 +1,12 @@
 // The four panels of the main window and what their controls do to the bout. Every change goes through
 // the shared table; every read of the bout is made under its lock, because the tablets add marks from
 // the service's threads at any moment.
+#include <QAction>
 #include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 #include "core/combate.h"
 #include "qt_ui/anchos_qt.h"
@@ -75,6 +78,13 @@ QWidget* VentanaCombate::_panel_nombres() {
     for (QLineEdit* campo : {nombres[i], clubes[i]}) {
       connect(campo, &QLineEdit::textChanged, this, [this, rincon] { _renombrar(rincon); });
     }
+    botones_medico[i] = new QPushButton(QStringLiteral("Tiempo médico"));
+    botones_medico[i]->setObjectName(QStringLiteral("medico_%1").arg(q(rincon)));
+    botones_medico[i]->setToolTip(QStringLiteral("Para el reloj y cuenta el tiempo médico de %1; lo que no use le "
+                                                 "queda para el resto del combate.")
+                                      .arg(q(rincon).toUpper()));
+    connect(botones_medico[i], &QPushButton::clicked, this, [this, rincon] { _tiempo_medico(rincon); });
+    fila->addWidget(botones_medico[i]);
 
     if (i == ROJO) {
       auto* cambiar = new QPushButton(QStringLiteral("⇄"));
@@ -91,7 +101,19 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* grupo = new QGroupBox(QStringLiteral("Reloj"));
   auto* caja = new QVBoxLayout(grupo);
   etiqueta_reloj = etiqueta_grande(QStringLiteral("0:00"), 44);
+  etiqueta_reloj->setToolTip(QStringLiteral("Un clic para poner el reloj a mano"));
+  etiqueta_reloj->setCursor(Qt::PointingHandCursor);
+  etiqueta_reloj->installEventFilter(this);
   caja->addWidget(etiqueta_reloj);
+  etiqueta_pausa = etiqueta_grande(QString(), 20);
+  etiqueta_pausa->setObjectName(QStringLiteral("pausa"));
+  etiqueta_pausa->hide();
+  caja->addWidget(etiqueta_pausa);
+  boton_pausa = new QPushButton;
+  boton_pausa->setObjectName(QStringLiteral("boton_pausa"));
+  boton_pausa->hide();
+  connect(boton_pausa, &QPushButton::clicked, this, &VentanaCombate::_terminar_pausa);
+  caja->addWidget(boton_pausa);
 
   auto* botones = new QHBoxLayout;
   boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
@@ -114,6 +136,22 @@ QWidget* VentanaCombate::_panel_reloj() {
   connect(segundos, &QSpinBox::valueChanged, this, &VentanaCombate::_cambiar_duracion);
   dura->addWidget(segundos);
   dura->addStretch();
+  // Window-wide keys: Ctrl with − or + is no text a name field takes.
+  accion_menos = new QAction(QStringLiteral("−1 s"), this);
+  accion_menos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  accion_mas = new QAction(QStringLiteral("+1 s"), this);
+  accion_mas->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  boton_menos = new QPushButton(accion_menos->text());
+  boton_menos->setToolTip(QStringLiteral("Quita un segundo al reloj (Ctrl+-)"));
+  boton_mas = new QPushButton(accion_mas->text());
+  boton_mas->setToolTip(QStringLiteral("Añade un segundo al reloj (Ctrl++)"));
+  for (auto [accion, boton, segundos_mas] :
+       {std::tuple{accion_menos, boton_menos, -1}, std::tuple{accion_mas, boton_mas, 1}}) {
+    addAction(accion);
+    connect(accion, &QAction::triggered, this, [this, segundos_mas] { _corregir_reloj(segundos_mas); });
+    connect(boton, &QPushButton::clicked, accion, &QAction::trigger);
+    dura->addWidget(boton);
+  }
   caja->addLayout(dura);
   return grupo;
 }
@@ -242,7 +280,13 @@ std::optional<std::string> VentanaCombate::poner_competidor(const std::string& r
 // ---------------------------------------------------------------- clock and rounds
 
 void VentanaCombate::_alternar_reloj() {
-  if (mesa->alternar()) {
+  {
+    // The round clock stands through a pause; its button is off then.
+    const auto cerrojo = mesa->bloquear();
+    if (mesa->pausa_en_curso()) return;
+  }
+  // The length of "Dura" goes to the next round, should this stop begin the rest.
+  if (mesa->alternar(segundos->value())) {
     _tocar(QStringLiteral("comienzo"));
   } else {
     bool se_acabo = false;
@@ -267,6 +311,12 @@ void VentanaCombate::_cambiar_duracion(int segundos_nuevos) {
 }
 
 void VentanaCombate::_siguiente_asalto() {
+  // The operator saw the rest on screen: the round it leads to is the next one, even if the rest ran out
+  // between that look and this click.
+  if (_pausa_vista && _pausa_vista->tipo == ::pausa::DESCANSO) {
+    _terminar_pausa();
+    return;
+  }
   bool es_el_ultimo = false;
   {
     const auto cerrojo = mesa->bloquear();

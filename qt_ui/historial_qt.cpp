@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
@@ -31,8 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int MARGEN_DE_CELDA = 6;    // px on each side of a cell's text
-constexpr int ANCHO_DE_NOMBRE = 240;  // px at most for "Quién pegó" before its names wrap
+constexpr int MARGEN_DE_CELDA = 6;       // px on each side of a cell's text
+constexpr int ANCHO_DE_NOMBRE = 240;     // px at most for "Quién pegó" before its names wrap
+constexpr int ALTO_DE_LAS_PAUSAS = 180;  // px at most for the list of pauses; more rows scroll
 
 QString de(const std::string& texto) { return QString::fromStdString(texto); }
 
@@ -123,6 +125,12 @@ QTableWidgetItem* celda(const QString& texto, const QColor& color) {
 
 bool mostrar_en_el_explorador(const QUrl& carpeta) { return QDesktopServices::openUrl(carpeta); }
 
+// Seconds as minutes and seconds, to the nearest second: 31.46 reads 0:31.
+QString minutos(double segundos) {
+  const long long enteros = std::llround(std::max(0.0, segundos));
+  return QStringLiteral("%1:%2").arg(enteros / 60).arg(enteros % 60, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeCarpeta abrir, unsigned hilos)
@@ -157,12 +165,17 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   fijar_columna(_golpes, 0, {QStringLiteral("00")});
   _golpes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
   fijar_columna(_golpes, 3, {QStringLiteral("falta"), QStringLiteral("+00")});
+  _pausas = tabla({QStringLiteral("As."), QStringLiteral("Pausa"), QStringLiteral("Duró")}, "pausas");
+  fijar_columna(_pausas, 0, {QStringLiteral("00")});
+  fijar_columna(_pausas, 2, {QStringLiteral("00:00")});
+  _pausas->hide();
 
   auto* derecha = new QWidget;
   auto* caja_derecha = new QVBoxLayout(derecha);
   caja_derecha->setContentsMargins(0, 0, 0, 0);
   caja_derecha->addWidget(_titulo);
   caja_derecha->addWidget(_golpes, 1);
+  caja_derecha->addWidget(_pausas);
 
   auto* partido = new QSplitter(Qt::Horizontal);
   partido->setChildrenCollapsible(false);
@@ -257,6 +270,8 @@ void DialogoHistorial::_llenar() {
 void DialogoHistorial::_mostrar(int fila) {
   if (fila < 0 || fila >= static_cast<int>(_rutas.size())) return;
   _golpes->setRowCount(0);
+  _pausas->setRowCount(0);
+  _pausas->hide();
   const auto datos = historial::leer(_rutas[static_cast<std::size_t>(fila)]);
   if (!datos) {
     _titulo->setText(QStringLiteral("Ese archivo no se pudo leer."));
@@ -267,6 +282,7 @@ void DialogoHistorial::_mostrar(int fila) {
                        .arg(_nombre(competidores, combate::ROJO), _nombre(competidores, combate::AZUL),
                             de(json::texto(*datos, "fecha"))));
 
+  _mostrar_pausas(*datos);
   const Json& golpes = miembro(*datos, "golpes");
   if (!golpes.is_array()) return;
   _golpes->setUpdatesEnabled(false);
@@ -341,6 +357,32 @@ void DialogoHistorial::_exportar(bool por_golpe) {
                            .arg(n)
                            .arg(n == 1 ? QString() : QStringLiteral("s"), archivos_qt::texto_de(*destino)),
                        this);
+}
+
+void DialogoHistorial::_mostrar_pausas(const Json& datos) {
+  const Json& pausas = miembro(datos, "pausas");
+  if (!pausas.is_array() || pausas.empty()) return;  // files of earlier versions have none
+  const Json& competidores = miembro(datos, "competidores");
+  _pausas->setRowCount(static_cast<int>(pausas.size()));
+  int linea = 0;
+  for (const Json& hecha : pausas) {
+    const std::string rincon = json::texto(hecha, "rincon");
+    QTableWidgetItem* que = json::texto(hecha, "tipo") == pausa::MEDICO
+                                ? celda(QStringLiteral("Tiempo médico · %1").arg(_nombre(competidores, rincon)),
+                                        rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL)
+                                : celda(QStringLiteral("Descanso"));
+    const Json& segundos = miembro(hecha, "segundos");
+    _pausas->setItem(linea, 0, celda(QString::number(entero(hecha, "asalto", 1))));
+    _pausas->setItem(linea, 1, que);
+    _pausas->setItem(linea, 2, celda(minutos(segundos.is_number() ? segundos.get<double>() : 0.0)));
+    ++linea;
+  }
+  _pausas->resizeRowsToContents();
+  // As tall as its rows and no taller than a few of them, so the marks keep the room.
+  _pausas->setFixedHeight(std::min(
+      ALTO_DE_LAS_PAUSAS,
+      _pausas->horizontalHeader()->height() + _pausas->verticalHeader()->length() + 2 * _pausas->frameWidth()));
+  _pausas->show();
 }
 
 void DialogoHistorial::_abrir_carpeta() {

@@ -48,6 +48,8 @@ class DialogoHistorial : public QDialog {
   void _exportar(bool por_golpe);
   // The chosen bouts when several rows are chosen, else every bout of the list, in list order.
   std::vector<std::filesystem::path> _a_exportar() const;
+  // The rests and medical times of a file, under its marks; hidden when it has none.
+  void _mostrar_pausas(const Json& datos);
 
  private:
   void _llenar();
@@ -59,6 +61,7 @@ class DialogoHistorial : public QDialog {
   QTableWidget* _combates;
   QLabel* _titulo;
   QTableWidget* _golpes;
+  QTableWidget* _pausas;  // rests and medical times, shown for a bout that had any
   QLabel* _cuenta;
 };
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/combate.h"
 #include "core/json.h"
@@ -33,6 +34,11 @@ QCheckBox* casilla(const QString& texto, bool marcada, const char* nombre) {
   caja->setObjectName(QString::fromLatin1(nombre));
   caja->setChecked(marcada);
   return caja;
+}
+
+// A stored value of any size, as the box can show it: clamped to its range.
+int en_caja(const QSpinBox* caja, long long valor) {
+  return static_cast<int>(std::clamp<long long>(valor, caja->minimum(), caja->maximum()));
 }
 
 // The stylesheet is made once at start-up, so the theme on screen is the one it was made for, whatever
@@ -61,6 +67,17 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   _puntos = numero(0, PUNTOS_MAXIMOS, QStringLiteral(" pts"),
                    QStringLiteral("Lo que gana el rival por cada amonestación."), "puntos");
   _puntos->setValue(combate::PUNTOS_DE_AMONESTACION.load());
+  _descanso =
+      numero(0, DESCANSO_MAXIMO, QStringLiteral(" s"),
+             QStringLiteral("Empieza solo al parar el reloj acabado de un asalto que no es el último."), "descanso");
+  _descanso->setSingleStep(PASO_DE_SEGUNDOS);
+  _descanso->setSpecialValueText(QStringLiteral("Sin descanso"));
+  _descanso->setValue(en_caja(_descanso, app_qt::entero(ajustes, "segundos_de_descanso")));
+  _medico = numero(MEDICO_MINIMO, MEDICO_MAXIMO, QStringLiteral(" s"),
+                   QStringLiteral("Lo que tiene cada rincón en todo el combate; lo que no usa le queda para otra vez."),
+                   "medico");
+  _medico->setSingleStep(PASO_DE_SEGUNDOS);
+  _medico->setValue(en_caja(_medico, app_qt::entero(ajustes, "segundos_de_tiempo_medico")));
   _marcador_automatico = casilla(QStringLiteral("Sacar el marcador solo en la segunda pantalla"),
                                  marcado("marcador_automatico"), "marcador_automatico");
   _marcador_automatico->setToolTip(
@@ -72,6 +89,8 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   formulario->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   formulario->addRow(QStringLiteral("Se permiten"), _faltas);
   formulario->addRow(QStringLiteral("La amonestación vale"), _puntos);
+  formulario->addRow(QStringLiteral("Descanso entre asaltos"), _descanso);
+  formulario->addRow(QStringLiteral("Tiempo médico"), _medico);
   formulario->addRow(QString(), _marcador_automatico);
   formulario->addRow(QString(), _tema_oscuro);
 
@@ -107,6 +126,11 @@ void DialogoOpciones::_guardar() {
   const int puntos = _puntos->value();
   combate::PUNTOS_DE_AMONESTACION = puntos;
   ajustes["puntos_de_amonestacion"] = puntos;
+
+  _ventana->mesa->poner_descanso(_descanso->value());
+  ajustes["segundos_de_descanso"] = _descanso->value();
+  _ventana->mesa->poner_tiempo_medico(_medico->value());
+  ajustes["segundos_de_tiempo_medico"] = _medico->value();
 
   ajustes["marcador_automatico"] = _marcador_automatico->isChecked();
   ajustes["tema_oscuro"] = _tema_oscuro->isChecked();

@@ -11,6 +11,11 @@ class VentanaCombate;
 namespace opciones_qt {
 
 inline constexpr int PUNTOS_MAXIMOS = 5;  // the most a warning can be worth
+// Seconds the rest (0: none) and the medical time boxes offer, in steps of a quarter of a minute.
+inline constexpr int DESCANSO_MAXIMO = 600;
+inline constexpr int MEDICO_MINIMO = 15;
+inline constexpr int MEDICO_MAXIMO = 600;
+inline constexpr int PASO_DE_SEGUNDOS = 15;
 
 class DialogoOpciones : public QDialog {
   Q_OBJECT
@@ -25,6 +30,8 @@ class DialogoOpciones : public QDialog {
   VentanaCombate* _ventana;
   QSpinBox* _faltas;
   QSpinBox* _puntos;
+  QSpinBox* _descanso;
+  QSpinBox* _medico;
   QCheckBox* _marcador_automatico;
   QCheckBox* _tema_oscuro;
 };

@@ -52,6 +52,8 @@ void VentanaCombate::_refrescar() {
   }
 
   _campanear(reloj);
+  _pintar_pausa(estado);
+  _campanear_pausa(estado.pausa);
 
   const QString boton = reloj.corriendo      ? QStringLiteral("Parar")
                         : reloj.gastado <= 0 ? QStringLiteral("Arrancar")

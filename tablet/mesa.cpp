@@ -136,14 +136,12 @@ void Mesa::corregir_reloj(double segundos) {
 int Mesa::poner_descanso(long long segundos) {
   Cerrojo guarda(cerrojo_);
   vencer();
-  ++cambios_;
   return segundos_de_descanso_ = no_negativo(segundos);
 }
 
 int Mesa::poner_tiempo_medico(long long segundos) {
   Cerrojo guarda(cerrojo_);
   vencer();
-  ++cambios_;
   return segundos_de_tiempo_medico_ = no_negativo(segundos);
 }
 

@@ -48,7 +48,8 @@ class Mesa {
   // Adds to the time left (negative: takes away), within 0 and the round's length.
   void corregir_reloj(double segundos);
 
-  // Rest length (0: no rest) and each corner's medical time for the whole bout; below 0 counts as 0.
+  // Rest length (0: no rest) and each corner's medical time for the whole bout; below 0 counts as 0. They
+  // take effect at the next pause and show nowhere before, so they are no change.
   int poner_descanso(long long segundos);
   int poner_tiempo_medico(long long segundos);
   // Stops the round clock and begins the corner's medical time from what the corner has left of it.

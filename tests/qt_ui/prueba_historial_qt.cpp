@@ -340,6 +340,40 @@ class PruebaHistorial : public QObject {
     }
   }
 
+  // The rests and medical times of a bout are listed under its marks; a file of an earlier version, without
+  // them, and a bout that had none show no such list.
+  void las_pausas_bajo_los_golpes() {
+    const fs::path carpeta = _base / "pausas";
+    combate::Combate con_pausas = un_combate("Ana López", "Beatriz Soto", {R_CABEZA, A_PECHO});
+    con_pausas.anotar_pausa({pausa::MEDICO, combate::AZUL, 1, 31.46});
+    con_pausas.anotar_pausa({pausa::DESCANSO, std::nullopt, 1, 60});
+    con_pausas.anotar_pausa({pausa::MEDICO, combate::ROJO, 2, 119.6});
+    // Written oldest first: the list puts the newest file first.
+    guardar(un_combate("Eva", "Fede", {R_PECHO}), carpeta, SABADO - 1200);
+    guardar_cambiado(un_combate("Carla", "Dani", {R_CABEZA}), carpeta, [](Json& datos) { datos.erase("pausas"); });
+    guardar(con_pausas, carpeta, SABADO + 1200);
+
+    DialogoHistorial dialogo(carpeta);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    auto* pausas = hijo<QTableWidget>(dialogo, "pausas");
+    QCOMPARE(hijo<QLabel>(dialogo, "titulo")->text().left(9), QStringLiteral("Ana López"));
+    QVERIFY(pausas->isVisible());
+    QCOMPARE(pausas->rowCount(), 3);
+    QCOMPARE(fila_de(pausas, 0), (QStringList{"1", "Tiempo médico · Beatriz Soto", "0:31"}));
+    QCOMPARE(fila_de(pausas, 1), (QStringList{"1", "Descanso", "1:00"}));
+    QCOMPARE(fila_de(pausas, 2), (QStringList{"2", "Tiempo médico · Ana López", "2:00"}));
+    QCOMPARE(pausas->item(0, 1)->foreground().color(), estilos::AZUL);
+    QCOMPARE(pausas->item(2, 1)->foreground().color(), estilos::ROJO);
+    QCOMPARE(hijo<QTableWidget>(dialogo, "golpes")->rowCount(), 2);
+
+    for (int fila : {1, 2}) {
+      dialogo._mostrar(fila);
+      QVERIFY2(!pausas->isVisible(), qPrintable(QStringLiteral("fila %1").arg(fila)));
+      QCOMPARE(hijo<QTableWidget>(dialogo, "golpes")->rowCount(), 1);
+    }
+  }
+
   // The struck-through cells are what the operator sees: the painted cell carries the line.
   void la_raya_del_anulado_se_pinta() {
     const fs::path carpeta = _base / "raya";

@@ -46,7 +46,8 @@ Cuenta cuenta(mesa::Mesa& la_mesa) {
 
 // The settings map without the keys the dialog writes.
 Json sin_las_del_dialogo(Json ajustes) {
-  for (const char* clave : {"faltas_para_amonestacion", "puntos_de_amonestacion", "marcador_automatico", "tema_oscuro"})
+  for (const char* clave : {"faltas_para_amonestacion", "puntos_de_amonestacion", "marcador_automatico", "tema_oscuro",
+                            "segundos_de_descanso", "segundos_de_tiempo_medico"})
     ajustes.erase(clave);
   return ajustes;
 }
@@ -168,6 +169,8 @@ class PruebaOpciones : public QObject {
     hijo<QSpinBox>(dialogo, "puntos")->setValue(4);
     hijo<QCheckBox>(dialogo, "marcador_automatico")->setChecked(true);
     hijo<QCheckBox>(dialogo, "tema_oscuro")->setChecked(false);
+    hijo<QSpinBox>(dialogo, "descanso")->setValue(0);
+    hijo<QSpinBox>(dialogo, "medico")->setValue(30);
     if (como == "cancelar") hijo<QPushButton>(dialogo, "cancelar")->click();
     if (como == "escape") QTest::keyClick(&dialogo, Qt::Key_Escape);
     if (como == "cerrar") dialogo.close();
@@ -219,6 +222,32 @@ class PruebaOpciones : public QObject {
     QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), puntos_mostrados);
     QCOMPARE(js(banco.ventana->ajustes["faltas_para_amonestacion"]), js(Json(faltas_mostradas)));
     QCOMPARE(js(banco.ventana->ajustes["puntos_de_amonestacion"]), js(Json(puntos_mostrados)));
+  }
+
+  // The rest and the medical time: shown from the settings, clamped to the boxes, and in force at the next
+  // pause of the running bout once saved.
+  void descanso_y_tiempo_medico() {
+    banco::Banco banco(Json{{"segundos_de_descanso", 30}, {"segundos_de_tiempo_medico", 900}}, 120, 3);
+    DialogoOpciones dialogo(banco.ventana.get());
+    auto* descanso = hijo<QSpinBox>(dialogo, "descanso");
+    auto* medico = hijo<QSpinBox>(dialogo, "medico");
+    QCOMPARE(descanso->value(), 30);
+    QCOMPARE(descanso->text(), QStringLiteral("30 s"));
+    QCOMPARE(medico->value(), opciones_qt::MEDICO_MAXIMO);
+    QCOMPARE(descanso->minimum(), 0);
+    descanso->setValue(0);
+    QCOMPARE(descanso->text(), QStringLiteral("Sin descanso"));
+    medico->setValue(45);
+    hijo<QPushButton>(dialogo, "guardar")->click();
+
+    QCOMPARE(js(banco.ventana->ajustes["segundos_de_descanso"]), js(Json(0)));
+    QCOMPARE(js(banco.ventana->ajustes["segundos_de_tiempo_medico"]), js(Json(45)));
+    banco.mesa->arrancar();
+    banco.ahora += 130;
+    banco.mesa->parar();
+    QVERIFY(banco.mesa->instantanea().pausa == std::nullopt);  // no rest any more
+    banco.mesa->tiempo_medico(combate::AZUL);
+    QCOMPARE(banco.mesa->instantanea().pausa->queda, 45.0);
   }
 
   // The note is in the dim colour of the theme on screen, which a saved setting does not change.

@@ -64,8 +64,8 @@ const auto en_descanso = [](MesaDePrueba& m) { m.acabar_el_asalto(); };
 INSTANTIATE_TEST_SUITE_P(
     Pausas, Cambios,
     ::testing::Values(Operacion{"corregir_reloj", nullptr, [](auto& m) { m.corregir_reloj(-1); }, true},
-                      Operacion{"poner_descanso", nullptr, [](auto& m) { m.poner_descanso(30); }, true},
-                      Operacion{"poner_tiempo_medico", nullptr, [](auto& m) { m.poner_tiempo_medico(90); }, true},
+                      Operacion{"poner_descanso", nullptr, [](auto& m) { m.poner_descanso(30); }, false},
+                      Operacion{"poner_tiempo_medico", nullptr, [](auto& m) { m.poner_tiempo_medico(90); }, false},
                       Operacion{"tiempo_medico", nullptr, [](auto& m) { m.tiempo_medico("azul"); }, true},
                       Operacion{"tiempo_medico_sin_rincon", nullptr, [](auto& m) { m.tiempo_medico("verde"); }, false},
                       Operacion{"tiempo_medico_con_otro_en_curso", con_tiempo_medico,

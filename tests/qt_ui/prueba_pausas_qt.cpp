@@ -1,0 +1,271 @@
+// The clock of a real bout in the main window: corrections by button, by key and typed, the rest between
+// Rounds and the medical times in the "Reloj" panel, and their sound cues, on a clock moved by hand..
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "banco_de_ventana.h"
+#include "qt_ui/poner_reloj_qt.h"
+#include "records/historial.h"
+
+using banco::Banco;
+
+namespace {
+
+QStringList cues(const QSignalSpy& espia) {
+  QStringList lista;
+  for (const auto& senal : espia) lista << senal.at(0).toString();
+  return lista;
+}
+
+// Runs the round clock out with the clock button and stops it, as the operator does.
+void acabar_el_asalto(Banco& b) {
+  b.ventana->_alternar_reloj();
+  b.avanzar(121);
+  b.ventana->_alternar_reloj();
+}
+
+}  // namespace
+
+class PruebaPausas : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void correcciones_con_los_botones();
+  void atajos_que_no_estorban_al_escribir();
+  void poner_el_reloj_data();
+  void poner_el_reloj();
+  void el_descanso_en_el_panel();
+  void terminar_el_descanso_data();
+  void terminar_el_descanso();
+  void tiempo_medico();
+  void un_segundo_tiempo_medico_sigue_del_resto();
+  void guardar_con_un_tiempo_medico_agotado();
+};
+
+void PruebaPausas::correcciones_con_los_botones() {
+  Banco b;
+  const long long antes = b.mesa->cambios();
+  b.ventana->boton_menos->click();
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:59"));
+  QVERIFY(b.mesa->cambios() > antes);
+  b.ventana->boton_mas->click();
+  b.ventana->boton_mas->click();
+  // Never above the round's length.
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("2:00"));
+
+  b.ventana->_alternar_reloj();
+  b.avanzar(30);
+  b.ventana->boton_mas->click();
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:31"));
+  // A running clock keeps running.
+  QCOMPARE(b.ventana->boton_reloj->text(), QStringLiteral("Parar"));
+  b.avanzar(1);
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:30"));
+}
+
+void PruebaPausas::atajos_que_no_estorban_al_escribir() {
+  Banco b;
+  b.ventana->show();
+  QVERIFY(QTest::qWaitForWindowActive(b.ventana.get()));
+  QLineEdit* nombre = b.ventana->nombres[0];
+  nombre->setFocus();
+  nombre->clear();
+  QTest::keyClicks(nombre, QStringLiteral("Ana-Maria+1"));
+  QCOMPARE(nombre->text(), QStringLiteral("Ana-Maria+1"));
+  // Typed - and + are text.
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("2:00"));
+
+  QTest::keyClick(nombre, Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(nombre, Qt::Key_Minus, Qt::ControlModifier);
+  b.ventana->_refrescar();
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:58"));
+  QTest::keyClick(nombre, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(nombre, Qt::Key_Equal, Qt::ControlModifier);  // the + key without shift
+  b.ventana->_refrescar();
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("2:00"));
+  // The keys left the name alone.
+  QCOMPARE(nombre->text(), QStringLiteral("Ana-Maria+1"));
+
+  QTest::keyClick(b.ventana->segundos, Qt::Key_Minus, Qt::ControlModifier);
+  b.ventana->_refrescar();
+  // Also from the round length box.
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:59"));
+  QCOMPARE(b.ventana->segundos->value(), 120);
+}
+
+void PruebaPausas::poner_el_reloj_data() {
+  QTest::addColumn<QStringList>("escrito");
+  QTest::addColumn<QString>("reloj");
+  QTest::addColumn<QStringList>("errores");
+  QTest::newRow("minutos y segundos") << QStringList{"1:05"} << "1:05" << QStringList{""};
+  QTest::newRow("solo segundos") << QStringList{"45"} << "45" << QStringList{""};
+  QTest::newRow("más que el asalto") << QStringList{"5:00"} << "2:00" << QStringList{""};
+  QTest::newRow("mal escrito y luego bien")
+      << QStringList{"1:5", "1:50"} << "1:50" << QStringList{"Escribe el tiempo como 1:30 o como 90.", ""};
+  QTest::newRow("cancelado") << QStringList{"1:5", ""} << "1:30"
+                             << QStringList{"Escribe el tiempo como 1:30 o como 90."};
+}
+
+void PruebaPausas::poner_el_reloj() {
+  QFETCH(QStringList, escrito);
+  QFETCH(QString, reloj);
+  QFETCH(QStringList, errores);
+  Banco b;
+  b.ventana->_alternar_reloj();
+  b.avanzar(30);
+  b.ventana->_alternar_reloj();
+  QStringList vistos;
+  QTimer::singleShot(0, [&] {
+    auto* dialogo = qobject_cast<poner_reloj_qt::DialogoPonerReloj*>(QApplication::activeModalWidget());
+    QVERIFY(dialogo);
+    QCOMPARE(dialogo->windowTitle(), QStringLiteral("Poner el reloj"));
+    // Offers the time on the clock.
+    QCOMPARE(dialogo->campo->text(), QStringLiteral("1:30"));
+    for (const QString& texto : escrito) {
+      if (texto.isEmpty()) {
+        dialogo->reject();
+        return;
+      }
+      dialogo->campo->setText(texto);
+      dialogo->_poner();
+      vistos << (dialogo->error->isVisibleTo(dialogo) ? dialogo->error->text() : QString());
+    }
+  });
+  // A click on the clock label opens the box.
+  QTest::mouseClick(b.ventana->etiqueta_reloj, Qt::LeftButton);
+  QCOMPARE(vistos, errores);
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), reloj);
+  QVERIFY2(!b.mesa->se_puede_marcar(), "a stopped clock stays stopped");
+}
+
+void PruebaPausas::el_descanso_en_el_panel() {
+  Banco b({}, 120, 3);
+  QSignalSpy sonidos(b.ventana.get(), &VentanaCombate::sono);
+  QVERIFY(!b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
+  acabar_el_asalto(b);
+  // Stopping at zero is silent and begins the rest.
+  QCOMPARE(cues(sonidos), (QStringList{"comienzo", "campana", "tic", "tic", "tic", "tic", "tic", "tic", "tic", "tic",
+                                       "tic", "final"}));
+  sonidos.clear();
+
+  QVERIFY(b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Descanso · 1:00"));
+  QVERIFY(b.ventana->boton_pausa->isVisibleTo(b.ventana.get()));
+  QCOMPARE(b.ventana->boton_pausa->text(), QStringLiteral("Terminar el descanso"));
+  QVERIFY(!b.ventana->boton_reloj->isEnabled());
+  QVERIFY(!b.ventana->botones_medico[0]->isEnabled());
+  QVERIFY(!b.ventana->botones_medico[1]->isEnabled());
+  QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("1 de 3"));
+
+  b.avanzar(15);
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Descanso · 45"));
+  b.avanzar(35);
+  // The bell ten seconds before the rest ends.
+  QCOMPARE(cues(sonidos), QStringList{"campana"});
+  b.avanzar(10);
+  QCOMPARE(cues(sonidos), (QStringList{"campana", "final"}));
+  QVERIFY(!b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
+  QVERIFY(!b.ventana->boton_pausa->isVisibleTo(b.ventana.get()));
+  QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("2 de 3"));
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("2:00"));
+  QVERIFY(b.ventana->boton_reloj->isEnabled());
+  QCOMPARE(b.ventana->boton_reloj->text(), QStringLiteral("Arrancar"));
+  b.avanzar(5);
+  // Each sounds once.
+  QCOMPARE(cues(sonidos), (QStringList{"campana", "final"}));
+}
+
+void PruebaPausas::terminar_el_descanso_data() {
+  QTest::addColumn<bool>("con_siguiente_asalto");
+  QTest::newRow("Terminar el descanso") << false;
+  QTest::newRow("Siguiente asalto") << true;
+}
+
+void PruebaPausas::terminar_el_descanso() {
+  QFETCH(bool, con_siguiente_asalto);
+  Banco b({}, 120, 3);
+  acabar_el_asalto(b);
+  b.ventana->segundos->setValue(90);  // refused for the round that ran out, taken by the next one
+  b.avanzar(20);
+  QSignalSpy sonidos(b.ventana.get(), &VentanaCombate::sono);
+  if (con_siguiente_asalto)
+    b.ventana->boton_asalto->click();
+  else
+    b.ventana->boton_pausa->click();
+  // One round on.
+  QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("2 de 3"));
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:30"));
+  QVERIFY(!b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
+  b.avanzar(60);
+  QVERIFY2(sonidos.isEmpty(), "a rest ended by hand sounds no end");
+  QVERIFY(b.operador.cajas.empty());
+}
+
+void PruebaPausas::tiempo_medico() {
+  Banco b(Json{{"segundos_de_tiempo_medico", 90}}, 120, 3);
+  b.ventana->nombres[1]->setText(QStringLiteral("Luz"));
+  b.ventana->_alternar_reloj();
+  b.avanzar(20);
+  QSignalSpy sonidos(b.ventana.get(), &VentanaCombate::sono);
+  b.ventana->botones_medico[1]->click();
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de Luz · 1:30"));
+  QCOMPARE(b.ventana->boton_pausa->text(), QStringLiteral("Reanudar"));
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:40"));
+  QVERIFY2(!b.ventana->boton_reloj->isEnabled(), "the round clock stands");
+  QVERIFY(!b.mesa->se_puede_marcar());
+
+  b.avanzar(90);
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de Luz agotado"));
+  b.avanzar(30);
+  // Once, and the operator decides what follows.
+  QCOMPARE(cues(sonidos), QStringList{"final"});
+  QVERIFY(b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
+
+  b.ventana->boton_pausa->click();
+  QVERIFY(!b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
+  QVERIFY(b.ventana->boton_reloj->isEnabled());
+  QCOMPARE(b.ventana->boton_reloj->text(), QStringLiteral("Seguir"));
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:40"));
+}
+
+void PruebaPausas::un_segundo_tiempo_medico_sigue_del_resto() {
+  Banco b;
+  b.ventana->botones_medico[0]->click();
+  b.avanzar(30);
+  b.ventana->boton_pausa->click();
+  b.ventana->botones_medico[0]->click();
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de Rojo · 1:30"));
+  b.ventana->boton_pausa->click();
+  b.ventana->botones_medico[1]->click();
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de Azul · 2:00"));
+  b.ventana->boton_pausa->click();
+
+  b.ventana->_combate_nuevo();
+  b.ventana->botones_medico[0]->click();
+  // A new bout gives the whole time again.
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de Rojo · 2:00"));
+}
+
+void PruebaPausas::guardar_con_un_tiempo_medico_agotado() {
+  Banco b(Json{{"segundos_de_tiempo_medico", 30}});
+  b.ventana->_alternar_reloj();
+  b.mesa->registrar("azul", "cabeza");
+  b.ventana->botones_medico[0]->click();
+  b.avanzar(40);
+  const auto ruta = b.ventana->_guardar_combate();
+  QVERIFY(ruta);
+  const auto datos = historial::leer(*ruta);
+  QVERIFY(datos);
+  QCOMPARE(json::compacto((*datos)["pausas"]),
+           std::string(R"([{"tipo":"medico","rincon":"rojo","asalto":1,"segundos":30.0}])"));
+}
+
+QTEST_MAIN(PruebaPausas)
+#include "prueba_pausas_qt.moc"
