@@ -28,6 +28,13 @@ QString persona(const mesa::Instantanea& estado, const std::string& rincon) {
   return (nombre.isEmpty() ? q(rincon) : nombre).toUpper();
 }
 
+// The countdown of a pause: yellow in a rest's last ten seconds, light red once a medical time is exhausted.
+QColor color_de_la_cuenta(const pausa::Lectura& pausa, const estilos::Paleta& p) {
+  if (pausa.agotado) return estilos::ROJO_CLARO;
+  if (pausa.tipo == pausa::DESCANSO && pausa.queda <= reloj::AVISO_FINAL) return estilos::AMARILLO;
+  return p.texto;
+}
+
 // A text wider than `cabe_en` is drawn smaller until it fits, instead of running over the panels or off the
 // screen, which the height fractions alone would do on screens nearer to square than 16:9.
 QFont ajustada(QFont f, const QString& texto, double cabe_en) {
@@ -175,8 +182,13 @@ class Cuadro {
     if (!(capas_ & VIVO)) return;
     const reloj::Lectura& reloj = estado_.reloj;
     const bool corre = reloj.corriendo;
-    const QColor color = reloj.por_acabar ? estilos::AMARILLO : corre ? p_.texto : p_.tenue;
-    const QString hora = q(reloj.texto);
+    // A pause's countdown stands where the round clock stands, which waits meanwhile.
+    const auto& pausa = estado_.pausa;
+    const QColor color = pausa              ? color_de_la_cuenta(*pausa, p_)
+                         : reloj.por_acabar ? estilos::AMARILLO
+                         : corre            ? p_.texto
+                                            : p_.tenue;
+    const QString hora = q(pausa ? pausa->texto : reloj.texto);
     const auto k = hora.size();
     const double h = Z.height() * (k <= 1 ? 0.66 : k <= 2 ? 0.52 : 0.3) * v_.escala_central;
     const double arriba_del_reloj = Z.top() + Z.height() * (k <= 2 ? 0.06 : 0.16);
@@ -229,7 +241,20 @@ class Cuadro {
     QString linea;
     QColor color;
     double alto = 0.62;
-    if (estado_.reloj.se_acabo) {
+    if (const auto& pausa = estado_.pausa) {
+      // What the hall waits for says itself before anything else, as large as a result.
+      alto = 0.85;
+      if (pausa->tipo == pausa::DESCANSO) {
+        linea = QStringLiteral("DESCANSO");
+        color = estilos::AMARILLO;
+      } else {
+        const std::string rincon = pausa->rincon.value_or(combate::ROJO);
+        linea = QStringLiteral("%1 · %2").arg(
+            pausa->agotado ? QStringLiteral("TIEMPO MÉDICO AGOTADO") : QStringLiteral("TIEMPO MÉDICO"),
+            persona(estado_, rincon));
+        color = color_del_rincon(rincon);
+      }
+    } else if (estado_.reloj.se_acabo) {
       // At zero the line tells the result and nothing else.
       alto = 0.85;
       if (estado_.ganador) {

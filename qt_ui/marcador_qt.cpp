@@ -10,12 +10,19 @@ namespace marcador {
 
 namespace {
 
-// Whether two snapshots differ only in the clock's text and its colour, which only the centre column shows.
+// Whether two snapshots differ only in the clock's or the pause's countdown and its colour, which only the centre
+// column shows.
 bool solo_el_reloj(mesa::Instantanea antes, const mesa::Instantanea& ahora) {
   if (antes.reloj.corriendo != ahora.reloj.corriendo || antes.reloj.se_acabo != ahora.reloj.se_acabo) return false;
   antes.reloj = ahora.reloj;
+  if (antes.pausa && ahora.pausa && antes.pausa->agotado == ahora.pausa->agotado) {
+    antes.pausa->queda = ahora.pausa->queda;
+    antes.pausa->texto = ahora.pausa->texto;
+  }
   return antes == ahora;
 }
+
+std::string texto_de_la_pausa(const mesa::Instantanea& estado) { return estado.pausa ? estado.pausa->texto : ""; }
 
 }  // namespace
 
@@ -52,7 +59,8 @@ bool Marcador::revisar() {
     if (ahora > puntos_[i]) destello_[i] = relojes_.monotono();
     puntos_[i] = ahora;
   }
-  Huella huella{estado_.cambios, estado_.reloj.texto, estado_.reloj.corriendo};
+  Huella huella{estado_.cambios, estado_.reloj.texto, estado_.reloj.corriendo, texto_de_la_pausa(estado_),
+                estado_.pausa && estado_.pausa->agotado};
   const bool vivo = destellando() || reciente();
   // One more paint after a flash or the last mark's line has ended, so neither stays on a still picture.
   const bool quieto = !vivo && !vivo_antes_;

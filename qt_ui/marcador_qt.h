@@ -53,7 +53,8 @@ class Marcador : public QWidget {
   void paintEvent(QPaintEvent* evento) override;
 
  private:
-  using Huella = std::tuple<long long, std::string, bool>;
+  // Change count, clock text, clock running, pause text, pause exhausted.
+  using Huella = std::tuple<long long, std::string, bool, std::string, bool>;
 
   bool encendido(std::size_t rincon) const;
   Vista vista() const;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -99,22 +98,13 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   nota->setWordWrap(true);
   nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(se_ve_oscuro()).tenue.name()));
 
-  QPushButton* cancelar = botones::con_nombre(QStringLiteral("Cancelar"), "cancelar");
-  cancelar->setAutoDefault(false);
-  connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
   QPushButton* guardar = botones::con_nombre(QStringLiteral("Guardar"), "guardar");
-  guardar->setDefault(true);
   connect(guardar, &QPushButton::clicked, this, &DialogoOpciones::_guardar);
-
-  auto* fila_de_botones = new QHBoxLayout;
-  fila_de_botones->addStretch(1);
-  fila_de_botones->addWidget(cancelar);
-  fila_de_botones->addWidget(guardar);
 
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(formulario);
   caja->addWidget(nota);
-  caja->addLayout(fila_de_botones);
+  caja->addLayout(botones::cancelar_y(this, guardar));
 }
 
 void DialogoOpciones::_guardar() {

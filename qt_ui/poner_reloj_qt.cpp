@@ -1,6 +1,5 @@
 #include "qt_ui/poner_reloj_qt.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,22 +28,14 @@ DialogoPonerReloj::DialogoPonerReloj(const QString& ahora, QWidget* parent) : QD
   error->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::ROJO_CLARO.name()));
   error->hide();
 
-  QPushButton* cancelar = botones::con_nombre(QStringLiteral("Cancelar"), "cancelar");
-  cancelar->setAutoDefault(false);
-  connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
   QPushButton* poner = botones::con_nombre(QStringLiteral("Poner"), "poner");
-  poner->setDefault(true);
   connect(poner, &QPushButton::clicked, this, &DialogoPonerReloj::_poner);
 
-  auto* fila = new QHBoxLayout;
-  fila->addStretch(1);
-  fila->addWidget(cancelar);
-  fila->addWidget(poner);
   auto* caja = new QVBoxLayout(this);
   caja->addWidget(pregunta);
   caja->addWidget(campo);
   caja->addWidget(error);
-  caja->addLayout(fila);
+  caja->addLayout(botones::cancelar_y(this, poner));
 }
 
 void DialogoPonerReloj::_poner() {

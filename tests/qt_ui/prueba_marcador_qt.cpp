@@ -48,6 +48,21 @@ mesa::Instantanea con(const Parche& parche) {
 combate::Tanteo& del_rojo(mesa::Instantanea& e) { return e.marcador.rincones[0]; }
 combate::Tanteo& del_azul(mesa::Instantanea& e) { return e.marcador.rincones[1]; }
 
+// The rest after round 1 ran out, 45 seconds left of it.
+void en_descanso(mesa::Instantanea& e) {
+  e.asalto = 1;
+  e.reloj = {false, 0.0, 120.0, 120, "0", true, false, false};
+  e.se_puede_marcar = false;
+  e.pausa = pausa::Lectura{pausa::DESCANSO, std::nullopt, 45.0, "45", false};
+}
+
+// Blue's medical time with 1:37 left, the round clock stopped at 1:24.
+void medico_del_azul(mesa::Instantanea& e) {
+  e.reloj.corriendo = false;
+  e.se_puede_marcar = false;
+  e.pausa = pausa::Lectura{pausa::MEDICO, "azul", 97.0, "1:37", false};
+}
+
 // The regions of the picture, as fractions of the height (the panels' widths of the width).
 struct Regiones {
   QRectF titulo, rojo, azul, centro, abajo;
@@ -434,6 +449,35 @@ class PruebaMarcador : public QObject {
                                                << "1:24" << OSCURA.tenue << QStringList{};
       QTest::addRow("%s_titulo", nombre) << t << Parche([](auto&) {}) << false << "Velkaro" << OSCURA.tenue
                                          << QStringList{};
+      // A pause says itself on the bottom line, before the result and the last mark, and its countdown stands
+      // where the round clock stands.
+      QTest::addRow("%s_descanso", nombre)
+          << t << Parche(en_descanso) << true << "DESCANSO" << QColor(estilos::AMARILLO)
+          << QStringList{QStringLiteral("GANA LUCÍA FERNÁNDEZ"), linea.front()};
+      QTest::addRow("%s_cuenta_del_descanso", nombre)
+          << t << Parche(en_descanso) << false << "45" << OSCURA.texto << QStringList{QStringLiteral("0")};
+      QTest::addRow("%s_descanso_por_acabar", nombre) << t << Parche([](auto& e) {
+        en_descanso(e);
+        e.pausa->queda = 8;
+        e.pausa->texto = "8";
+      }) << false << "8" << QColor(estilos::AMARILLO) << QStringList{};
+      QTest::addRow("%s_tiempo_medico", nombre)
+          << t << Parche(medico_del_azul) << true << "TIEMPO MÉDICO · MATEO QUIROGA" << QColor(estilos::AZUL)
+          << QStringList{linea.front(), QStringLiteral("1:24")};
+      QTest::addRow("%s_cuenta_del_tiempo_medico", nombre)
+          << t << Parche(medico_del_azul) << false << "1:37" << OSCURA.texto << QStringList{};
+      QTest::addRow("%s_tiempo_medico_agotado", nombre)
+          << t << Parche([](auto& e) {
+               medico_del_azul(e);
+               e.pausa = pausa::Lectura{pausa::MEDICO, "rojo", 0.0, "0", true};
+             })
+          << false << "TIEMPO MÉDICO AGOTADO · LUCÍA FERNÁNDEZ" << QColor(estilos::ROJO)
+          << QStringList{QStringLiteral("TIEMPO MÉDICO · LUCÍA FERNÁNDEZ")};
+      QTest::addRow("%s_cuenta_agotada", nombre) << t << Parche([](auto& e) {
+        e.reloj.corriendo = false;
+        e.pausa = pausa::Lectura{pausa::MEDICO, "rojo", 0.0, "0", true};
+      }) << false << "0" << QColor(estilos::ROJO_CLARO)
+                                                 << QStringList{};
     }
   }
 
@@ -877,6 +921,22 @@ class PruebaMarcador : public QObject {
     QVERIFY(!m->revisar());
   }
 
+  // Each second of a pause's countdown repaints, as the round clock's does.
+  void repinta_la_cuenta_de_una_pausa() {
+    parado();
+    auto m = nuevo();
+    m->revisar();
+    QVERIFY(!m->revisar());
+    en_descanso(estado_);
+    QVERIFY(m->revisar());
+    QVERIFY(!m->revisar());
+    estado_.pausa->queda = 44.9;
+    QVERIFY(!m->revisar());  // the same second on show
+    estado_.pausa->texto = "44";
+    QVERIFY(m->revisar());
+    QVERIFY(!m->revisar());
+  }
+
   void repinta_al_terminar_un_destello_sin_golpe_nuevo() {
     auto m = nuevo();
     m->revisar();
@@ -938,6 +998,26 @@ class PruebaMarcador : public QObject {
          },
          true},
         {"se_para", [](auto& e) { e.reloj.corriendo = !e.reloj.corriendo; }, false},
+        {"empieza_un_tiempo_medico", medico_del_azul, false},
+        {"un_segundo_del_tiempo_medico",
+         [](auto& e) {
+           e.pausa->queda = 96;
+           e.pausa->texto = "1:36";
+         },
+         true},
+        {"se_agota",
+         [](auto& e) {
+           e.pausa->queda = 0;
+           e.pausa->texto = "0";
+           e.pausa->agotado = true;
+         },
+         false},
+        {"se_reanuda",
+         [](auto& e) {
+           e.pausa.reset();
+           ++e.cambios;
+         },
+         false},
         {"nombre_nuevo",
          [](auto& e) {
            del_azul(e).nombre = "Eva";
