@@ -165,7 +165,7 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   fijar_columna(_golpes, 0, {QStringLiteral("00")});
   _golpes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
   fijar_columna(_golpes, 3, {QStringLiteral("falta"), QStringLiteral("+00")});
-  _pausas = tabla({QStringLiteral("As."), QStringLiteral("Pausa"), QStringLiteral("Duró")}, "pausas");
+  _pausas = tabla({QStringLiteral("As."), QStringLiteral("Pausa"), QStringLiteral("Duró")}, "pausas", 1);
   fijar_columna(_pausas, 0, {QStringLiteral("00")});
   fijar_columna(_pausas, 2, {QStringLiteral("00:00")});
   _pausas->hide();

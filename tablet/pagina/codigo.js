@@ -24,6 +24,7 @@
   var ultimoGolpe = null;
   var arranque = Math.floor(Date.now() / 1000);
   var sePuedeMarcar = false;
+  var pausa = null;  // the notice of a rest or a medical time under way
   var selloDeZonas = null;
 
   var sondeo = null;
@@ -256,6 +257,21 @@
     return n === 1 ? '1 falta' : n + ' faltas';
   }
 
+  function minutosYSegundos(segundos) {
+    var s = typeof segundos === 'number' && segundos > 0 ? Math.ceil(segundos - 1e-9) : 0;
+    return Math.floor(s / 60) + ':' + (s % 60 < 10 ? '0' : '') + (s % 60);
+  }
+
+  // "Descanso 0:45", "Tiempo médico · ROJO 1:37", "Tiempo médico agotado · ROJO"; null without a pause.
+  function textoDePausa(p) {
+    if (!p || typeof p !== 'object') return null;
+    if (p.tipo === 'descanso') return 'Descanso ' + minutosYSegundos(p.queda);
+    if (p.tipo !== 'medico') return null;
+    var rincon = typeof p.rincon === 'string' ? p.rincon.toUpperCase() : '';
+    if (p.agotado === true) return 'Tiempo médico agotado · ' + rincon;
+    return 'Tiempo médico · ' + rincon + ' ' + minutosYSegundos(p.queda);
+  }
+
   function pintarLado(lado, datos) {
     datos = datos || {};
     var panel = $(lado);
@@ -288,6 +304,7 @@
     }
 
     sePuedeMarcar = d.se_puede_marcar === true;
+    pausa = textoDePausa(d.pausa);
     document.body.classList.toggle('sinEmpezar', !sePuedeMarcar);
     cinta();
 
@@ -300,7 +317,7 @@
   function cinta() {
     var banda = $('cinta');
     var texto = '';
-    if (!sePuedeMarcar) texto = 'El combate no ha empezado';
+    if (!sePuedeMarcar) texto = pausa || 'El combate no ha empezado';
     else if (pendientes.length === 1) texto = 'Un golpe sin mandar, reintentando...';
     else if (pendientes.length > 1) texto = pendientes.length + ' golpes sin mandar, reintentando...';
     banda.textContent = texto;
@@ -341,7 +358,7 @@
   function tocar(elemento) {
     if (!sePuedeMarcar) {
       vibrar([20, 60, 20]);
-      avisar('ESPERA', 'El combate no ha empezado', 'falta');
+      avisar('ESPERA', pausa || 'El combate no ha empezado', 'falta');
       return;
     }
     var clave = elemento.getAttribute('data-zona');
