@@ -140,6 +140,8 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
 }
 
 VentanaCombate::~VentanaCombate() {
+  // Members go before the child timer does, and closing the sound device runs the event loop.
+  _reloj->stop();
   if (pantalla) delete pantalla.data();
   // The service's threads never touch this window, but they must not outlive the table they serve.
   if (servidor) servidor->apagar();

@@ -235,9 +235,26 @@ struct Sonidos::Efectos {
   mezcla::Mezcla mezcla;
   Corriente corriente{mezcla};
   std::unique_ptr<QAudioSink> salida;  // opened at the first play, again after the device failed
+  // Destroying a device runs the event loop, and a timer there may play: meanwhile nothing opens or plays.
+  bool cerrando = false;
+  bool para_siempre = false;  // the player itself is going
+
+  ~Efectos() {
+    para_siempre = true;
+    cerrar();
+  }
+
+  // Stops and drops the device while the stream and the mix it reads from are still whole.
+  void cerrar() {
+    cerrando = true;
+    if (const auto vieja = std::move(salida)) vieja->stop();
+    cerrando = false;
+  }
 
   bool abierta() {
+    if (cerrando || para_siempre) return false;
     if (salida && salida->state() != QAudio::StoppedState) return true;
+    cerrar();
     QAudioFormat formato;
     formato.setSampleRate(MUESTREO);
     formato.setChannelCount(1);

@@ -11,10 +11,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "banco_de_ventana.h"
@@ -218,19 +220,46 @@ QString describir(const std::vector<Oido>& oidos) {
 class PruebaSonidoGrabado : public QObject {
   Q_OBJECT
 
+  ServidorDeSonido servidor_;
+
  private slots:
+  // Before anything opens a sound device: the program plays to this server only.
+  void initTestCase() {
+    const QString sin_servidor = servidor_.arrancar();
+    if (!sin_servidor.isEmpty()) QFAIL(qPrintable(sin_servidor));
+    qputenv("PULSE_SERVER", servidor_.direccion().toUtf8());
+    QVERIFY2(campana::hay_salida_de_sonido(), "el servidor de sonido no ofrece ninguna salida");
+  }
+
+  // A player dropped while its sounds still ring, again and again, at every point of the stream's life.
+  // Closing the audio device runs the event loop, so a timer of the player's owner can play on it while it
+  // is being destroyed, as the main window's refresh does: that play must find nothing and touch nothing.
+  void destruir_mientras_suena() {
+    for (int vez = 0; vez < 40; ++vez) {
+      auto* sonidos = new campana::Sonidos(1.0);
+      QVERIFY(!sonidos->muda());
+      QVERIFY(sonidos->final());
+      QVERIFY(sonidos->tic());
+      if (vez % 4 != 0) QTest::qWait(vez % 7 * 15);
+      QVERIFY(sonidos->tic());
+      int durante = 0;
+      bool sono_durante = false;
+      QTimer::singleShot(0, [&] {
+        ++durante;
+        sono_durante = sonidos->tic() || sonidos->final();
+      });
+      delete sonidos;
+      QCOMPARE(durante, 1);
+      QVERIFY(!sono_durante);
+    }
+  }
+
   // The round run straight through is heard as the start, the bell, one tick for each of 9 … 1 about a second
   // apart, and the end, each sound whole.
   void cada_segundo_se_oye() {
-    ServidorDeSonido servidor;
-    const QString sin_servidor = servidor.arrancar();
-    if (!sin_servidor.isEmpty()) QFAIL(qPrintable(sin_servidor));
     Grabadora grabadora;
-    const QString sin_grabar = grabadora.arrancar(servidor.direccion());
+    const QString sin_grabar = grabadora.arrancar(servidor_.direccion());
     if (!sin_grabar.isEmpty()) QFAIL(qPrintable(sin_grabar));
-    // Before anything of the window opens a sound device: the program plays to this server only.
-    qputenv("PULSE_SERVER", servidor.direccion().toUtf8());
-    QVERIFY2(campana::hay_salida_de_sonido(), "el servidor de sonido no ofrece ninguna salida");
 
     QTemporaryDir carpeta;
     rutas::usar_carpeta(carpeta.path().toStdString());
