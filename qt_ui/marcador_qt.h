@@ -12,6 +12,7 @@
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/pintor_marcador_qt.h"
 #include "tablet/instantanea.h"
+#include "tablet/publico.h"
 
 class QPainter;
 class QTimer;
@@ -21,7 +22,8 @@ namespace marcador {
 inline constexpr double ESCALA_EN_LA_VENTANA = 1.5;   // central texts of the copy in the operator's window
 inline constexpr int MS_ENTRE_VISTAZOS = 100;         // polling period
 inline constexpr double SEGUNDOS_DE_DESTELLO = 0.45;  // a corner panel stays lit after its score rose
-inline constexpr double SEGUNDOS_DEL_ULTIMO = 5.0;    // the bottom line tells the last mark
+// The bottom line tells the last mark as long as the public page does.
+using publico::SEGUNDOS_DEL_ULTIMO;
 
 // Where the snapshot comes from, e.g. [&mesa] { return mesa.instantanea(); }. Called on the GUI thread.
 using Fuente = std::function<mesa::Instantanea()>;
