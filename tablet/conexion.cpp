@@ -2,11 +2,12 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdint>
 #include <limits>
-#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -52,6 +53,26 @@ bool es_fallo_del_mensaje(const beast::error_code& error) {
          error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
+// An answer as the service sends it: HTTP/1.0, with its body unless only the header is due.
+std::string en_bytes(Respuesta respuesta, bool solo_cabecera) {
+  http::response<http::string_body> mensaje{static_cast<http::status>(respuesta.estado), 10};
+  for (const auto& [nombre, valor] : respuesta.cabeceras) mensaje.set(nombre, valor);
+  mensaje.body() = std::move(respuesta.cuerpo);
+  std::ostringstream salida;
+  if (solo_cabecera)
+    salida << mensaje.base();
+  else
+    salida << mensaje;
+  return std::move(salida).str();
+}
+
+// An answer on its way out: the bytes, how many have gone, and whether our side was shut after them.
+struct Envio {
+  std::string bytes;
+  std::size_t hechos = 0;
+  bool cerrado = false;
+};
+
 // A request read whole, copied out of the parser for the thread that answers it.
 struct Peticion {
   std::string metodo, destino;
@@ -74,6 +95,10 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   }
 
   void empezar() {
+    beast::error_code error;
+    // So that the request's thread can hand the socket as much of its answer as it takes at once.
+    socket_.non_blocking(true, error);
+    if (error) return cerrar();
     dar_plazo(PLAZO);
     http::async_read_header(
         socket_, entrada_, lector_,
@@ -86,8 +111,8 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     vencido_ = false;
     plazo_.expires_after(cuanto);
     plazo_.async_wait([yo = shared_from_this()](beast::error_code error) {
-      // Cancelled, or set again since this wait began.
-      if (error || yo->plazo_.expiry() > Reloj::now()) return;
+      // Cancelled, set again since this wait began, or the socket is in the request thread's hands.
+      if (error || yo->plazo_.expiry() > Reloj::now() || yo->en_su_hilo_) return;
       yo->vencido_ = true;
       beast::error_code ignorado;
       yo->socket_.cancel(ignorado);
@@ -96,7 +121,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
 
   void con_cabecera(const beast::error_code& error) {
     if (error) {
-      if (es_fallo_del_mensaje(error)) return enviar(peticion_ilegible(), false);
+      if (es_fallo_del_mensaje(error)) return enviar(Envio{en_bytes(peticion_ilegible(), false)});
       return cerrar_con_calma();
     }
     const auto& peticion = lector_.get();
@@ -119,7 +144,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   void leer_cuerpo() {
     http::async_read(socket_, entrada_, lector_, [yo = shared_from_this()](beast::error_code error, std::size_t) {
       // The client ended before its declared length: it waits for the protocol's answer to that.
-      if (error == http::error::partial_message) return yo->enviar(peticion_ilegible(), false);
+      if (error == http::error::partial_message) return yo->enviar(Envio{en_bytes(peticion_ilegible(), false)});
       if (error) return yo->cerrar();  // stalled or gone: nobody to answer
       yo->responder();
     });
@@ -132,12 +157,14 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     // Two pieces of work: the thread, and the answer it hands back.
     if (!contexto || !bucle_.en_curso->empezar(2)) return cerrar();  // switching off: nothing new is served
     en_curso_ = true;
+    en_su_hilo_ = true;
     try {
       std::thread(en_su_hilo, shared_from_this(), std::move(contexto), socket_.get_executor(), sacar_peticion())
           .detach();
     } catch (const std::system_error&) {
       // No thread to spare: this one connection is closed, the service goes on.
       en_curso_ = false;
+      en_su_hilo_ = false;
       bucle_.en_curso->terminar();
       bucle_.en_curso->terminar();
       cerrar();
@@ -160,10 +187,14 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
                          tcp::socket::executor_type ejecutor, Peticion peticion) {
     const auto en_curso = conexion->bucle_.en_curso;
     try {
-      Respuesta respuesta =
-          conexion->bucle_.estado->responder(peticion.metodo, peticion.destino, peticion.cabeceras, peticion.cuerpo);
-      asio::post(ejecutor, [conexion, respuesta = std::move(respuesta), solo = peticion.solo_cabecera]() mutable {
-        conexion->enviar(std::move(respuesta), solo);
+      Envio envio{en_bytes(
+          conexion->bucle_.estado->responder(peticion.metodo, peticion.destino, peticion.cabeceras, peticion.cuerpo),
+          peticion.solo_cabecera)};
+      // Written from here, the answer reaches its client without waiting for the loop.
+      conexion->enviar_ya(envio);
+      asio::post(ejecutor, [conexion, envio = std::move(envio)]() mutable {
+        conexion->en_su_hilo_ = false;
+        conexion->enviar(std::move(envio));
       });
     } catch (...) {
       // Nothing left to tell this client: the answer will never be written.
@@ -174,23 +205,36 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     en_curso->terminar();
   }
 
-  void enviar(Respuesta respuesta, bool solo_cabecera) {
-    respuesta_ = http::response<http::string_body>{static_cast<http::status>(respuesta.estado), 10};
-    for (const auto& [nombre, valor] : respuesta.cabeceras) respuesta_.set(nombre, valor);
-    respuesta_.body() = std::move(respuesta.cuerpo);
-    serializador_.emplace(respuesta_);
+  // As much of the answer as the socket takes now, and the end of sending when it took it all.
+  // Only from the request's thread, while the loop leaves this connection alone.
+  void enviar_ya(Envio& envio) {
+    beast::error_code error;
+    while (!error && envio.hechos < envio.bytes.size())
+      envio.hechos +=
+          socket_.write_some(asio::buffer(envio.bytes.data() + envio.hechos, envio.bytes.size() - envio.hechos), error);
+    if (error == asio::error::would_block || error == asio::error::try_again) return;
+    envio.hechos = envio.bytes.size();  // all of it, or the client is gone
+    if (!error) socket_.shutdown(tcp::socket::shutdown_send, error);
+    envio.cerrado = !error;
+  }
+
+  // The rest of the answer, then the closing.
+  void enviar(Envio envio) {
+    envio_ = std::move(envio);
+    if (envio_.hechos == envio_.bytes.size()) return enviado();
     dar_plazo(PLAZO);
-    auto enviada = [yo = shared_from_this()](beast::error_code, std::size_t) {
-      if (yo->en_curso_) {
-        yo->en_curso_ = false;
-        yo->bucle_.en_curso->terminar();
-      }
-      yo->cerrar_con_calma();
-    };
-    if (solo_cabecera)
-      http::async_write_header(socket_, *serializador_, std::move(enviada));
-    else
-      http::async_write(socket_, *serializador_, std::move(enviada));
+    asio::async_write(socket_, asio::buffer(envio_.bytes.data() + envio_.hechos, envio_.bytes.size() - envio_.hechos),
+                      [yo = shared_from_this()](beast::error_code, std::size_t) { yo->enviado(); });
+  }
+
+  void enviado() {
+    if (en_curso_) {
+      en_curso_ = false;
+      bucle_.en_curso->terminar();
+    }
+    if (!envio_.cerrado) return cerrar_con_calma();
+    dar_plazo(PLAZO_DE_CIERRE);
+    descartar();
   }
 
   // Bytes the client still sends are read and dropped for a moment: closing with unread bytes
@@ -225,10 +269,10 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   beast::flat_buffer entrada_;
   http::request_parser<http::string_body> lector_;
   bool con_cuerpo_ = false;
-  bool en_curso_ = false;  // its answer is counted as work in progress until written
+  bool en_curso_ = false;    // its answer is counted as work in progress until written
+  bool en_su_hilo_ = false;  // the request's thread computes and writes the answer
   http::response<http::empty_body> sigue_{http::status::continue_, 11};
-  http::response<http::string_body> respuesta_;
-  std::optional<http::response_serializer<http::string_body>> serializador_;
+  Envio envio_;
 };
 
 }  // namespace

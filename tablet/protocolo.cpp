@@ -91,11 +91,13 @@ std::string como_texto(const Json& datos, const char* clave) {
   return it->is_string() ? it->get<std::string>() : json::compacto(*it);
 }
 
-Respuesta en_json(unsigned estado, const Json& cuerpo) {
-  std::string texto = json::compacto(cuerpo);
+// A JSON answer whose body is written out already.
+Respuesta en_texto_json(unsigned estado, std::string texto) {
   Cabeceras cabeceras = {{"Content-Type", TIPO_JSON}, {"Content-Length", std::to_string(texto.size())}};
   return {estado, std::move(cabeceras), std::move(texto)};
 }
+
+Respuesta en_json(unsigned estado, const Json& cuerpo) { return en_texto_json(estado, json::compacto(cuerpo)); }
 
 Respuesta en_html(std::string pagina) {
   Cabeceras cabeceras = {
@@ -198,12 +200,9 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
   if (!tablet) return fallo(401, SIN_ALTA);
 
   if (es_get) {
-    if (ruta == "/estado") {
-      Json estado = mesa->estado(token);
-      estado["rincon"] = jueces::rincon_de(*tablet);
-      estado["juez"] = json::texto(*tablet, "nombre");
-      return en_json(200, estado);
-    }
+    if (ruta == "/estado")
+      return en_texto_json(200, estados_guardados.texto(token, mesa->instantanea(token), jueces::rincon_de(*tablet),
+                                                        json::texto(*tablet, "nombre")));
     if (ruta == "/zonas") return en_json(200, munieco::tabla());
     return fallo(404, NO_EXISTE);
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "tablet/estados_guardados.h"
 #include "tablet/servidor.h"
 
 namespace servidor {
@@ -39,6 +40,8 @@ struct Servidor::Estado {
   std::atomic<bool> marcador_publico{true};
   // The public scoreboard page, with the table's name in it; the same for the whole run.
   const std::string pagina_publica;
+  // The answers to /estado, each tablet's kept while nothing it shows changes.
+  EstadosGuardados estados_guardados;
 
   // The mark numbers one tablet sent: number → the mark's id, and the numbers in order of arrival.
   struct Recordados {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -449,6 +450,127 @@ TEST_F(Servicio, LaVentanaDeAltaYSuDireccion) {
   EXPECT_EQ(servidor::direccion_de_alta("ABC234", "192.168.1.20", 45480), "http://192.168.1.20:45480/?c=ABC234");
   servicio.abrir_alta("azul");
   EXPECT_EQ(servicio.rincon_del_alta(), "azul");
+}
+
+// ---- The kept answers to /estado -------------------------------------------------------------
+
+// A table whose clock runs on a time moved by hand, with a foul warning against blue, a mark of
+// each tablet and red's token polling /estado.
+class EstadoDeLaTablet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registro->anadir("Ana", TOKEN_ROJO, "rojo");
+    registro->anadir("Beto", TOKEN_AZUL, "azul");
+    la_mesa->arrancar();
+    for (int i = 0; i < 3; ++i) la_mesa->registrar("azul", "salir", TOKEN_AZUL);
+    la_mesa->registrar("rojo", "cabeza", TOKEN_ROJO);
+    la_mesa->registrar("azul", "pecho", TOKEN_AZUL);
+  }
+  void TearDown() override {
+    zonas::restaurar();
+    combate::PUNTOS_DE_AMONESTACION = 1;
+  }
+
+  std::string sondear() {
+    const Respuesta r =
+        servicio.responder("GET", "/estado", {{"Authorization", "Bearer " + std::string(TOKEN_ROJO)}}, "");
+    EXPECT_EQ(r.estado, 200u);
+    EXPECT_EQ(cabecera(r, "Content-Length"), std::to_string(r.cuerpo.size()));
+    return r.cuerpo;
+  }
+  // The answer as it would be written out now, with nothing kept.
+  std::string al_dia() {
+    const Json tablet = *registro->por_token(TOKEN_ROJO);
+    Json estado = la_mesa->estado(TOKEN_ROJO);
+    estado["rincon"] = tablet["rincon"];
+    estado["juez"] = tablet["nombre"];
+    return estado.dump();
+  }
+
+  double ahora = 0;
+  prueba::CarpetaTemporal carpeta;
+  std::shared_ptr<mesa::Mesa> la_mesa =
+      std::make_shared<mesa::Mesa>(combate::Combate(), reloj::Cronometro(120, [this] { return ahora; }));
+  std::shared_ptr<jueces::Jueces> registro =
+      std::make_shared<jueces::Jueces>(std::vector<Json>{}, carpeta / "tablets.json");
+  servidor::Servidor servicio{la_mesa, registro, 0, "127.0.0.1"};
+};
+
+// What can happen between two polls of a tablet, whether or not it moves the change counter.
+struct Cambio {
+  const char* nombre;
+  std::function<void(mesa::Mesa&, jueces::Jueces&, double& ahora)> hacer;
+};
+
+class CadaCambio : public EstadoDeLaTablet, public ::testing::WithParamInterface<Cambio> {};
+
+TEST_P(CadaCambio, SeVeEnLaRespuestaSiguiente) {
+  const std::string antes = sondear();
+  EXPECT_EQ(antes, al_dia());
+  EXPECT_EQ(sondear(), antes) << "nothing changed";
+  GetParam().hacer(*la_mesa, *registro, ahora);
+  const std::string despues = sondear();
+  EXPECT_NE(despues, antes) << "a kept answer older than the change was served";
+  EXPECT_EQ(despues, al_dia());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cambios, CadaCambio,
+    ::testing::Values(
+        Cambio{"golpe_del_otro",
+               [](mesa::Mesa& m, jueces::Jueces&, double&) { m.registrar("azul", "cabeza", TOKEN_AZUL); }},
+        Cambio{"golpe_propio",
+               [](mesa::Mesa& m, jueces::Jueces&, double&) { m.registrar("rojo", "pecho", TOKEN_ROJO); }},
+        Cambio{"deshacer_el_propio", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.deshacer(TOKEN_ROJO); }},
+        Cambio{"anular", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.anular(5); }},
+        Cambio{"nombrar", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.nombrar("rojo", "Luz", "Sur"); }},
+        Cambio{"parar_el_reloj", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.parar(); }},
+        Cambio{"pasa_un_segundo", [](mesa::Mesa&, jueces::Jueces&, double& ahora) { ahora += 1.0; }},
+        Cambio{"faltas_por_amonestacion", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.poner_faltas(2); }},
+        Cambio{"puntos_por_amonestacion",
+               [](mesa::Mesa&, jueces::Jueces&, double&) { combate::PUNTOS_DE_AMONESTACION = 3; }},
+        Cambio{"valor_de_una_zona", [](mesa::Mesa&, jueces::Jueces&, double&) { zonas::cambiar("cabeza", 5); }},
+        Cambio{"rincon_de_la_tablet", [](mesa::Mesa&, jueces::Jueces& j, double&) { j.asignar(TOKEN_ROJO, "azul"); }},
+        Cambio{"nuevo_combate", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.reiniciar(); }}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(EstadoDeLaTablet, DentroDeUnSegundoElRelojMuestraSiempreElPresente) {
+  ahora = 0.2;
+  const std::string primero = sondear();
+  EXPECT_EQ(primero, al_dia());
+  ahora = 0.99;  // still 2:00: the answer may keep the fractions of 0.2
+  const Json mismo_segundo = Json::parse(sondear());
+  EXPECT_EQ(mismo_segundo["reloj"]["texto"], "2:00");
+  EXPECT_NEAR(mismo_segundo["reloj"]["queda"].get<double>(), la_mesa->estado()["reloj"]["queda"].get<double>(), 1.0);
+  ahora = 1.0;  // 1:59 from here on
+  EXPECT_EQ(sondear(), al_dia());
+  ahora = 1.5;
+  EXPECT_EQ(Json::parse(sondear())["reloj"]["texto"], "1:59");
+  EXPECT_EQ(Json::parse(primero)["cambios"], mismo_segundo["cambios"]) << "only the clock moved";
+}
+
+TEST_F(EstadoDeLaTablet, UnTiempoMedicoSeVeSegundoASegundo) {
+  ahora = 0.2;
+  ASSERT_TRUE(la_mesa->tiempo_medico("rojo"));
+  EXPECT_EQ(sondear(), al_dia());
+  ahora = 0.9;
+  EXPECT_EQ(Json::parse(sondear())["pausa"]["texto"], la_mesa->estado()["pausa"]["texto"]);
+  ahora = 1.9;
+  EXPECT_EQ(sondear(), al_dia());
+  ASSERT_TRUE(la_mesa->terminar_pausa());
+  EXPECT_EQ(sondear(), al_dia());
+}
+
+TEST_F(EstadoDeLaTablet, CadaTabletRecibeLoSuyo) {
+  const std::string del_rojo = sondear();
+  const Respuesta del_azul =
+      servicio.responder("GET", "/estado", {{"Authorization", "Bearer " + std::string(TOKEN_AZUL)}}, "");
+  const Json azul = Json::parse(del_azul.cuerpo);
+  EXPECT_EQ(azul["rincon"], "azul");
+  EXPECT_EQ(azul["juez"], "Beto");
+  EXPECT_EQ(azul["mi_ultimo"]["zona"], "pecho");
+  EXPECT_EQ(Json::parse(del_rojo)["mi_ultimo"]["zona"], "cabeza");
+  EXPECT_EQ(sondear(), del_rojo);
 }
 
 // ---- The page and the rest -------------------------------------------------------------------------

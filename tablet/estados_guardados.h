@@ -1,0 +1,32 @@
+#pragma once
+// Each tablet's answer to /estado, kept while nothing it shows changes: the many tablets and
+// clients that ask again and again get the same text without the snapshot being written out anew.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "tablet/instantanea.h"
+
+namespace servidor {
+
+class EstadosGuardados {
+ public:
+  // The answer to the tablet of `token`: its snapshot `foto` with its corner and judge's name.
+  // Written out again whenever anything of it differs from the last one kept, save the fractions
+  // of a second of a running clock or pause: what they show is always the present second.
+  std::string texto(const std::string& token, mesa::Instantanea foto, const std::string& rincon,
+                    const std::string& juez);
+
+ private:
+  struct Guardado {
+    mesa::Instantanea foto;  // without the fractions of a second
+    std::string rincon, juez;
+    std::string texto;
+  };
+  // Taken alone, never while another lock is held.
+  std::mutex cerrojo_;
+  std::unordered_map<std::string, std::shared_ptr<const Guardado>> por_token_;
+};
+
+}  // namespace servidor
