@@ -1,17 +1,18 @@
 // The tablet service under load on loopback, always side by side in one run with a bare server of
 // the same stack, since on a small machine a new connection alone costs hundreds of microseconds:
-//   real load  two registered tablets, each polling /estado every 1.2 s and posting a numbered mark
-//              every 200 ms: POST /golpe p99 under 5 ms and within 1.1 × the bare server's;
+//   real load  two registered tablets for each server, each polling /estado every 1.2 s and posting
+//              a numbered mark every 200 ms (in its server's slices, see below): POST /golpe p99
+//              under 5 ms and within 1.1 × the bare server's;
 //   stress     the same while 200 more clients ask /estado without pause, a new connection each:
 //              at least 90 % of the bare server's requests per second, the tablets' p99 within
 //              1.5 ×, no failed request, every mark counted once;
 //   crowd      the service alone, with and without 4,000 idle connections and 800 slow ones (a byte
 //              a second), each opened again as soon as the read time limit closes it: the tablets'
 //              p99 within 2 × the one without, the program under 100 threads.
-// Real load and stress run in short turns on one server and the other, five each, in alternating
-// order so that what else the machine does weighs on both alike; the median turn is reported.
-// Pauses between runs let closed connections settle. Runs on demand (build/bin/bench_servicio),
-// about four minutes; prints one table and exits 1 when a target is missed.
+// Real load and stress run in five turns each; within a turn the two servers take short slices
+// in turn, so that what else the machine does weighs on both alike, and the median turn is
+// reported. Pauses between runs let closed connections settle. Runs on demand
+// (build/bin/bench_servicio), about four minutes; prints one table and exits 1 when a target is missed.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -47,8 +48,11 @@ namespace {
 using namespace carga;
 
 constexpr int TURNOS = 5;
-constexpr auto CARGA_REAL_POR_TURNO = 10s;
-constexpr auto ESTRES_POR_TURNO = 3s;
+// Within a turn the two servers take slices this long in turn, so that whatever else the machine
+// does in the meantime weighs on both alike.
+constexpr auto REBANADA = 250ms;
+constexpr auto CARGA_REAL_POR_TURNO = 20s;
+constexpr auto ESTRES_POR_TURNO = 4s;
 constexpr auto ENTRE_TURNOS = 2s;
 constexpr auto ENTRE_GOLPES = 200ms;
 constexpr auto ENTRE_ESTADOS = 1200ms;
@@ -121,7 +125,10 @@ class Tablet {
   // Marks the server acknowledged, each number once however often it was sent.
   long long reconocidos() const { return reconocidos_; }
 
-  Medidas jugar(int puerto, Reloj::time_point desde, Reloj::duration duracion) {
+  // Plays from `desde` for `duracion`, sending only at the instants `le_toca` gives it.
+  Medidas jugar(
+      int puerto, Reloj::time_point desde, Reloj::duration duracion,
+      const std::function<bool(Reloj::time_point)>& le_toca = [](Reloj::time_point) { return true; }) {
     const auto inicio = desde + desfase_;
     const auto fin = desde + duracion;
     Medidas de_estado;
@@ -130,13 +137,14 @@ class Tablet {
       const std::string peticion = pedido("GET", "/estado", token_);
       for (auto cuando = inicio; cuando < fin; cuando += ENTRE_ESTADOS) {
         std::this_thread::sleep_until(cuando);
-        de_estado.anotar(pedir(contexto, puerto, peticion), false);
+        if (le_toca(cuando)) de_estado.anotar(pedir(contexto, puerto, peticion), false);
       }
     });
     Medidas medidas;
     asio::io_context contexto;
     for (auto cuando = inicio; cuando < fin; cuando += ENTRE_GOLPES) {
       std::this_thread::sleep_until(cuando);
+      if (!le_toca(cuando)) continue;
       const Json golpe = {{"zona", ZONAS[siguiente_ % std::size(ZONAS)]},
                           {"id", prefijo_ + std::to_string(siguiente_)}};
       ++siguiente_;
@@ -181,22 +189,48 @@ struct Banco {
   int puerto;
   std::array<Tablet, 2>& tablets;
 };
+constexpr int SERVICIO = 0, DESNUDO = 1;
 
-// `turno` runs TURNOS times on each server, one server after the other, the first of each pair
-// alternating, with a pause after every turn.
-template <class Resultado, class Turno>
-std::pair<std::vector<Resultado>, std::vector<Resultado>> por_turnos(Banco servicio, Banco desnudo, Turno turno) {
-  std::vector<Resultado> del_servicio, del_desnudo;
+// Which server an instant of a turn belongs to: slices of REBANADA, one server's and the other's,
+// beginning with `primero`'s.
+struct Reparto {
+  Reloj::time_point desde;
+  int primero;
+  int de(Reloj::time_point t) const { return (primero + static_cast<int>((t - desde) / REBANADA)) % 2; }
+};
+
+// One turn of `duracion`: each server's tablets play in that server's slices while `ademas` runs;
+// then a pause. Each server has had half the turn.
+std::array<Medidas, 2> un_turno(
+    std::array<Banco, 2>& bancos, const Reparto& reparto, Reloj::duration duracion,
+    const std::function<void()>& ademas = [] {}) {
+  std::array<std::array<Medidas, 2>, 2> medidas;
+  std::vector<std::thread> hilos;
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 2; ++i)
+      hilos.emplace_back([&, s, i] {
+        medidas[s][i] = bancos[s].tablets[i].jugar(bancos[s].puerto, reparto.desde, duracion,
+                                                   [&reparto, s](Reloj::time_point t) { return reparto.de(t) == s; });
+      });
+  ademas();
+  for (auto& hilo : hilos) hilo.join();
+  std::this_thread::sleep_for(ENTRE_TURNOS);
+  for (auto& de_uno : medidas) de_uno[0].sumar(de_uno[1]);
+  return {medidas[SERVICIO][0], medidas[DESNUDO][0]};
+}
+
+// TURNOS turns, the server of the first slice alternating from one turn to the next: the
+// service's results and the bare server's, turn by turn.
+template <class Turno>
+auto por_turnos(Turno turno) {
+  using Resultado = typename decltype(turno(Reparto{}))::value_type;
+  std::pair<std::vector<Resultado>, std::vector<Resultado>> de_cada;
   for (int vuelta = 0; vuelta < TURNOS; ++vuelta) {
-    for (int cual = 0; cual < 2; ++cual) {
-      if ((vuelta + cual) % 2 == 0)
-        del_desnudo.push_back(turno(desnudo));
-      else
-        del_servicio.push_back(turno(servicio));
-      std::this_thread::sleep_for(ENTRE_TURNOS);
-    }
+    const auto uno = turno(Reparto{Reloj::now() + 50ms, vuelta % 2});
+    de_cada.first.push_back(uno[SERVICIO]);
+    de_cada.second.push_back(uno[DESNUDO]);
   }
-  return {del_servicio, del_desnudo};
+  return de_cada;
 }
 
 struct Estres {
@@ -207,31 +241,31 @@ struct Estres {
   double por_segundo() const { return segundos > 0 ? static_cast<double>(atendidas) / segundos : 0; }
 };
 
-// One turn of stress on one server.
-Estres estresar(Banco banco) {
-  Estres e;
-  std::atomic<long long> atendidas{0};
-  std::atomic<long> fallos{0};
-  e.tablets = con_tablets(banco.tablets, banco.puerto, ESTRES_POR_TURNO, [&] {
-    const auto inicio = Reloj::now();
-    const auto fin = inicio + ESTRES_POR_TURNO;
+// One turn of stress: the 200 clients ask the server of the slice they are in.
+std::array<Estres, 2> estresar(std::array<Banco, 2>& bancos, const Reparto& reparto) {
+  std::array<std::atomic<long long>, 2> atendidas{0, 0};
+  std::array<std::atomic<long>, 2> fallos{0, 0};
+  const auto tablets = un_turno(bancos, reparto, ESTRES_POR_TURNO, [&] {
+    const auto fin = reparto.desde + ESTRES_POR_TURNO;
+    std::this_thread::sleep_until(reparto.desde);
     std::vector<std::thread> clientes;
     for (int i = 0; i < CLIENTES_DE_ESTRES; ++i)
       clientes.emplace_back([&, i] {
         asio::io_context contexto;
-        const std::string peticion = pedido("GET", "/estado", banco.tablets[i % 2].token());
-        while (Reloj::now() < fin) {
-          if (pedir(contexto, banco.puerto, peticion).estado == 200)
-            ++atendidas;
+        const std::array<std::string, 2> peticiones = {pedido("GET", "/estado", bancos[0].tablets[i % 2].token()),
+                                                       pedido("GET", "/estado", bancos[1].tablets[i % 2].token())};
+        for (auto ahora = Reloj::now(); ahora < fin; ahora = Reloj::now()) {
+          const int s = reparto.de(ahora);
+          if (pedir(contexto, bancos[s].puerto, peticiones[s]).estado == 200)
+            ++atendidas[s];
           else
-            ++fallos;
+            ++fallos[s];
         }
       });
     for (auto& cliente : clientes) cliente.join();
-    e.segundos = segundos(Reloj::now() - inicio);
   });
-  e.atendidas = atendidas;
-  e.fallos = fallos;
+  std::array<Estres, 2> e;
+  for (int s = 0; s < 2; ++s) e[s] = Estres{tablets[s], atendidas[s], fallos[s], segundos(ESTRES_POR_TURNO) / 2};
   return e;
 }
 
@@ -459,15 +493,15 @@ int main() {
   std::array<Tablet, 2> del_servicio = {Tablet("r", servicio.vincular("rojo"), 0ms),
                                         Tablet("a", servicio.vincular("azul"), ENTRE_GOLPES / 2)};
   std::array<Tablet, 2> del_desnudo = {Tablet("r", "token-rojo", 0ms), Tablet("a", "token-azul", ENTRE_GOLPES / 2)};
-  const Banco banco_servicio{servicio.puerto(), del_servicio}, banco_desnudo{desnudo.puerto(), del_desnudo};
+  std::array<Banco, 2> bancos = {Banco{servicio.puerto(), del_servicio}, Banco{desnudo.puerto(), del_desnudo}};
   std::printf("Servicio de tablets frente a un servidor desnudo, en 127.0.0.1, %u hilos de máquina\n",
               std::thread::hardware_concurrency());
-  std::printf("Carga real y estrés: mediana de %d turnos alternos por servidor\n\n", TURNOS);
+  std::printf("Carga real y estrés: mediana de %d turnos; en cada turno, los dos servidores por tramos de %d ms\n\n",
+              TURNOS, static_cast<int>(REBANADA.count()));
   fila("medida", "servicio", "desnudo", "razón", "meta", std::nullopt);
 
-  const auto [real_s, real_d] = por_turnos<Medidas>(banco_servicio, banco_desnudo, [](Banco banco) {
-    return con_tablets(banco.tablets, banco.puerto, CARGA_REAL_POR_TURNO);
-  });
+  const auto [real_s, real_d] =
+      por_turnos([&](const Reparto& reparto) { return un_turno(bancos, reparto, CARGA_REAL_POR_TURNO); });
   const auto p99_por_turno = [](const std::vector<Medidas>& turnos) {
     std::vector<double> p99;
     for (const auto& t : turnos) p99.push_back(t.p99());
@@ -483,7 +517,7 @@ int main() {
   fila("carga real: peticiones fallidas", std::to_string(fallos_real_s), "", "", "0", fallos_real_s == 0);
   descansar();
 
-  const auto [estres_s, estres_d] = por_turnos<Estres>(banco_servicio, banco_desnudo, estresar);
+  const auto [estres_s, estres_d] = por_turnos([&](const Reparto& reparto) { return estresar(bancos, reparto); });
   const auto por_segundo = [](const std::vector<Estres>& turnos) {
     std::vector<double> valores;
     for (const auto& t : turnos) valores.push_back(t.por_segundo());

@@ -1,7 +1,8 @@
 #pragma once
-// The yardstick of the load benchmark: the tablet service's stack (Asio, Beast, a thread per
-// connection, HTTP/1.0 answers that close) with nothing of the service in it. Each connection's
-// request is read whole and answered with one fixed small JSON object; no lock is taken.
+// The yardstick of the load benchmark: the tablet service's stack (Asio, Beast, HTTP/1.0 answers
+// that close) in its plainest form, a thread per connection, with nothing of the service in it.
+// Each connection's request is read whole and answered with one fixed small JSON object; no lock
+// is taken.
 #include <array>
 #include <atomic>
 #include <boost/asio/io_context.hpp>
