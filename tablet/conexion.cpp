@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -43,9 +44,18 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t MAX_BYTES_CABECERA = 8192;
 constexpr auto PLAZO = std::chrono::seconds(SEGUNDOS_POR_PETICION);
+// Connections opened together, as a crowd opens them, must not all run out at one instant and all
+// come back at the next: each one's request is given up to this much more.
+constexpr auto HOLGURA_DEL_PLAZO = 1000ms;
 // How long a closing connection keeps draining what the client still sends.
 constexpr auto PLAZO_DE_CIERRE = 1s;
 constexpr std::size_t TROZO_DE_DESCARTE = 4096;
+
+// The time a new connection gets for its request: PLAZO and a share of HOLGURA_DEL_PLAZO.
+Reloj::duration plazo_de_la_peticion() {
+  thread_local std::minstd_rand azar{std::random_device{}()};
+  return PLAZO + std::chrono::milliseconds(azar() % HOLGURA_DEL_PLAZO.count());
+}
 
 bool es_fallo_del_mensaje(const beast::error_code& error) {
   // A malformed request gets an answer; a client that went away or stalled does not.
@@ -99,14 +109,15 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     // So that the request's thread can hand the socket as much of its answer as it takes at once.
     socket_.non_blocking(true, error);
     if (error) return cerrar();
-    dar_plazo(PLAZO);
+    dar_plazo(plazo_de_la_peticion());
     http::async_read_header(
         socket_, entrada_, lector_,
         [yo = shared_from_this()](beast::error_code error, std::size_t) { yo->con_cabecera(error); });
   }
 
  private:
-  // A client gets `cuanto` for what comes next; past it, the socket's pending work is cancelled.
+  // A client gets `cuanto` for what comes next; past it, the connection is closed at once. Nothing
+  // is owed to a client that took too long, and a crowd of them must cost as little as can be.
   void dar_plazo(Reloj::duration cuanto) {
     vencido_ = false;
     plazo_.expires_after(cuanto);
@@ -115,13 +126,14 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
       if (error || yo->plazo_.expiry() > Reloj::now() || yo->en_su_hilo_) return;
       yo->vencido_ = true;
       beast::error_code ignorado;
-      yo->socket_.cancel(ignorado);
+      yo->socket_.close(ignorado);
     });
   }
 
   void con_cabecera(const beast::error_code& error) {
     if (error) {
       if (es_fallo_del_mensaje(error)) return enviar(Envio{en_bytes(peticion_ilegible(), false)});
+      if (vencido_) return cerrar();
       return cerrar_con_calma();
     }
     const auto& peticion = lector_.get();

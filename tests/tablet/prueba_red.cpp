@@ -2,6 +2,7 @@
 // clients that stall, bodies over the limit, the exact bytes sent, and what a waiting connection costs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
@@ -177,11 +178,17 @@ TEST_F(Red, QuienEsperaPermisoParaMandarElCuerpoLoRecibe) {
   EXPECT_EQ(r.estado, 409) << r.cuerpo;
 }
 
-TEST_F(Red, UnClienteCalladoNoDetieneAOtrosYSeLoCierraAlVencerElPlazo) {
+// Clients that send nothing, half a header or half a body hold up nobody, get nothing, and are let go
+// when their time is up: not before the read time limit, and not all at the same instant, since a
+// crowd opened at once would otherwise come back at once, again and again.
+TEST_F(Red, LosCalladosNoDetienenAOtrosYSeCierranAlVencerSuPlazo) {
+  const char* const A_MEDIAS[] = {"", "GET /estado HTTP/1.1\r\nAuthorization: Bear",
+                                  "POST /golpe HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"zona\":"};
   std::vector<std::unique_ptr<cliente::Conexion>> callados;
-  for (int i = 0; i < 4; ++i) callados.push_back(std::make_unique<cliente::Conexion>(puerto));
-  callados[1]->enviar("GET /estado HTTP/1.1\r\nAuthorization: Bear");
-  callados[2]->enviar("POST /golpe HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"zona\":");
+  for (int i = 0; i < 30; ++i) {
+    callados.push_back(std::make_unique<cliente::Conexion>(puerto));
+    if (*A_MEDIAS[i % 3]) callados.back()->enviar(A_MEDIAS[i % 3]);
+  }
   const auto inicio = Reloj::now();
 
   for (int i = 0; i < 10; ++i) {
@@ -191,14 +198,23 @@ TEST_F(Red, UnClienteCalladoNoDetieneAOtrosYSeLoCierraAlVencerElPlazo) {
   }
 
   const auto plazo = std::chrono::seconds(servidor::SEGUNDOS_POR_PETICION);
-  for (auto& callado : callados) {
-    bool cerrada = false;
-    const std::string llegado = callado->leer_hasta_el_cierre(
-        std::chrono::duration_cast<std::chrono::milliseconds>(plazo + 3s - (Reloj::now() - inicio)), &cerrada);
-    EXPECT_TRUE(cerrada) << "a stalled client is let go";
-    EXPECT_TRUE(llegado.empty()) << llegado;  // nobody to answer: nothing complete was asked
-  }
-  EXPECT_GE(Reloj::now() - inicio, plazo - 500ms) << "closed by the deadline, not before";
+  std::vector<Reloj::duration> cierres(callados.size());
+  std::vector<std::thread> lectores;
+  std::atomic<int> cerradas{0}, contestadas{0};
+  for (std::size_t i = 0; i < callados.size(); ++i)
+    lectores.emplace_back([&, i] {
+      bool cerrada = false;
+      const std::string llegado = callados[i]->leer_hasta_el_cierre(plazo + 4s, &cerrada);
+      cierres[i] = Reloj::now() - inicio;
+      cerradas += cerrada;
+      contestadas += !llegado.empty();  // nobody to answer: nothing complete was asked
+    });
+  for (auto& lector : lectores) lector.join();
+  EXPECT_EQ(cerradas, 30) << "a stalled client is let go";
+  EXPECT_EQ(contestadas, 0);
+  const auto [primero, ultimo] = std::minmax_element(cierres.begin(), cierres.end());
+  EXPECT_GE(*primero, plazo - 500ms) << "closed by the deadline, not before";
+  EXPECT_GE(*ultimo - *primero, 300ms) << "all of them ran out at one instant";
 }
 
 // Requests of every kind the socket layer itself handles, with the bytes that come back recorded
