@@ -212,7 +212,10 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
       // Nothing left to tell this client: the answer will never be written.
       en_curso->terminar();
     }
+    // All that belongs to the loop is let go before the work is counted done, for switching off may
+    // then destroy the loop; the connection's strand included.
     conexion.reset();
+    ejecutor = tcp::socket::executor_type();
     contexto.reset();
     en_curso->terminar();
   }
