@@ -23,7 +23,8 @@ using version::RESPUESTA;
 using version::VERSION_PROTOCOLO;
 inline constexpr std::size_t MAX_BYTES_PETICION = 32768;
 inline constexpr std::size_t GOLPES_RECORDADOS = 100;
-// A client gets this long to send its whole request, and to take the whole answer.
+// A client gets this long to send its whole request (a new connection up to a second more, so that
+// a crowd opened at once does not run out at once), and this long to take the whole answer.
 inline constexpr int SEGUNDOS_POR_PETICION = 5;
 
 // COMBATE_SIN_RED equalled "1" when the program started: listen on 127.0.0.1 only.
