@@ -107,6 +107,8 @@ QWidget* VentanaCombate::_panel_reloj() {
   caja->addWidget(etiqueta_reloj);
   etiqueta_pausa = etiqueta_grande(QString(), 20);
   etiqueta_pausa->setObjectName(QStringLiteral("pausa"));
+  // A medical time's line names the competitor, shown as typed and never taken for markup.
+  etiqueta_pausa->setTextFormat(Qt::PlainText);
   etiqueta_pausa->hide();
   caja->addWidget(etiqueta_pausa);
   boton_pausa = new QPushButton;

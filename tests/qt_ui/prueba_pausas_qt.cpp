@@ -13,6 +13,7 @@
 #include "banco_de_ventana.h"
 #include "qt_ui/poner_reloj_qt.h"
 #include "records/historial.h"
+#include "texto_mostrado.h"
 
 using banco::Banco;
 
@@ -46,6 +47,7 @@ class PruebaPausas : public QObject {
   void terminar_el_descanso();
   void tiempo_medico();
   void un_segundo_tiempo_medico_sigue_del_resto();
+  void tiempo_medico_de_un_nombre_con_marcado();
   void guardar_con_un_tiempo_medico_agotado();
 };
 
@@ -233,6 +235,19 @@ void PruebaPausas::tiempo_medico() {
   QVERIFY(b.ventana->boton_reloj->isEnabled());
   QCOMPARE(b.ventana->boton_reloj->text(), QStringLiteral("Seguir"));
   QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:40"));
+}
+
+void PruebaPausas::tiempo_medico_de_un_nombre_con_marcado() {
+  // A name typed at the table or brought in from a club's list is read as typed on the pause's line.
+  const QString marca = mostrado::con_marcado();
+  Banco b;
+  b.ventana->nombres[0]->setText(marca);
+  b.ventana->botones_medico[0]->click();
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de %1 · 2:00").arg(marca));
+  QCOMPARE(mostrado::como_marcado(*b.ventana, marca), QStringList());
+  b.avanzar(121);
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Tiempo médico de %1 agotado").arg(marca));
+  QCOMPARE(mostrado::como_marcado(*b.ventana, marca), QStringList());
 }
 
 void PruebaPausas::un_segundo_tiempo_medico_sigue_del_resto() {
