@@ -126,6 +126,10 @@ describe('the public scoreboard', () => {
     await hasta(pagina, '#pausa', 'DESCANSO');
     assert.match(await texto(pagina, '#reloj'), /^(1:00|\d\d)$/);
     assert.equal(await pagina.getAttribute('#centro', 'class'), 'centro conPausa');
+    // The round clock stands at zero through the rest, but the bout goes on: no result is told, as on the hall's
+    // screen.
+    assert.equal(await texto(pagina, '#abajo'), '');
+    assert.equal(await pagina.getAttribute('#abajo', 'class'), 'abajo');
     await mesa.orden('terminar_pausa');
     await hasta(pagina, '#pausa', '');
     assert.equal(await texto(pagina, '#asalto'), 'ASALTO 2 DE 3');
