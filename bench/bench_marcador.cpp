@@ -5,7 +5,7 @@
 //   solo_reloj      the clock showed a new second and only its column is repainted           <= 0.2
 //   destello        a repaint while a panel is lit                                            <= 0.6
 //   primer_destello_sin_falta / _con_falta   the first frame of a flash: a new score, lead and last mark to
-//                   draw (<= 0.6), and with a foul of the other corner the fouls row as well (for information)
+//                   draw, and with a foul of the other corner its fouls row as well                 <= 0.6
 //   primer_cuadro   the very first paint, nothing kept yet (after a resize)                    for information
 // Also the cost of a tick that finds nothing to repaint, all a still bout with a stopped clock costs.
 #include <benchmark/benchmark.h>
@@ -137,7 +137,10 @@ void primer_destello(benchmark::State& banco, bool falta) {
     }
     const mesa::ResumenDeGolpe& golpe = zonas[i++ % std::size(zonas)];
     e.marcador.rincones[0].puntos += golpe.puntos;
-    if (falta) e.marcador.rincones[1].faltas += 1;
+    if (falta) {
+      combate::Tanteo& azul = e.marcador.rincones[1];
+      azul.amonestaciones = ++azul.faltas / e.faltas_para_amonestacion;  // every so many a warning, as a bout counts
+    }
     e.ultimo = golpe;
     e.ultimo->id = ++e.golpes;
     banco.ResumeTiming();
@@ -204,8 +207,11 @@ class ConRazones : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const std::map<std::string, double> metas = {
-        {"completo", 0.6}, {"solo_reloj", 0.2}, {"destello", 0.6}, {"primer_destello_sin_falta", 0.6}};
+    const std::map<std::string, double> metas = {{"completo", 0.6},
+                                                 {"solo_reloj", 0.2},
+                                                 {"destello", 0.6},
+                                                 {"primer_destello_sin_falta", 0.6},
+                                                 {"primer_destello_con_falta", 0.6}};
     std::printf("\n%-26s %-10s %10s %12s %8s %8s\n", "caso", "pantalla", "ms", "referencia", "razón", "meta");
     for (const char* caso : {"completo", "solo_reloj", "destello", "primer_destello_sin_falta",
                              "primer_destello_con_falta", "primer_cuadro"}) {

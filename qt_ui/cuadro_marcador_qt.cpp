@@ -136,9 +136,8 @@ class Cuadro {
       q_.setFont(letra(0.52 * b));
       escribir(FONDO, banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(),
                BLANCO, banda.width());
-
-      faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
     }
+    if (capas_ & FALTAS) faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
     // The body is a dark shade of the corner in both themes, so the resting points take the dark theme's
     // text colour: the light theme's would be dark on dark and unreadable from the hall.
     escribir(VIVO, puntos, QString::number(rincon.puntos), letra(0.96 * puntos.height()),
@@ -170,7 +169,7 @@ class Cuadro {
     }
     if (const int avisos = rincon.amonestaciones; avisos > 0) {
       const QRectF caja(F.left(), F.top(), F.width() / 2 - T / 2 - 0.3 * s, F.height());
-      escribir(FONDO, caja, QStringLiteral("%1×").arg(avisos), letra(0.9 * s), estilos::PARAR,
+      escribir(FALTAS, caja, QStringLiteral("%1×").arg(avisos), letra(0.9 * s), estilos::PARAR,
                caja.width() - 0.02 * F.width(), Qt::AlignRight | Qt::AlignVCenter);
     }
   }

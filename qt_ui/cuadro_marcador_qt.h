@@ -30,9 +30,10 @@ struct Regiones {
 };
 Regiones regiones(QSize tamano);
 
-// The picture in two layers: what stays from frame to frame (background, title, panels, bands, names, fouls), and
-// the texts that move (the scores, the clock, the round line, the lead, the bottom line).
-enum Capa : unsigned { FONDO = 1, VIVO = 2, TODO = FONDO | VIVO };
+// The picture in three layers: what stays from frame to frame (background, title, panels, bands, names), the fouls
+// rows (dots and warnings count) over the panels, and the texts that move (the scores, the clock, the round line,
+// the lead, the bottom line).
+enum Capa : unsigned { FONDO = 1, FALTAS = 2, VIVO = 4, TODO = FONDO | FALTAS | VIVO };
 
 // How a moving text reaches the painter when not drawn there at once: in `caja`, with drawText's `banderas`.
 using Escritor = std::function<void(QPainter& pintor, const QRectF& caja, int banderas, const QString& texto,

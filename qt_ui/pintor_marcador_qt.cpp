@@ -22,16 +22,13 @@ Pintor::Pintor(estilos::Paleta p) : p_(std::move(p)) {}
 
 const QImage& Pintor::fondo(const QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const Vista& vista) {
   const qreal escala = pintor.device()->devicePixelRatioF();
-  ClaveDelFondo clave{tamano,
-                      escala,
-                      vista.titulo,
-                      vista.escala_central,
-                      vista.encendido,
-                      estado.marcador,
-                      estado.faltas_para_amonestacion};
-  for (combate::Tanteo& rincon : clave.marcador.rincones) rincon.puntos = 0;
+  ClaveDelFondo clave{
+      tamano, escala, pintor.font(), vista.titulo, vista.escala_central, vista.encendido, estado.marcador,
+  };
+  for (combate::Tanteo& rincon : clave.marcador.rincones) rincon.puntos = rincon.faltas = rincon.amonestaciones = 0;
   const auto guardado = std::find_if(fondos_.begin(), fondos_.end(), [&](const Fondo& f) { return f.clave == clave; });
   if (guardado != fondos_.end()) return guardado->imagen;
+  ++fondos_hechos_;
 
   // Opaque like a window's surface, so its text is rendered as it would be there.
   QImage imagen(tamano * escala, QImage::Format_RGB32);
@@ -147,7 +144,7 @@ void Pintor::pintar(QPainter& pintor, QSize tamano, const mesa::Instantanea& est
   escala_ = pintor.device()->devicePixelRatioF();
   letra_ = pintor.font();
   pintor.drawImage(QPointF(0, 0), fondo(pintor, tamano, estado, vista));
-  marcador::pintar(pintor, tamano, estado, p_, vista, VIVO,
+  marcador::pintar(pintor, tamano, estado, p_, vista, FALTAS | VIVO,
                    [this](QPainter& q, const QRectF& caja, int banderas, const QString& texto, const QFont& letra,
                           const QColor& color) {
                      escribir(q, {texto, letra, color.rgba(), caja, banderas, q.device()->devicePixelRatioF()});

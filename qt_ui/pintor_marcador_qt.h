@@ -1,6 +1,8 @@
 #pragma once
 // The scoreboard's picture as the widget paints it, frame after frame: what did not change since the last frame
-// is not drawn again but copied from images kept for it, so a tick costs a few copies instead of large glyphs.
+// is not drawn again but copied from images kept for it, so a tick costs a few copies instead of large glyphs. The
+// fouls rows, a few dots and a short count, are drawn each frame over the kept background instead: a foul then
+// changes no kept image.
 #include <QFont>
 #include <QImage>
 #include <QPointF>
@@ -29,17 +31,19 @@ class Pintor {
 
   // Texts rendered while painting, not ahead of time.
   long long textos_hechos() const { return textos_hechos_; }
+  // Backgrounds rendered.
+  long long fondos_hechos() const { return fondos_hechos_; }
 
  private:
-  // Everything the lower layer shows: the scores are not part of it.
+  // Everything the lower layer shows: the scores and the fouls rows are not part of it.
   struct ClaveDelFondo {
     QSize tamano;
     qreal escala_del_dispositivo;
+    QFont letra;
     QString titulo;
     double escala_central;
     std::array<bool, 2> encendido;
     combate::Marcador marcador;
-    int faltas_para_amonestacion;
     bool operator==(const ClaveDelFondo&) const = default;
   };
   struct Fondo {
@@ -80,6 +84,7 @@ class Pintor {
   std::vector<Texto> textos_;  // those of the two latest frames
   long long cuadros_ = 0;
   long long textos_hechos_ = 0;
+  long long fondos_hechos_ = 0;
   qreal escala_ = 1.0;  // of the device and the font of the latest frame
   QFont letra_;
   bool pintado_ = false;

@@ -82,8 +82,9 @@ QRectF fila_de_faltas(const QRectF& panel) {
   return {panel.left(), arriba, panel.width(), panel.bottom() - arriba};
 }
 
-QImage imagen(const mesa::Instantanea& estado, QSize t, const Vista& v = {"Velkaro"}) {
-  QImage lienzo(t, QImage::Format_RGB32);
+QImage imagen(const mesa::Instantanea& estado, QSize t, const Vista& v = {"Velkaro"}, qreal densidad = 1) {
+  QImage lienzo(t * densidad, QImage::Format_RGB32);
+  lienzo.setDevicePixelRatio(densidad);
   QPainter pintor(&lienzo);
   marcador::pintar(pintor, t, estado, OSCURA, v);
   return lienzo;
@@ -122,6 +123,13 @@ bool casi_iguales(const QImage& a, const QImage& b, QString* informe) {
   }
   *informe = QStringLiteral("%1 píxeles distintos, hasta %2 niveles").arg(distintos).arg(mayor);
   return mayor <= 100 && distintos * 200 <= static_cast<long long>(a.width()) * a.height();
+}
+
+// The same within one region of both, in logical pixels: a small region's wrong pixels are not lost in the count.
+bool casi_iguales_en(const QImage& a, const QImage& b, const QRectF& region, QString* informe) {
+  const qreal d = a.devicePixelRatio();
+  const QRect en_pixeles = QRectF(region.topLeft() * d, region.size() * d).toAlignedRect() & a.rect();
+  return casi_iguales(a.copy(en_pixeles), b.copy(en_pixeles), informe);
 }
 
 int distancia(const QColor& a, const QColor& b) {
@@ -802,6 +810,128 @@ class PruebaMarcador : public QObject {
     } else {
       QVERIFY(guardado.textos_hechos() > hechos);
     }
+  }
+
+  void las_faltas_de_cada_cuadro_son_las_de_ahora_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<double>("escala");
+    QTest::addColumn<double>("densidad");
+    QTest::newRow("ancha") << ANCHA << 1.0 << 1.0;
+    QTest::newRow("ancha_a_doble_densidad") << QSize(960, 540) << 1.0 << 2.0;
+    QTest::newRow("ventana") << QSize(1000, 215) << marcador::ESCALA_EN_LA_VENTANA << 1.0;
+  }
+
+  // Fouls come and go (added, undone, a warning reached and undone, the fouls per warning changed) while panels
+  // light and go out, with the idle time a widget gives between frames: each frame's fouls rows are those of its
+  // own snapshot, as the plain painter paints them, never a row kept from an earlier one.
+  void las_faltas_de_cada_cuadro_son_las_de_ahora() {
+    QFETCH(QSize, tamano);
+    QFETCH(double, escala);
+    QFETCH(double, densidad);
+    // A warning every three fouls, and with each one two points to the other corner.
+    const auto faltas = [](combate::Tanteo& quien, combate::Tanteo& otro, int cuantas) {
+      otro.puntos += 2 * (cuantas / 3 - quien.faltas / 3);
+      quien.faltas = cuantas;
+      quien.amonestaciones = cuantas / 3;
+    };
+    struct Paso {
+      const char* que;
+      Parche cambio;
+      std::array<bool, 2> encendido;
+    };
+    const Paso pasos[] = {
+        {"al_abrir", [](auto&) {}, {}},
+        {"aviso_al_azul", [&](auto& e) { faltas(del_azul(e), del_rojo(e), 3); }, {true, false}},
+        {"se_apaga", [](auto&) {}, {}},
+        {"anulado_el_aviso", [&](auto& e) { faltas(del_azul(e), del_rojo(e), 2); }, {}},
+        {"otra_vez_el_aviso", [&](auto& e) { faltas(del_azul(e), del_rojo(e), 3); }, {true, false}},
+        {"falta_del_rojo", [&](auto& e) { faltas(del_rojo(e), del_azul(e), 5); }, {true, false}},
+        {"anulada_la_del_rojo", [&](auto& e) { faltas(del_rojo(e), del_azul(e), 4); }, {}},
+        {"aviso_al_rojo_con_el_azul_encendido", [&](auto& e) { faltas(del_rojo(e), del_azul(e), 6); }, {false, true}},
+        {"los_dos_encendidos", [&](auto& e) { faltas(del_azul(e), del_rojo(e), 4); }, {true, true}},
+        {"cuatro_por_aviso", [](auto& e) { e.faltas_para_amonestacion = 4; }, {}},
+        {"ninguna_por_aviso", [](auto& e) { e.faltas_para_amonestacion = 0; }, {}},
+        {"vuelven_las_tres", [](auto& e) { e.faltas_para_amonestacion = 3; }, {}},
+        {"anuladas_todas",
+         [&](auto& e) {
+           faltas(del_rojo(e), del_azul(e), 0);
+           faltas(del_azul(e), del_rojo(e), 0);
+         },
+         {}},
+    };
+    marcador::Pintor guardado(OSCURA);
+    mesa::Instantanea estado = estado_base();
+    QImage superficie(tamano * densidad, QImage::Format_RGB32);
+    superficie.setDevicePixelRatio(densidad);
+    const Regiones r = regiones(tamano);
+    for (const Paso& paso : pasos) {
+      paso.cambio(estado);
+      const Vista vista{"Velkaro", escala, paso.encendido, true};
+      {
+        QPainter pintor(&superficie);
+        guardado.pintar(pintor, tamano, estado, vista);
+      }
+      const QImage plano = imagen(estado, tamano, vista, densidad);
+      QString informe;
+      QVERIFY2(casi_iguales(superficie, plano, &informe), qPrintable(QStringLiteral("%1: %2").arg(paso.que, informe)));
+      for (const auto& [rincon, panel] : {std::pair{"rojo", r.rojo}, std::pair{"azul", r.azul}}) {
+        QVERIFY2(casi_iguales_en(superficie, plano, fila_de_faltas(panel), &informe),
+                 qPrintable(QStringLiteral("%1, faltas del %2: %3").arg(paso.que, rincon, informe)));
+      }
+      int pasos_ociosos = 0;
+      while (guardado.adelantar(tamano, estado, vista) && ++pasos_ociosos < 100) {
+      }
+    }
+  }
+
+  void el_primer_cuadro_de_una_falta_no_pinta_otro_fondo_data() {
+    QTest::addColumn<int>("rincon");
+    QTest::addColumn<int>("faltas");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("otro_fondo");
+    // The base has red with 4 fouls (one warning) and blue with 2, a warning every three.
+    QTest::newRow("falta del rojo") << 0 << 5 << QString() << false;
+    QTest::newRow("aviso al azul, se enciende el rojo") << 1 << 3 << QString() << false;
+    QTest::newRow("anulada una del azul") << 1 << 1 << QString() << false;
+    QTest::newRow("falta del azul con un nombre nuevo") << 1 << 3 << QStringLiteral("Eva") << true;
+  }
+
+  // After a rest and a flash of red, a foul (and the warning it may bring, lighting the other corner's panel) finds
+  // its background kept: only a change of what the background shows, such as a name, paints another. Either way the
+  // picture is the plain painter's.
+  void el_primer_cuadro_de_una_falta_no_pinta_otro_fondo() {
+    QFETCH(int, rincon);
+    QFETCH(int, faltas);
+    QFETCH(QString, nombre);
+    QFETCH(bool, otro_fondo);
+    marcador::Pintor guardado(OSCURA);
+    mesa::Instantanea estado = estado_base();
+    QImage superficie(ANCHA, QImage::Format_RGB32);
+    const auto pintar = [&](const Vista& vista) {
+      QPainter pintor(&superficie);
+      guardado.pintar(pintor, ANCHA, estado, vista);
+    };
+    const Vista en_reposo{"Velkaro", 1.0, {}, true};
+    pintar(en_reposo);
+    pintar({"Velkaro", 1.0, {true, false}, true});
+    pintar(en_reposo);
+    const long long hechos = guardado.fondos_hechos();
+
+    const auto quien = static_cast<std::size_t>(rincon);
+    combate::Tanteo& suyo = estado.marcador.rincones[quien];
+    const bool aviso = faltas / 3 > suyo.amonestaciones;
+    suyo.faltas = faltas;
+    suyo.amonestaciones = faltas / 3;
+    if (!nombre.isEmpty()) suyo.nombre = nombre.toStdString();
+    Vista vista = en_reposo;
+    if (aviso) {
+      estado.marcador.rincones[1 - quien].puntos += 2;
+      vista.encendido[1 - quien] = true;
+    }
+    pintar(vista);
+    QString informe;
+    QVERIFY2(casi_iguales(superficie, imagen(estado, ANCHA, vista), &informe), qPrintable(informe));
+    QCOMPARE(guardado.fondos_hechos(), otro_fondo ? hechos + 1 : hechos);
   }
 
   // The widget's ticks, with a snapshot and both clocks moved by hand.
