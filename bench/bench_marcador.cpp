@@ -6,6 +6,8 @@
 //   destello        a repaint while a panel is lit                                            <= 0.6
 //   primer_destello_sin_falta / _con_falta   the first frame of a flash: a new score, lead and last mark to
 //                   draw, and with a foul of the other corner its fouls row as well                 <= 0.6
+//   primer_destello_por_aviso   the first frame of a warning: the fouls row, the other corner's score and lead,
+//                   and the foul told on the bottom line                                            <= 0.6
 //   primer_cuadro   the very first paint, nothing kept yet (after a resize)                    for information
 // Also the cost of a tick that finds nothing to repaint, all a still bout with a stopped clock costs.
 #include <benchmark/benchmark.h>
@@ -149,6 +151,44 @@ void primer_destello(benchmark::State& banco, bool falta) {
   }
 }
 
+// The first frame of a warning: blue's foul that completes the fouls for one, in a kind of foul blue made before;
+// red's score rises by the warning's points and lights its panel, and the bottom line tells the foul. Each foul
+// before it was painted, with the idle time after it.
+void primer_destello_por_aviso(benchmark::State& banco) {
+  const QSize tamano = tamano_de(banco);
+  mesa::Instantanea e = en_pelea();
+  marcador::Pintor pintor_del_widget(OSCURA);
+  QImage lienzo(tamano, QImage::Format_RGB32);
+  const marcador::Vista en_reposo{"Velkaro", 1.0, {}, true};
+  auto pintar = [&](const marcador::Vista& vista) {
+    QPainter pintor(&lienzo);
+    pintor_del_widget.pintar(pintor, tamano, e, vista);
+  };
+  auto reposar = [&] {
+    pintar(en_reposo);
+    while (pintor_del_widget.adelantar(tamano, e, en_reposo)) {
+    }
+  };
+  combate::Tanteo& azul = e.marcador.rincones[1];
+  auto falta_del_azul = [&] {
+    azul.amonestaciones = ++azul.faltas / e.faltas_para_amonestacion;
+    if (azul.faltas % e.faltas_para_amonestacion == 0) e.marcador.rincones[0].puntos += combate::PUNTOS_DE_AMONESTACION;
+    e.ultimo = mesa::ResumenDeGolpe{++e.golpes, "azul", "salir", "Salir del área", 0, true, 1700000000.0};
+  };
+  for (auto _ : banco) {
+    banco.PauseTiming();
+    reposar();
+    while ((azul.faltas + 1) % e.faltas_para_amonestacion != 0) {
+      falta_del_azul();
+      reposar();
+    }
+    falta_del_azul();
+    banco.ResumeTiming();
+    pintar({"Velkaro", 1.0, {true, false}, true});
+    benchmark::DoNotOptimize(lienzo.constBits());
+  }
+}
+
 void primer_destello_sin_falta(benchmark::State& banco) { primer_destello(banco, false); }
 
 void primer_destello_con_falta(benchmark::State& banco) { primer_destello(banco, true); }
@@ -180,6 +220,7 @@ BENCHMARK(solo_reloj)->Apply(en_pantallas);
 BENCHMARK(destello)->Apply(en_pantallas);
 BENCHMARK(primer_destello_sin_falta)->Apply(en_pantallas);
 BENCHMARK(primer_destello_con_falta)->Apply(en_pantallas);
+BENCHMARK(primer_destello_por_aviso)->Apply(en_pantallas);
 BENCHMARK(primer_cuadro)->Apply(en_pantallas);
 
 // One tick of a still board: a fresh snapshot and a few comparisons, no repaint.
@@ -211,10 +252,11 @@ class ConRazones : public benchmark::ConsoleReporter {
                                                  {"solo_reloj", 0.2},
                                                  {"destello", 0.6},
                                                  {"primer_destello_sin_falta", 0.6},
-                                                 {"primer_destello_con_falta", 0.6}};
+                                                 {"primer_destello_con_falta", 0.6},
+                                                 {"primer_destello_por_aviso", 0.6}};
     std::printf("\n%-26s %-10s %10s %12s %8s %8s\n", "caso", "pantalla", "ms", "referencia", "razón", "meta");
     for (const char* caso : {"completo", "solo_reloj", "destello", "primer_destello_sin_falta",
-                             "primer_destello_con_falta", "primer_cuadro"}) {
+                             "primer_destello_con_falta", "primer_destello_por_aviso", "primer_cuadro"}) {
       for (const auto& [pantalla, ms] : medianas_[caso]) {
         const double ref = medianas_["referencia"][pantalla];
         const auto meta = metas.find(caso);

@@ -96,9 +96,9 @@ bool Pintor::adelantar(QSize tamano, const mesa::Instantanea& estado, const Vist
   const bool misma_base = base_ && base_->tamano == tamano && base_->estado == estado &&
                           base_->titulo == vista.titulo && base_->escala_central == vista.escala_central;
   if (!misma_base) {
-    if (const auto& u = estado.ultimo; u && !u->falta && u->puntos > 0) {
+    if (const auto& u = estado.ultimo; u && (u->falta || u->puntos > 0)) {
       std::erase_if(clases_, [&](const mesa::ResumenDeGolpe& c) {
-        return c.zona == u->zona && c.nombre == u->nombre && c.puntos == u->puntos;
+        return c.zona == u->zona && c.nombre == u->nombre && c.puntos == u->puntos && c.falta == u->falta;
       });
       clases_.push_back(*u);
       if (clases_.size() > CLASES_GUARDADAS) clases_.erase(clases_.begin());
@@ -121,11 +121,19 @@ bool Pintor::adelantar(QSize tamano, const mesa::Instantanea& estado, const Vist
   ++siguiente_;
 
   mesa::Instantanea despues = estado;
-  despues.marcador.rincones[rincon].puntos += clase.puntos;
   despues.ultimo = clase;
   despues.ultimo->rincon = combate::RINCONES[rincon];
   Vista encendida{vista.titulo, vista.escala_central, {}, true};
-  encendida.encendido[rincon] = true;
+  if (!clase.falta) {
+    despues.marcador.rincones[rincon].puntos += clase.puntos;
+    encendida.encendido[rincon] = true;
+  } else if (const int n = estado.faltas_para_amonestacion;
+             n > 0 && (estado.marcador.rincones[rincon].faltas + 1) % n == 0) {
+    // The foul that completes a warning gives its points to the other corner, whose panel lights.
+    const std::size_t otro = combate::RINCONES.size() - 1 - rincon;
+    despues.marcador.rincones[otro].puntos += std::max(0, combate::PUNTOS_DE_AMONESTACION.load());
+    encendida.encendido[otro] = true;
+  }
   QImage borrador(1, 1, QImage::Format_RGB32);
   borrador.setDevicePixelRatio(escala_);
   QPainter suyo(&borrador);

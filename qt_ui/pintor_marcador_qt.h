@@ -25,8 +25,8 @@ class Pintor {
   void pintar(QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const Vista& vista);
 
   // Idle work after a frame of that picture: renders the texts the first frame after the next mark would need
-  // (each corner scoring a mark of a kind seen in this bout), one such mark per call, so that frame only copies.
-  // Returns whether marks remain to prepare.
+  // (each corner making a mark of a kind seen in this bout, a foul with the warning it may complete included), one
+  // such mark per call, so that frame only copies. Returns whether marks remain to prepare.
   bool adelantar(QSize tamano, const mesa::Instantanea& estado, const Vista& vista);
 
   // Texts rendered while painting, not ahead of time.

@@ -812,6 +812,63 @@ class PruebaMarcador : public QObject {
     }
   }
 
+  void el_primer_cuadro_tras_una_falta_usa_lo_adelantado_data() {
+    QTest::addColumn<int>("rincon");
+    QTest::addColumn<QString>("zona");
+    QTest::addColumn<bool>("adelantado");
+    // The base has red with 4 fouls (one warning) and blue with 2, a warning every three, and blue's foul for
+    // leaving the area as its last mark.
+    QTest::newRow("aviso al azul, falta ya vista") << 1 << "Salir del área" << true;
+    QTest::newRow("falta del rojo sin aviso, ya vista") << 0 << "Salir del área" << true;
+    QTest::newRow("falta nunca vista") << 0 << "Agarrar" << false;
+  }
+
+  // With the idle time after a frame, the first frame after a foul of a kind already seen renders no text: the foul
+  // on the bottom line and, when it completes a warning, the other corner's lit score and the lead were prepared.
+  void el_primer_cuadro_tras_una_falta_usa_lo_adelantado() {
+    QFETCH(int, rincon);
+    QFETCH(QString, zona);
+    QFETCH(bool, adelantado);
+    const auto falta = [](const std::string& quien, const QString& donde) {
+      return mesa::ResumenDeGolpe{10, quien, donde.toLower().toStdString(), donde.toStdString(), 0, true, AHORA};
+    };
+    marcador::Pintor guardado(OSCURA);
+    mesa::Instantanea estado = estado_base();
+    estado.ultimo = falta("azul", QStringLiteral("Salir del área"));
+    QImage superficie(ANCHA, QImage::Format_RGB32);
+    const Vista en_reposo{"Velkaro", 1.0, {}, true};
+    {
+      QPainter pintor(&superficie);
+      guardado.pintar(pintor, ANCHA, estado, en_reposo);
+    }
+    int pasos = 0;
+    while (guardado.adelantar(ANCHA, estado, en_reposo) && ++pasos < 100) {
+    }
+    const long long hechos = guardado.textos_hechos();
+
+    const auto quien = static_cast<std::size_t>(rincon);
+    combate::Tanteo& suyo = estado.marcador.rincones[quien];
+    suyo.faltas += 1;
+    Vista vista = en_reposo;
+    if (suyo.faltas / 3 > suyo.amonestaciones) {
+      suyo.amonestaciones += 1;
+      estado.marcador.rincones[1 - quien].puntos += combate::PUNTOS_DE_AMONESTACION;
+      vista.encendido[1 - quien] = true;
+    }
+    estado.ultimo = falta(combate::RINCONES[quien], zona);
+    {
+      QPainter pintor(&superficie);
+      guardado.pintar(pintor, ANCHA, estado, vista);
+    }
+    QString informe;
+    QVERIFY2(casi_iguales(superficie, imagen(estado, ANCHA, vista), &informe), qPrintable(informe));
+    if (adelantado) {
+      QCOMPARE(guardado.textos_hechos(), hechos);
+    } else {
+      QVERIFY(guardado.textos_hechos() > hechos);
+    }
+  }
+
   void las_faltas_de_cada_cuadro_son_las_de_ahora_data() {
     QTest::addColumn<QSize>("tamano");
     QTest::addColumn<double>("escala");
