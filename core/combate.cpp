@@ -151,22 +151,35 @@ int Combate::puntos_por_faltas(const std::string& rincon, std::optional<int> asa
 }
 
 Marcador Combate::tanteo(std::optional<int> asalto) const {
+  // Both corners in one pass over the marks: the table counts a bout of hundreds after every change.
+  std::array<long long, 2> propios{}, faltas{};
+  for (const Golpe& g : golpes_) {
+    const std::size_t i = indice_de(g.rincon);
+    if (!del_asalto(g, asalto) || (i == 1 && g.rincon != AZUL)) continue;
+    propios[i] += g.cuenta();
+    faltas[i] += g.falta && !g.anulado;
+  }
+  const long long por_cada = std::max(0, PUNTOS_DE_AMONESTACION.load());
+  std::array<int, 2> amonestaciones{};
+  for (std::size_t i = 0; i < 2; ++i) amonestaciones[i] = static_cast<int>(faltas[i]) / faltas_para_amonestacion_;
   Marcador resumen;
   for (std::size_t i = 0; i < RINCONES.size(); ++i) {
-    const std::string& rincon = RINCONES[i];
-    const Competidor& c = competidores_[indice_de(rincon)];
-    resumen.rincones[i] =
-        Tanteo{c.nombre, c.club, puntos(rincon, asalto), faltas(rincon, asalto), amonestaciones(rincon, asalto)};
+    const Competidor& c = competidores_[i];
+    const int por_las_del_otro = saturado(amonestaciones[1 - i] * por_cada);
+    resumen.rincones[i] = Tanteo{c.nombre, c.club, saturado(propios[i] + por_las_del_otro), static_cast<int>(faltas[i]),
+                                 amonestaciones[i]};
   }
   return resumen;
 }
 
-std::optional<std::string> Combate::ganador(std::optional<int> asalto) const {
-  const int rojo = puntos(ROJO, asalto);
-  const int azul = puntos(AZUL, asalto);
+std::optional<std::string> Marcador::ganador() const {
+  const int rojo = rincones[0].puntos;
+  const int azul = rincones[1].puntos;
   if (rojo == azul) return std::nullopt;
   return rojo > azul ? ROJO : AZUL;
 }
+
+std::optional<std::string> Combate::ganador(std::optional<int> asalto) const { return tanteo(asalto).ganador(); }
 
 int Combate::diferencia(std::optional<int> asalto) const {
   return saturado(std::llabs(static_cast<long long>(puntos(ROJO, asalto)) - puntos(AZUL, asalto)));

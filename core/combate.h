@@ -75,6 +75,8 @@ struct Marcador {
 
   // {rojo: ..., azul: ...}
   Json a_dict() const;
+  // The corner with more points; none on a tie.
+  std::optional<std::string> ganador() const;
   bool operator==(const Marcador&) const = default;
 };
 

@@ -8,17 +8,15 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 
 namespace servidor {
 
-bool EnCurso::empezar(int cuantos) {
+bool EnCurso::empezar() {
   std::lock_guard<std::mutex> guarda(cerrojo_);
   if (cerrado_) return false;
-  trabajos_ += cuantos;
+  ++trabajos_;
   return true;
 }
 
@@ -27,10 +25,10 @@ void EnCurso::terminar() {
   if (--trabajos_ == 0) libre_.notify_all();
 }
 
-void EnCurso::cerrar_y_esperar(std::chrono::steady_clock::duration plazo) {
+void EnCurso::cerrar_y_esperar(std::chrono::steady_clock::time_point hasta) {
   std::unique_lock<std::mutex> guarda(cerrojo_);
   cerrado_ = true;
-  libre_.wait_for(guarda, plazo, [&] { return trabajos_ == 0; });
+  libre_.wait_until(guarda, hasta, [&] { return trabajos_ == 0; });
 }
 
 namespace {
@@ -64,16 +62,15 @@ bool es_fallo_del_mensaje(const beast::error_code& error) {
 }
 
 // An answer as the service sends it: HTTP/1.0, with its body unless only the header is due.
-std::string en_bytes(Respuesta respuesta, bool solo_cabecera) {
-  http::response<http::string_body> mensaje{static_cast<http::status>(respuesta.estado), 10};
-  for (const auto& [nombre, valor] : respuesta.cabeceras) mensaje.set(nombre, valor);
-  mensaje.body() = std::move(respuesta.cuerpo);
-  std::ostringstream salida;
-  if (solo_cabecera)
-    salida << mensaje.base();
-  else
-    salida << mensaje;
-  return std::move(salida).str();
+std::string en_bytes(const Respuesta& respuesta, bool solo_cabecera) {
+  const auto razon = http::obsolete_reason(static_cast<http::status>(respuesta.estado));
+  std::string bytes = "HTTP/1.0 " + std::to_string(respuesta.estado) + " ";
+  bytes.append(razon.data(), razon.size()).append("\r\n");
+  for (const auto& [nombre, valor] : respuesta.cabeceras)
+    bytes.append(nombre).append(": ").append(valor).append("\r\n");
+  bytes.append("\r\n");
+  if (!solo_cabecera) bytes.append(respuesta.cuerpo);
+  return bytes;
 }
 
 // An answer on its way out: the bytes, how many have gone, and whether our side was shut after them.
@@ -81,14 +78,6 @@ struct Envio {
   std::string bytes;
   std::size_t hechos = 0;
   bool cerrado = false;
-};
-
-// A request read whole, copied out of the parser for the thread that answers it.
-struct Peticion {
-  std::string metodo, destino;
-  Cabeceras cabeceras;
-  std::string cuerpo;
-  bool solo_cabecera = false;  // HEAD: the answer goes without its body
 };
 
 class Conexion : public std::enable_shared_from_this<Conexion> {
@@ -106,24 +95,31 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
 
   void empezar() {
     beast::error_code error;
-    // So that the request's thread can hand the socket as much of its answer as it takes at once.
+    // So that the answer can be handed to the socket at once, as much of it as it takes.
     socket_.non_blocking(true, error);
     if (error) return cerrar();
     dar_plazo(plazo_de_la_peticion());
+    // What has come already is taken at once, on this thread; only the rest is waited for.
+    http::read_header(socket_, entrada_, lector_, error);
+    if (!falta_que_llegue(error)) return con_cabecera(error);
     http::async_read_header(
         socket_, entrada_, lector_,
         [yo = shared_from_this()](beast::error_code error, std::size_t) { yo->con_cabecera(error); });
   }
 
  private:
+  static bool falta_que_llegue(const beast::error_code& error) {
+    return error == asio::error::would_block || error == asio::error::try_again;
+  }
+
   // A client gets `cuanto` for what comes next; past it, the connection is closed at once. Nothing
   // is owed to a client that took too long, and a crowd of them must cost as little as can be.
   void dar_plazo(Reloj::duration cuanto) {
     vencido_ = false;
     plazo_.expires_after(cuanto);
     plazo_.async_wait([yo = shared_from_this()](beast::error_code error) {
-      // Cancelled, set again since this wait began, or the socket is in the request thread's hands.
-      if (error || yo->plazo_.expiry() > Reloj::now() || yo->en_su_hilo_) return;
+      // Cancelled, or set again since this wait began.
+      if (error || yo->plazo_.expiry() > Reloj::now()) return;
       yo->vencido_ = true;
       beast::error_code ignorado;
       yo->socket_.close(ignorado);
@@ -154,74 +150,44 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   }
 
   void leer_cuerpo() {
-    http::async_read(socket_, entrada_, lector_, [yo = shared_from_this()](beast::error_code error, std::size_t) {
-      // The client ended before its declared length: it waits for the protocol's answer to that.
-      if (error == http::error::partial_message) return yo->enviar(Envio{en_bytes(peticion_ilegible(), false)});
-      if (error) return yo->cerrar();  // stalled or gone: nobody to answer
-      yo->responder();
-    });
+    beast::error_code error;
+    http::read(socket_, entrada_, lector_, error);
+    if (!falta_que_llegue(error)) return con_cuerpo(error);
+    http::async_read(socket_, entrada_, lector_,
+                     [yo = shared_from_this()](beast::error_code error, std::size_t) { yo->con_cuerpo(error); });
   }
 
-  // The request is whole: its answer is computed on a thread of its own and written back here.
+  void con_cuerpo(const beast::error_code& error) {
+    // The client ended before its declared length: it waits for the protocol's answer to that.
+    if (error == http::error::partial_message) return enviar(Envio{en_bytes(peticion_ilegible(), false)});
+    if (error) return cerrar();  // stalled or gone: nobody to answer
+    responder();
+  }
+
+  // The request is whole: this loop thread computes its answer, and writes as much as the socket takes.
   void responder() {
     plazo_.cancel();
-    auto contexto = bucle_.contexto.lock();
-    // Two pieces of work: the thread, and the answer it hands back.
-    if (!contexto || !bucle_.en_curso->empezar(2)) return cerrar();  // switching off: nothing new is served
+    if (!bucle_.en_curso->empezar()) return cerrar();  // switching off: nothing new is served
     en_curso_ = true;
-    en_su_hilo_ = true;
+    Envio envio;
     try {
-      std::thread(en_su_hilo, shared_from_this(), std::move(contexto), socket_.get_executor(), sacar_peticion())
-          .detach();
-    } catch (const std::system_error&) {
-      // No thread to spare: this one connection is closed, the service goes on.
-      en_curso_ = false;
-      en_su_hilo_ = false;
-      bucle_.en_curso->terminar();
-      bucle_.en_curso->terminar();
-      cerrar();
-    }
-  }
-
-  Peticion sacar_peticion() {
-    auto& peticion = lector_.get();
-    const auto texto = [](beast::string_view v) { return std::string(v.data(), v.size()); };
-    Peticion sacada{texto(peticion.method_string()), texto(peticion.target()), {}, {}, false};
-    for (const auto& campo : peticion) sacada.cabeceras.emplace_back(texto(campo.name_string()), texto(campo.value()));
-    if (con_cuerpo_) sacada.cuerpo = std::move(peticion.body());
-    sacada.solo_cabecera = peticion.method() == http::verb::head;
-    return sacada;
-  }
-
-  // Holds the loop alive only until the answer is handed over; the work ends last, when this
-  // thread no longer touches anything of the service.
-  static void en_su_hilo(std::shared_ptr<Conexion> conexion, std::shared_ptr<asio::io_context> contexto,
-                         tcp::socket::executor_type ejecutor, Peticion peticion) {
-    const auto en_curso = conexion->bucle_.en_curso;
-    try {
-      Envio envio{en_bytes(
-          conexion->bucle_.estado->responder(peticion.metodo, peticion.destino, peticion.cabeceras, peticion.cuerpo),
-          peticion.solo_cabecera)};
-      // Written from here, the answer reaches its client without waiting for the loop.
-      conexion->enviar_ya(envio);
-      asio::post(ejecutor, [conexion, envio = std::move(envio)]() mutable {
-        conexion->en_su_hilo_ = false;
-        conexion->enviar(std::move(envio));
-      });
+      const HilosDelBucle::Ocupado ocupado(*bucle_.hilos);
+      const auto& peticion = lector_.get();
+      const auto texto = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+      Cabeceras cabeceras;
+      for (const auto& campo : peticion) cabeceras.emplace_back(texto(campo.name_string()), texto(campo.value()));
+      envio.bytes = en_bytes(bucle_.estado->responder(texto(peticion.method_string()), texto(peticion.target()),
+                                                      cabeceras, con_cuerpo_ ? peticion.body() : std::string_view()),
+                             peticion.method() == http::verb::head);
     } catch (...) {
-      // Nothing left to tell this client: the answer will never be written.
-      en_curso->terminar();
+      // Out of memory: nothing can be told to this client.
+      return enviado();
     }
-    // All that belongs to the loop is let go before the work is counted done, for switching off may
-    // then destroy the loop; the connection's strand included.
-    conexion.reset();
-    ejecutor = tcp::socket::executor_type();
-    contexto.reset();
-    en_curso->terminar();
+    enviar_ya(envio);
+    enviar(std::move(envio));
   }
 
   // As much of the answer as the socket takes now, and the end of sending when it took it all.
-  // Only from the request's thread, while the loop leaves this connection alone.
   void enviar_ya(Envio& envio) {
     beast::error_code error;
     while (!error && envio.hechos < envio.bytes.size())
@@ -284,8 +250,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   beast::flat_buffer entrada_;
   http::request_parser<http::string_body> lector_;
   bool con_cuerpo_ = false;
-  bool en_curso_ = false;    // its answer is counted as work in progress until written
-  bool en_su_hilo_ = false;  // the request's thread computes and writes the answer
+  bool en_curso_ = false;  // its answer is counted as work in progress until written
   http::response<http::empty_body> sigue_{http::status::continue_, 11};
   Envio envio_;
 };
@@ -293,9 +258,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
 }  // namespace
 
 void atender(tcp::socket socket, const Bucle& bucle) {
-  const auto ejecutor = socket.get_executor();
-  auto conexion = std::make_shared<Conexion>(std::move(socket), bucle);
-  asio::post(ejecutor, [conexion] { conexion->empezar(); });
+  std::make_shared<Conexion>(std::move(socket), bucle)->empezar();
 }
 
 }  // namespace servidor

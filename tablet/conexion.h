@@ -1,7 +1,7 @@
 #pragma once
 // One connection of the tablet service. It is read and written on the service's loop and holds no
-// thread while it waits for its client; only a request read whole gets a thread of its own, for
-// the time its answer takes to compute.
+// thread while it waits for its client; a request read whole is answered by the loop thread that
+// read it (see HilosDelBucle).
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
@@ -10,18 +10,19 @@
 #include <mutex>
 #include <utility>  // g++ 12 needs it before Asio's headers
 
+#include "tablet/hilos_del_bucle.h"
 #include "tablet/protocolo.h"
 
 namespace servidor {
 
-// The work switching off waits for: request threads still computing and answers still being written.
+// The work switching off waits for: answers still being computed or written.
 class EnCurso {
  public:
   // False once closed: nothing new is begun.
-  bool empezar(int cuantos);
+  bool empezar();
   void terminar();
-  // Refuses new work, then waits at most `plazo` for the work begun to end.
-  void cerrar_y_esperar(std::chrono::steady_clock::duration plazo);
+  // Refuses new work, then waits until `hasta` at most for the work begun to end.
+  void cerrar_y_esperar(std::chrono::steady_clock::time_point hasta);
 
  private:
   std::mutex cerrojo_;
@@ -32,13 +33,12 @@ class EnCurso {
 
 // What every connection of one listening run shares.
 struct Bucle {
-  // The loop the answers go back to; a request thread keeps it alive until it has handed its answer over.
-  std::weak_ptr<boost::asio::io_context> contexto;
+  std::shared_ptr<HilosDelBucle> hilos;
   std::shared_ptr<Servidor::Estado> estado;
   std::shared_ptr<EnCurso> en_curso;
 };
 
-// Serves a connection just accepted, whose socket runs on a strand of its own.
+// Serves a connection just accepted, whose socket runs on a strand of its own; called on that strand.
 void atender(boost::asio::ip::tcp::socket socket, const Bucle& bucle);
 
 }  // namespace servidor

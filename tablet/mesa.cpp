@@ -254,8 +254,10 @@ std::shared_ptr<const Mesa::Resumen> Mesa::resumen_al_dia() const {
   if (resumen_ && resumen_->cambios == cambios_ && resumen_->puntos_de_amonestacion == por_amonestacion)
     return resumen_;
   const auto& golpes = combate_.golpes();
+  auto marcador = combate_.tanteo();
+  auto ganador = marcador.ganador();
   auto nuevo = std::make_shared<const Resumen>(Resumen{
-      cambios_, por_amonestacion, combate_.tanteo(), combate_.ganador(),
+      cambios_, por_amonestacion, std::move(marcador), std::move(ganador),
       std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; }), ultimo_de()});
   // Should the points per warning have moved meanwhile, the next snapshot counts again.
   if (combate::PUNTOS_DE_AMONESTACION == por_amonestacion) resumen_ = nuevo;

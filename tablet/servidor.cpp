@@ -1,5 +1,7 @@
 #include "tablet/servidor.h"
 
+#include <algorithm>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -10,9 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>  // g++ 12 needs it before Asio's headers
-#include <vector>
 
 #include "tablet/conexion.h"
 #include "tablet/protocolo.h"
@@ -42,51 +42,49 @@ using boost::system::error_code;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
 
-// Threads that accept, read requests and write answers for every connection at once.
+// Threads that accept, read, answer and write for every connection at once; more join them only
+// while these are all busy answering.
 constexpr int HILOS_DE_LA_RED = 2;
+constexpr int MAS_HILOS_DE_LA_RED = 32;
 // How long switching off waits for the requests being answered.
 constexpr auto PLAZO_DE_APAGADO = 2s;
+constexpr auto PLAZO_PARA_SALIR = 100ms;
 constexpr auto PAUSA_SIN_DESCRIPTORES = 10ms;
 
 }  // namespace
 
 struct Servidor::Escucha {
-  explicit Escucha(std::shared_ptr<Estado> estado) : bucle{contexto, std::move(estado), std::make_shared<EnCurso>()} {}
+  explicit Escucha(std::shared_ptr<Estado> estado)
+      : bucle{std::make_shared<HilosDelBucle>(contexto, HILOS_DE_LA_RED, MAS_HILOS_DE_LA_RED), std::move(estado),
+              std::make_shared<EnCurso>()} {}
 
-  // Shared with the request threads, which hand their answers back to it.
-  std::shared_ptr<asio::io_context> contexto = std::make_shared<asio::io_context>(HILOS_DE_LA_RED);
-  // The loop runs until it is stopped, also while every request is away on its thread.
+  // Shared with the loop's threads: one still answering when switching off gives up on it keeps it.
+  std::shared_ptr<asio::io_context> contexto = std::make_shared<asio::io_context>();
+  // The loop runs until it is stopped, also while it has nothing to do.
   asio::executor_work_guard<asio::io_context::executor_type> sin_parar{contexto->get_executor()};
   tcp::acceptor aceptador{asio::make_strand(*contexto)};
   asio::steady_timer pausa{aceptador.get_executor()};
   Bucle bucle;
-  std::vector<std::thread> hilos;
 
+  // Each connection is accepted on a strand of its own and served there at once, by the thread
+  // that accepted it; meanwhile the acceptor, on its own strand, goes on to the next.
   void aceptar() {
-    aceptador.async_accept(asio::make_strand(*contexto), [this](error_code error, tcp::socket socket) {
-      if (error == asio::error::operation_aborted || !aceptador.is_open()) return;
-      if (error) {
-        // Out of descriptors or memory: let some connections end before trying again.
-        pausa.expires_after(PAUSA_SIN_DESCRIPTORES);
-        pausa.async_wait([this](error_code espera) {
-          if (!espera) aceptar();
-        });
-        return;
-      }
-      aceptar();
-      atender(std::move(socket), bucle);
-    });
+    const auto hebra = asio::make_strand(*contexto);
+    aceptador.async_accept(hebra, asio::bind_executor(hebra, [this](error_code error, tcp::socket socket) {
+                             if (error == asio::error::operation_aborted) return;
+                             asio::post(aceptador.get_executor(), [this, error] { seguir(error); });
+                             if (!error) atender(std::move(socket), bucle);
+                           }));
   }
 
-  void correr() {
-    for (;;) {
-      try {
-        contexto->run();
-        return;
-      } catch (...) {
-        // One connection failed beyond its own handling (out of memory): the others go on.
-      }
-    }
+  void seguir(const error_code& error) {
+    if (!aceptador.is_open()) return;
+    if (!error) return aceptar();
+    // Out of descriptors or memory: let some connections end before trying again.
+    pausa.expires_after(PAUSA_SIN_DESCRIPTORES);
+    pausa.async_wait([this](error_code espera) {
+      if (!espera) aceptar();
+    });
   }
 };
 
@@ -125,7 +123,7 @@ void Servidor::encender() {
   if (error) fallar(error, donde);
   estado_->puerto = local.port();
   escucha->aceptar();
-  for (int i = 0; i < HILOS_DE_LA_RED; ++i) escucha->hilos.emplace_back([&escucha = *escucha] { escucha.correr(); });
+  escucha->bucle.hilos->arrancar();
   escucha_ = std::move(escucha);
 }
 
@@ -139,9 +137,11 @@ void Servidor::apagar() {
     escucha.pausa.cancel();
   });
   // Answers being computed or written are let finish; connections still being read are dropped.
-  escucha.bucle.en_curso->cerrar_y_esperar(PLAZO_DE_APAGADO);
+  const auto hasta = std::chrono::steady_clock::now() + PLAZO_DE_APAGADO;
+  escucha.bucle.en_curso->cerrar_y_esperar(hasta);
   escucha.contexto->stop();
-  for (auto& hilo : escucha.hilos) hilo.join();
+  // Threads with nothing in hand leave at once.
+  escucha.bucle.hilos->esperar(std::max(hasta, std::chrono::steady_clock::now() + PLAZO_PARA_SALIR));
   escucha_.reset();
 }
 
