@@ -150,24 +150,34 @@ int Combate::puntos_por_faltas(const std::string& rincon, std::optional<int> asa
   return saturado(amonestaciones(*otro, asalto) * por_cada);
 }
 
-Marcador Combate::tanteo(std::optional<int> asalto) const {
-  // Both corners in one pass over the marks: the table counts a bout of hundreds after every change.
-  std::array<long long, 2> propios{}, faltas{};
-  for (const Golpe& g : golpes_) {
-    const std::size_t i = indice_de(g.rincon);
-    if (!del_asalto(g, asalto) || (i == 1 && g.rincon != AZUL)) continue;
-    propios[i] += g.cuenta();
-    faltas[i] += g.falta && !g.anulado;
-  }
+void Cuentas::sumar(const Golpe& golpe) {
+  const std::size_t i = indice_de(golpe.rincon);
+  if (i == 1 && golpe.rincon != AZUL) return;
+  propios[i] += golpe.cuenta();
+  faltas[i] += golpe.falta && !golpe.anulado;
+}
+
+Cuentas Combate::cuentas(std::optional<int> asalto) const {
+  // One pass over the marks for both corners: a bout of hundreds is counted after every change.
+  Cuentas cuentas;
+  for (const Golpe& g : golpes_)
+    if (del_asalto(g, asalto)) cuentas.sumar(g);
+  return cuentas;
+}
+
+Marcador Combate::tanteo(std::optional<int> asalto) const { return tanteo(cuentas(asalto)); }
+
+Marcador Combate::tanteo(const Cuentas& cuentas) const {
   const long long por_cada = std::max(0, PUNTOS_DE_AMONESTACION.load());
   std::array<int, 2> amonestaciones{};
-  for (std::size_t i = 0; i < 2; ++i) amonestaciones[i] = static_cast<int>(faltas[i]) / faltas_para_amonestacion_;
+  for (std::size_t i = 0; i < 2; ++i)
+    amonestaciones[i] = static_cast<int>(cuentas.faltas[i]) / faltas_para_amonestacion_;
   Marcador resumen;
   for (std::size_t i = 0; i < RINCONES.size(); ++i) {
     const Competidor& c = competidores_[i];
     const int por_las_del_otro = saturado(amonestaciones[1 - i] * por_cada);
-    resumen.rincones[i] = Tanteo{c.nombre, c.club, saturado(propios[i] + por_las_del_otro), static_cast<int>(faltas[i]),
-                                 amonestaciones[i]};
+    resumen.rincones[i] = Tanteo{c.nombre, c.club, saturado(cuentas.propios[i] + por_las_del_otro),
+                                 static_cast<int>(cuentas.faltas[i]), amonestaciones[i]};
   }
   return resumen;
 }

@@ -80,6 +80,15 @@ struct Marcador {
   bool operator==(const Marcador&) const = default;
 };
 
+// What the score summary is worked out from: each corner's own points and fouls, as counted over
+// the marks.
+struct Cuentas {
+  std::array<long long, 2> propios{}, faltas{};
+
+  // Adds the mark as it counts now; a mark of no corner counts nowhere.
+  void sumar(const Golpe& golpe);
+};
+
 // How the caller names a mark's judge in records (never a device token).
 using NombreDelJuez = std::function<std::string(const std::string& juez)>;
 
@@ -101,6 +110,9 @@ class Combate {
   int amonestaciones(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   int puntos_por_faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   Marcador tanteo(std::optional<int> asalto = std::nullopt) const;
+  Cuentas cuentas(std::optional<int> asalto = std::nullopt) const;
+  // The summary of those counts with this bout's names and rules of warnings.
+  Marcador tanteo(const Cuentas& cuentas) const;
   Json marcador(std::optional<int> asalto = std::nullopt) const { return tanteo(asalto).a_dict(); }
   std::optional<std::string> ganador(std::optional<int> asalto = std::nullopt) const;
   int diferencia(std::optional<int> asalto = std::nullopt) const;

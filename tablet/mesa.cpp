@@ -11,6 +11,16 @@ namespace mesa {
 
 using Cerrojo = std::lock_guard<std::recursive_mutex>;
 
+struct Mesa::Resumen {
+  long long cambios = 0;
+  int puntos_de_amonestacion = 0;  // process-wide, so it is no change of the table
+  combate::Cuentas cuentas;
+  combate::Marcador marcador;
+  std::optional<std::string> ganador;
+  long long vivos = 0;
+  std::optional<combate::Golpe> ultimo;
+};
+
 Mesa::Mesa(combate::Combate el_combate, reloj::Cronometro cronometro, std::string nombre)
     : combate_(std::move(el_combate)), cronometro_(std::move(cronometro)), nombre_(std::move(nombre)) {}
 
@@ -60,8 +70,13 @@ std::optional<combate::Golpe> Mesa::registrar(const std::string& rincon, const s
                                               const std::string& juez) {
   Cerrojo guarda(cerrojo_);
   vencer();
+  const bool al_dia =
+      resumen_ && resumen_->cambios == cambios_ && resumen_->puntos_de_amonestacion == combate::PUNTOS_DE_AMONESTACION;
   auto golpe = combate_.registrar(rincon, clave_de_zona, juez);
-  if (golpe) ++cambios_;
+  if (!golpe) return golpe;
+  ++cambios_;
+  // A mark added to a summary that was up to date is added to it: the bout is not counted again.
+  if (al_dia) resumen_ = con_otro(*resumen_, *golpe);
   return golpe;
 }
 
@@ -240,27 +255,32 @@ ResumenDeGolpe Mesa::del_golpe(const combate::Golpe& golpe) {
   return {golpe.id, golpe.rincon, golpe.zona, combate::nombre_de(golpe.zona), golpe.puntos, golpe.falta, golpe.cuando};
 }
 
-struct Mesa::Resumen {
-  long long cambios;
-  int puntos_de_amonestacion;  // process-wide, so it is no change of the table
-  combate::Marcador marcador;
-  std::optional<std::string> ganador;
-  long long vivos;
-  std::optional<combate::Golpe> ultimo;
-};
-
 std::shared_ptr<const Mesa::Resumen> Mesa::resumen_al_dia() const {
   const int por_amonestacion = combate::PUNTOS_DE_AMONESTACION;
   if (resumen_ && resumen_->cambios == cambios_ && resumen_->puntos_de_amonestacion == por_amonestacion)
     return resumen_;
   const auto& golpes = combate_.golpes();
-  auto marcador = combate_.tanteo();
-  auto ganador = marcador.ganador();
-  auto nuevo = std::make_shared<const Resumen>(Resumen{
-      cambios_, por_amonestacion, std::move(marcador), std::move(ganador),
-      std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; }), ultimo_de()});
+  auto nuevo = std::make_shared<Resumen>();
+  nuevo->cambios = cambios_;
+  nuevo->puntos_de_amonestacion = por_amonestacion;
+  nuevo->cuentas = combate_.cuentas();
+  nuevo->marcador = combate_.tanteo(nuevo->cuentas);
+  nuevo->ganador = nuevo->marcador.ganador();
+  nuevo->vivos = std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; });
+  nuevo->ultimo = ultimo_de();
   // Should the points per warning have moved meanwhile, the next snapshot counts again.
   if (combate::PUNTOS_DE_AMONESTACION == por_amonestacion) resumen_ = nuevo;
+  return nuevo;
+}
+
+std::shared_ptr<const Mesa::Resumen> Mesa::con_otro(const Resumen& antes, const combate::Golpe& golpe) const {
+  auto nuevo = std::make_shared<Resumen>(antes);
+  nuevo->cambios = cambios_;
+  nuevo->cuentas.sumar(golpe);
+  nuevo->marcador = combate_.tanteo(nuevo->cuentas);
+  nuevo->ganador = nuevo->marcador.ganador();
+  ++nuevo->vivos;  // a new mark is never void
+  nuevo->ultimo = golpe;
   return nuevo;
 }
 

@@ -109,6 +109,8 @@ class Mesa {
   // that the many tablets asking at once hold the lock only briefly. Guarded by the lock.
   struct Resumen;
   std::shared_ptr<const Resumen> resumen_al_dia() const;
+  // `antes` with one mark more, just registered.
+  std::shared_ptr<const Resumen> con_otro(const Resumen& antes, const combate::Golpe& golpe) const;
   mutable std::shared_ptr<const Resumen> resumen_;
   mutable std::recursive_mutex cerrojo_;
 };

@@ -277,6 +277,36 @@ TEST(Estado, LosPuntosPorAmonestacionNuevosSeVenEnElSiguiente) {
   EXPECT_TRUE(m.mesa.estado()["ganador"].is_null());
 }
 
+// Marks are added to the kept summary one by one, while any other change counts the bout again: over
+// a long bout of marks, fouls, warnings, undos and rule changes, each snapshot is the full count.
+TEST(Estado, ElResumenDeGolpeEnGolpeEsSiempreLaCuentaEntera) {
+  struct Restaurar {
+    ~Restaurar() { combate::PUNTOS_DE_AMONESTACION = 1; }
+  } restaurar;
+  MesaDePrueba m(3);
+  const char* const ZONAS[] = {"cabeza", "salir", "pecho", "salir", "muslo_izq", "no_existe", "salir", "abdomen"};
+  for (int paso = 0; paso < 300; ++paso) {
+    SCOPED_TRACE(paso);
+    const std::string rincon = paso % 3 ? "rojo" : "azul";
+    m.mesa.registrar(rincon, ZONAS[paso % std::size(ZONAS)], paso % 2 ? "juez-a" : "juez-b");
+    if (paso % 17 == 0) m.mesa.deshacer("juez-a");
+    if (paso % 23 == 0) m.mesa.anular(paso / 2 + 1);
+    if (paso % 41 == 0) m.mesa.poner_faltas(paso % 4 + 1);
+    if (paso % 53 == 0) combate::PUNTOS_DE_AMONESTACION = paso % 5;
+    if (paso == 150) m.mesa.siguiente_asalto();
+    const Json estado = m.mesa.estado("juez-a");
+    const auto bloqueo = m.mesa.bloquear();
+    const auto& bout = m.mesa.combate();
+    const auto ganador = bout.ganador();
+    ASSERT_EQ(estado["marcador"], bout.marcador());
+    ASSERT_EQ(estado["ganador"], ganador ? Json(*ganador) : Json(nullptr));
+    ASSERT_EQ(estado["golpes"], std::count_if(bout.golpes().begin(), bout.golpes().end(),
+                                              [](const combate::Golpe& g) { return !g.anulado; }));
+    const auto ultimo = m.mesa.ultimo_de();
+    ASSERT_EQ(estado.contains("ultimo") ? estado["ultimo"]["id"] : Json(), ultimo ? Json(ultimo->id) : Json());
+  }
+}
+
 TEST(Estado, LeerBajoElCerrojoVeElCombateYElReloj) {
   MesaDePrueba m;
   m.mesa.registrar("rojo", "cabeza", "juez-a");
