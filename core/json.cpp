@@ -51,6 +51,12 @@ std::string texto(const Json& objeto, const char* clave, const std::string& si_n
 
 std::string compacto(const Json& valor) { return valor.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+std::string con_miembro(std::string objeto, std::string_view clave, std::string_view valor_escrito) {
+  objeto.pop_back();  // its closing brace
+  if (objeto.size() > 1) objeto += ',';
+  return objeto.append(compacto(Json(clave))).append(":").append(valor_escrito).append("}");
+}
+
 std::string legible(const Json& valor) { return valor.dump(2, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace json

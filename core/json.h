@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 using Json = nlohmann::ordered_json;
 
@@ -23,6 +24,9 @@ std::string texto(const Json& objeto, const char* clave, const std::string& si_n
 
 // Compact JSON for the wire; text that is not valid UTF-8 is replaced, never thrown on.
 std::string compacto(const Json& valor);
+
+// A compact object's text with one more member at its end, whose value is written already.
+std::string con_miembro(std::string objeto, std::string_view clave, std::string_view valor_escrito);
 
 // Two-space indented JSON with non-ASCII written as it is: the form of every data file.
 std::string legible(const Json& valor);

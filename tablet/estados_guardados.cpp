@@ -38,10 +38,8 @@ std::string EstadosGuardados::texto(const std::string& token, mesa::Instantanea 
   if (visto && visto->foto == foto && visto->rincon == rincon && visto->juez == juez) return visto->texto;
   auto nuevo = std::make_shared<Guardado>(Guardado{foto, rincon, juez, ""});
   poner_fracciones(foto, fracciones);
-  Json estado = foto.a_dict();
-  estado["rincon"] = rincon;
-  estado["juez"] = juez;
-  nuevo->texto = json::compacto(estado);
+  nuevo->texto = json::con_miembro(json::con_miembro(foto.a_texto(), "rincon", json::compacto(rincon)), "juez",
+                                   json::compacto(juez));
   std::lock_guard<std::mutex> guarda(cerrojo_);
   por_token_[token] = nuevo;
   return nuevo->texto;

@@ -1,6 +1,6 @@
 #pragma once
-// The table at one instant, typed: what every screen paints from. Tablets receive it as JSON (`a_dict`),
-// always whole, with its members in this order.
+// The table at one instant, typed: what every screen paints from. Tablets receive it as JSON
+// (`a_dict`, or its text `a_texto`), always whole, with its members in this order.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +44,8 @@ struct Instantanea {
   // {tipo, version, marcador, asalto, asaltos, faltas_para_amonestacion, reloj, cambios, se_puede_marcar, zonas,
   // ganador, golpes[, ultimo][, mi_ultimo], pausa}: the pause null when there is none
   Json a_dict() const;
+  // json::compacto(a_dict()), written without building the Json.
+  std::string a_texto() const;
   bool operator==(const Instantanea&) const = default;
 };
 

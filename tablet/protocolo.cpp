@@ -138,6 +138,17 @@ Respuesta no_implementado() {
 
 Respuesta peticion_ilegible() { return fallo(400, NO_SE_ENTIENDE); }
 
+std::string ConEstado::texto() const {
+  const std::string sin_estado = json::compacto(respuesta);
+  return foto ? json::con_miembro(sin_estado, "estado", foto->a_texto()) : sin_estado;
+}
+
+Json ConEstado::entera() const {
+  Json entera = respuesta;
+  if (foto) entera["estado"] = foto->a_dict();
+  return entera;
+}
+
 Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
                          std::string el_host)
     : mesa(std::move(la_mesa)),
@@ -207,12 +218,12 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
     return fallo(404, NO_EXISTE);
   }
   if (ruta == "/golpe") {
-    const auto [estado, respuesta] = golpe(*tablet, *datos);
-    return en_json(estado, respuesta);
+    const ConEstado contestado = golpe(*tablet, *datos);
+    return en_texto_json(contestado.estado, contestado.texto());
   }
   if (ruta == "/deshacer") {
-    const auto [estado, respuesta] = quitar(*tablet);
-    return en_json(estado, respuesta);
+    const ConEstado contestado = quitar(*tablet);
+    return en_texto_json(contestado.estado, contestado.texto());
   }
   return fallo(404, NO_EXISTE);
 }
@@ -270,7 +281,7 @@ std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Js
   return {200, respuesta};
 }
 
-std::pair<unsigned, Json> Servidor::Estado::golpe(const Json& tablet, const Json& datos) {
+ConEstado Servidor::Estado::golpe(const Json& tablet, const Json& datos) {
   const std::string token = json::texto(tablet, "token");
   const std::string rincon = jueces::rincon_de(tablet);
   const std::string zona = como_texto(datos, "zona");
@@ -299,24 +310,24 @@ std::pair<unsigned, Json> Servidor::Estado::golpe(const Json& tablet, const Json
       }
     }
   }
-  if (repetido) return {200, {{"ok", true}, {"repetido", true}, {"golpe", *repetido}, {"estado", mesa->estado(token)}}};
-  if (sin_empezar) return {409, {{"error", SIN_EMPEZAR}, {"sin_empezar", true}, {"estado", mesa->estado(token)}}};
-  if (!marcado) return {400, {{"error", SIN_RINCON}}};
+  if (repetido) return {200, {{"ok", true}, {"repetido", true}, {"golpe", *repetido}}, mesa->instantanea(token)};
+  if (sin_empezar) return {409, {{"error", SIN_EMPEZAR}, {"sin_empezar", true}}, mesa->instantanea(token)};
+  if (!marcado) return {400, {{"error", SIN_RINCON}}, std::nullopt};
   return {200,
           {{"ok", true},
            {"golpe", marcado->id},
            {"zona", marcado->zona},
            {"nombre", combate::nombre_de(marcado->zona)},
            {"puntos", marcado->puntos},
-           {"falta", marcado->falta},
-           {"estado", mesa->estado(token)}}};
+           {"falta", marcado->falta}},
+          mesa->instantanea(token)};
 }
 
-std::pair<unsigned, Json> Servidor::Estado::quitar(const Json& tablet) {
+ConEstado Servidor::Estado::quitar(const Json& tablet) {
   const std::string token = json::texto(tablet, "token");
   const auto quitado = mesa->deshacer(token);
-  if (!quitado) return {200, {{"ok", true}, {"nada", true}, {"estado", mesa->estado(token)}}};
-  return {200, {{"ok", true}, {"quitado", quitado->id}, {"zona", quitado->zona}, {"estado", mesa->estado(token)}}};
+  if (!quitado) return {200, {{"ok", true}, {"nada", true}}, mesa->instantanea(token)};
+  return {200, {{"ok", true}, {"quitado", quitado->id}, {"zona", quitado->zona}}, mesa->instantanea(token)};
 }
 
 std::string Servidor::Estado::pagina() {

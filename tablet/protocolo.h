@@ -19,6 +19,17 @@ namespace servidor {
 // The protocol's 400 for a request that cannot even be read as HTTP.
 Respuesta peticion_ilegible();
 
+// The answer to a mark or an undo: its status and members, then the tablet's snapshot, "estado",
+// always last; written out with the snapshot as text, for that is what every mark waits for.
+struct ConEstado {
+  unsigned estado = 200;
+  Json respuesta;
+  std::optional<mesa::Instantanea> foto;  // none when there is no snapshot to add
+
+  std::string texto() const;
+  Json entera() const;
+};
+
 struct Servidor::Estado {
   Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
          std::string el_host);
@@ -29,8 +40,8 @@ struct Servidor::Estado {
   std::pair<std::string, std::string> abrir_alta(const std::string& rincon, const std::string& nombre);
   void cerrar_alta();
   std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
-  std::pair<unsigned, Json> golpe(const Json& tablet, const Json& datos);
-  std::pair<unsigned, Json> quitar(const Json& tablet);
+  ConEstado golpe(const Json& tablet, const Json& datos);
+  ConEstado quitar(const Json& tablet);
   std::string pagina();
 
   const std::shared_ptr<mesa::Mesa> mesa;

@@ -187,10 +187,14 @@ std::pair<unsigned, Json> Servidor::vincular(const Json& clave, const Json& nomb
 std::optional<Json> Servidor::tablet_por_token(const std::string& token) { return estado_->jueces->por_token(token); }
 
 std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos) {
-  return estado_->golpe(tablet, datos);
+  const ConEstado contestado = estado_->golpe(tablet, datos);
+  return {contestado.estado, contestado.entera()};
 }
 
-std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) { return estado_->quitar(tablet); }
+std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) {
+  const ConEstado contestado = estado_->quitar(tablet);
+  return {contestado.estado, contestado.entera()};
+}
 
 Respuesta Servidor::responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
                               std::string_view cuerpo) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -352,36 +353,69 @@ struct MesaAMediaPelea {
 
 struct Foto {
   const char* archivo;
-  std::function<std::string()> tomar;
+  std::function<mesa::Instantanea()> tomar;
 };
 
 class BytesDelEstado : public ::testing::TestWithParam<Foto> {};
 
+// Written through the Json or straight as text, the bytes are the same.
 TEST_P(BytesDelEstado, SonLosDeSiempre) {
-  EXPECT_EQ(GetParam().tomar(), leido(std::filesystem::path(DATOS) / "mesa" / GetParam().archivo));
+  const std::string grabado = leido(std::filesystem::path(DATOS) / "mesa" / GetParam().archivo);
+  const mesa::Instantanea foto = GetParam().tomar();
+  EXPECT_EQ(json::compacto(foto.a_dict()), grabado);
+  EXPECT_EQ(foto.a_texto(), grabado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Estados, BytesDelEstado,
-    ::testing::Values(
-        Foto{"estado_sin_golpes.json", [] { return json::compacto(MesaDePrueba().mesa.estado()); }},
-        Foto{"estado_a_media_pelea.json", [] { return json::compacto(MesaAMediaPelea().mesa->estado("juez-a")); }},
-        Foto{"estado_a_media_pelea_sin_juez.json", [] { return json::compacto(MesaAMediaPelea().mesa->estado()); }},
-        Foto{"estado_reloj_acabado.json",
-             [] {
-               MesaAMediaPelea m;
-               m.ahora += 90.0;
-               return json::compacto(m.mesa->estado("juez-b"));
-             }},
-        Foto{"estado_ultimos_segundos.json",
-             [] {
-               MesaAMediaPelea m;
-               m.ahora += 77.0;
-               return json::compacto(m.mesa->estado("juez-c"));
-             }}),
+    ::testing::Values(Foto{"estado_sin_golpes.json", [] { return MesaDePrueba().mesa.instantanea(); }},
+                      Foto{"estado_a_media_pelea.json", [] { return MesaAMediaPelea().mesa->instantanea("juez-a"); }},
+                      Foto{"estado_a_media_pelea_sin_juez.json", [] { return MesaAMediaPelea().mesa->instantanea(); }},
+                      Foto{"estado_reloj_acabado.json",
+                           [] {
+                             MesaAMediaPelea m;
+                             m.ahora += 90.0;
+                             return m.mesa->instantanea("juez-b");
+                           }},
+                      Foto{"estado_ultimos_segundos.json",
+                           [] {
+                             MesaAMediaPelea m;
+                             m.ahora += 77.0;
+                             return m.mesa->instantanea("juez-c");
+                           }}),
     [](const auto& info) {
       std::string nombre = info.param.archivo;
       return nombre.substr(0, nombre.find('.'));
     });
+
+// What the recorded bouts do not hold: texts to escape or not UTF-8, a pause with and without a
+// corner, numbers with and without decimals, negative or huge.
+TEST(TextoDelEstado, EsElDelJsonTambienConValoresRaros) {
+  mesa::Instantanea foto = MesaAMediaPelea().mesa->instantanea("juez-a");
+  const std::string RAROS[] = {"",
+                               "comillas \" y \\ barra",
+                               "tab\tsalto\nretorno\r\x01\x1f",
+                               "ñandú · “curvas”",
+                               "mal \xff\xfe UTF-8 \xc3",
+                               "</script>"};
+  const double NUMEROS[] = {0.0, -0.0, 0.5, 1e-7, -36.63, 1700000012.75, 1e300, 123456789012345.0};
+  for (std::size_t i = 0; i < std::size(RAROS); ++i) {
+    SCOPED_TRACE(i);
+    foto.marcador.rincones[i % 2].nombre = RAROS[i];
+    foto.marcador.rincones[(i + 1) % 2].club = RAROS[(i + 2) % std::size(RAROS)];
+    foto.reloj.texto = RAROS[(i + 3) % std::size(RAROS)];
+    foto.reloj.queda = NUMEROS[i % std::size(NUMEROS)];
+    foto.reloj.gastado = NUMEROS[(i + 3) % std::size(NUMEROS)];
+    foto.ganador = i % 3 ? std::optional<std::string>(RAROS[i]) : std::nullopt;
+    foto.zonas = i % 2 ? INT64_MIN : INT64_MAX;
+    foto.ultimo->nombre = RAROS[(i + 4) % std::size(RAROS)];
+    foto.ultimo->cuando = NUMEROS[(i + 5) % std::size(NUMEROS)];
+    if (i % 2) foto.mi_ultimo.reset();
+    foto.pausa = pausa::Lectura{"medico", i % 3 ? std::optional<std::string>("azul") : std::nullopt,
+                                NUMEROS[(i + 1) % std::size(NUMEROS)], RAROS[(i + 5) % std::size(RAROS)], i % 2 == 0};
+    if (i == 5) foto.pausa.reset();
+    EXPECT_EQ(foto.a_texto(), json::compacto(foto.a_dict()));
+  }
+}
 
 }  // namespace
