@@ -129,6 +129,8 @@ TEST_P(Protocolo, RespondeLoQueDiceLaTabla) {
   EXPECT_EQ(cabecera(r, "Content-Type"), "application/json; charset=utf-8");
   const Json respuesta = cuerpo_de(r);
   ASSERT_TRUE(respuesta.is_object()) << r.cuerpo;
+  // However it was written, the body is the compact form of what it says.
+  EXPECT_EQ(r.cuerpo, json::compacto(respuesta));
   if (caso.miembros) {
     EXPECT_EQ(claves_de(respuesta), *caso.miembros) << r.cuerpo.substr(0, 300);
   }
