@@ -184,6 +184,10 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
       return enviado();
     }
     enviar_ya(envio);
+    {
+      const HilosDelBucle::Ocupado ocupado(*bucle_.hilos);
+      bucle_.estado->tras_contestar();
+    }
     enviar(std::move(envio));
   }
 

@@ -171,29 +171,30 @@ Json Jueces::anadir(const std::string& nombre, const std::string& token, const s
 
 std::optional<Json> Jueces::por_token(const std::string& token) {
   if (token.empty()) return std::nullopt;
-  std::optional<Json> hallada;
-  bool apuntar = false;
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  const auto it = std::find_if(lista_.begin(), lista_.end(), [&](const Json& e) { return tiene_token(e, token); });
+  if (it == lista_.end()) return std::nullopt;
+  (*it)["ultima"] = ahora();
+  oida_[token_de(*it)] = monotono_();
+  por_apuntar_ = true;
+  return *it;
+}
+
+bool Jueces::apuntar_lo_visto() {
   {
     std::lock_guard<std::mutex> guarda(cerrojo_);
-    const auto it = std::find_if(lista_.begin(), lista_.end(), [&](const Json& e) { return tiene_token(e, token); });
-    if (it == lista_.end()) return std::nullopt;
-    (*it)["ultima"] = ahora();
-    hallada = *it;
     const double ya = monotono_();
-    oida_[token_de(*it)] = ya;
-    if (!ultimo_apunte_ || ya - *ultimo_apunte_ >= SEGUNDOS_ENTRE_APUNTES) {
-      ultimo_apunte_ = ya;
-      apuntar = true;
-    }
+    if (!por_apuntar_ || (ultimo_apunte_ && ya - *ultimo_apunte_ < SEGUNDOS_ENTRE_APUNTES)) return false;
+    ultimo_apunte_ = ya;
+    por_apuntar_ = false;
   }
-  if (apuntar) {
-    try {
-      guardar();
-    } catch (const std::exception&) {
-      // The time of last sight is a courtesy; a full disk must not refuse the judge's mark.
-    }
+  try {
+    guardar();
+    return true;
+  } catch (const std::exception&) {
+    // The time of last sight is a courtesy; a full disk must not trouble the judges.
+    return false;
   }
-  return hallada;
 }
 
 std::optional<Json> Jueces::asignar(const std::string& token, const std::string& rincon) {

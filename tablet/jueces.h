@@ -55,8 +55,11 @@ class Jueces {
 
   // Registers a tablet, throwing out the corner's previous one, and notes it heard. Does not save.
   Json anadir(const std::string& nombre, const std::string& token, const std::string& rincon = combate::ROJO);
-  // Notes the time it was seen; saves at most once a minute for this reason.
+  // Notes the time it was seen, in memory; never saves, so that no request waits for the disk.
   std::optional<Json> por_token(const std::string& token);
+  // Saves the times of sight noted, the first time and then at most once a minute; a failure is
+  // ignored, as the time of sight is a courtesy. True when it saved.
+  bool apuntar_lo_visto();
   // Seconds of the monotonic clock since `por_token` last found that tablet (any request it made with
   // its token); absent when it has not been heard in this run.
   std::optional<double> visto_hace(const std::string& token) const;
@@ -86,6 +89,7 @@ class Jueces {
   std::filesystem::path ruta_;
   reloj::FuenteDeTiempo monotono_;
   std::optional<double> ultimo_apunte_;  // absent: nothing saved by a lookup yet
+  bool por_apuntar_ = false;             // a lookup noted a time of sight not saved yet
   // Token → monotonic time it was last heard; in memory only, as it means nothing to another run.
   std::map<std::string, double> oida_;
   mutable std::mutex cerrojo_;

@@ -228,6 +228,8 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
   return fallo(404, NO_EXISTE);
 }
 
+void Servidor::Estado::tras_contestar() { jueces->apuntar_lo_visto(); }
+
 std::pair<std::string, std::string> Servidor::Estado::abrir_alta(const std::string& rincon, const std::string& nombre) {
   const std::string clave = jueces::clave_de_sesion();
   const std::string limpio = recortar(nombre);

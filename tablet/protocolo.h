@@ -37,6 +37,9 @@ struct Servidor::Estado {
   Respuesta responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
                       std::string_view cuerpo);
 
+  // What can wait until the client has its answer: saving the tablets' times of sight.
+  void tras_contestar();
+
   std::pair<std::string, std::string> abrir_alta(const std::string& rincon, const std::string& nombre);
   void cerrar_alta();
   std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);

@@ -43,7 +43,7 @@ using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
 
 // Threads that accept, read, answer and write for every connection at once; more join them only
-// while these are all busy answering.
+// while these are all held up answering, up to a bound.
 constexpr int HILOS_DE_LA_RED = 2;
 constexpr int MAS_HILOS_DE_LA_RED = 32;
 // How long switching off waits for the requests being answered.
@@ -55,8 +55,8 @@ constexpr auto PAUSA_SIN_DESCRIPTORES = 10ms;
 
 struct Servidor::Escucha {
   explicit Escucha(std::shared_ptr<Estado> estado)
-      : bucle{std::make_shared<HilosDelBucle>(contexto, HILOS_DE_LA_RED, MAS_HILOS_DE_LA_RED), std::move(estado),
-              std::make_shared<EnCurso>()} {}
+      : bucle{std::make_shared<HilosDelBucle>(contexto, HILOS_DE_LA_RED, HILOS_DE_LA_RED + MAS_HILOS_DE_LA_RED),
+              std::move(estado), std::make_shared<EnCurso>()} {}
 
   // Shared with the loop's threads: one still answering when switching off gives up on it keeps it.
   std::shared_ptr<asio::io_context> contexto = std::make_shared<asio::io_context>();
@@ -139,7 +139,7 @@ void Servidor::apagar() {
   // Answers being computed or written are let finish; connections still being read are dropped.
   const auto hasta = std::chrono::steady_clock::now() + PLAZO_DE_APAGADO;
   escucha.bucle.en_curso->cerrar_y_esperar(hasta);
-  escucha.contexto->stop();
+  escucha.bucle.hilos->parar();
   // Threads with nothing in hand leave at once.
   escucha.bucle.hilos->esperar(std::max(hasta, std::chrono::steady_clock::now() + PLAZO_PARA_SALIR));
   escucha_.reset();

@@ -201,11 +201,12 @@ TEST_P(FalloAlGuardar, LlegaAQuienGuardaPeroNoAlBuscarPorToken) {
   EXPECT_THROW(registro.guardar(), std::system_error);
   EXPECT_THROW(registro.asignar("t-ana", "azul"), std::system_error);
   EXPECT_THROW(registro.olvidar("t-beto"), std::system_error);
-  // The lookup of a judge's request saves the time of sight by the way: its failure is no failure.
+  // The time of sight is saved by the way: its failure is no failure.
   std::optional<Json> hallada;
   EXPECT_NO_THROW(hallada = registro.por_token("t-ana"));
   ASSERT_TRUE(hallada);
   EXPECT_EQ((*hallada)["nombre"], "Ana");
+  EXPECT_NO_THROW(EXPECT_FALSE(registro.apuntar_lo_visto()));
   EXPECT_EQ(prueba::bytes_de(prueba::lo_que_no_debe_cambiar(carpeta, GetParam(), "tablets.json")), "anterior");
 }
 
@@ -294,23 +295,31 @@ TEST_F(Registro, UnTokenVacioOParecidoNoEncuentraNada) {
   EXPECT_FALSE(std::filesystem::exists(ruta));
 }
 
-TEST_F(Registro, LaPrimeraVistaGuardaEnseguidaYLuegoComoMuchoUnaVezPorMinuto) {
+// Looking a tablet up never writes the file; the times of sight are saved apart, the first time at
+// once and then at most once a minute, and only when some lookup noted one.
+TEST_F(Registro, LoVistoSeGuardaAparteLaPrimeraVezYLuegoComoMuchoUnaVezPorMinuto) {
+  EXPECT_FALSE(registro.apuntar_lo_visto()) << "nothing seen, nothing to save";
   // The monotonic clock reads 5 s: a machine started moments ago must save all the same.
   const auto primera = registro.por_token("t-ana");
   ASSERT_TRUE(primera);
   EXPECT_FALSE((*primera)["ultima"].is_null());
+  EXPECT_FALSE(std::filesystem::exists(ruta)) << "a lookup waited for the disk";
+  EXPECT_TRUE(registro.apuntar_lo_visto());
   ASSERT_TRUE(std::filesystem::exists(ruta));
   EXPECT_FALSE((*archivo_json::leer(ruta))["tablets"][0]["ultima"].is_null());
 
   std::filesystem::remove(ruta);
   reloj.ahora += 59.0;
   ASSERT_TRUE(registro.por_token("t-beto"));
+  EXPECT_FALSE(registro.apuntar_lo_visto());
   EXPECT_FALSE(std::filesystem::exists(ruta)) << "a second save within the minute";
   EXPECT_FALSE(registro.lista()[1]["ultima"].is_null()) << "the time of sight is current in memory";
 
   reloj.ahora += 1.0;
-  ASSERT_TRUE(registro.por_token("t-beto"));
+  EXPECT_TRUE(registro.apuntar_lo_visto()) << "what was seen within the minute is saved after it";
   EXPECT_TRUE(std::filesystem::exists(ruta));
+  reloj.ahora += 120.0;
+  EXPECT_FALSE(registro.apuntar_lo_visto()) << "nobody seen since the last save";
 }
 
 TEST_F(Registro, SabeCuantoHaceQueOyoACadaTabletPorSuToken) {

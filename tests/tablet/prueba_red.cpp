@@ -259,6 +259,30 @@ TEST_F(Red, LasConexionesQueEsperanNoOcupanHilos) {
   EXPECT_LT(hilos_del_proceso(), antes + 10) << "a thread for each waiting connection";
 }
 
+// Requests held up in their answer (the table's lock held, as a long save would hold it), more of
+// them than the loop has threads, never hold up a client that does not need the table; once let
+// go, each gets its answer.
+TEST_F(Red, LasDetenidasEnSuRespuestaNoDetienenAOtras) {
+  const std::size_t antes = hilos_del_proceso();
+  auto bloqueo = la_mesa->bloquear();
+  const int cuantas = static_cast<int>(std::max(2u, std::thread::hardware_concurrency())) + 2;
+  std::vector<std::future<cliente::Respuesta>> detenidas;
+  for (int i = 0; i < cuantas; ++i)
+    detenidas.push_back(
+        std::async(std::launch::async, [this] { return cliente::pedir(puerto, "GET", "/estado", TOKEN); }));
+  // Each client is a thread, and with every loop thread held the loop must have started more.
+  const std::size_t esperados = antes + static_cast<std::size_t>(cuantas) + 3;
+  for (const auto hasta = Reloj::now() + 10s; hilos_del_proceso() < esperados && Reloj::now() < hasta;)
+    std::this_thread::sleep_for(5ms);
+  ASSERT_GE(hilos_del_proceso(), esperados);
+
+  const auto desde = Reloj::now();
+  EXPECT_EQ(cliente::pedir(puerto, "GET", "/despierta.mp4").estado, 200);
+  EXPECT_LT(Reloj::now() - desde, 2s) << "the held requests hold the others up";
+  bloqueo.unlock();
+  for (auto& detenida : detenidas) EXPECT_EQ(detenida.get().estado, 200);
+}
+
 // All of 127/8 reaches the loopback interface on Linux: a second loopback address shows what the
 // service is bound to.
 TEST(Escucha, SoloEnLaDireccionPedida) {

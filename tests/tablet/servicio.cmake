@@ -1,5 +1,5 @@
 # Test programs of the tablet service that use real sockets and threads.
-foreach(programa red concurrencia)
+foreach(programa red concurrencia hilos_del_bucle)
   programa_de_prueba(pruebas_${programa} GTEST CONCURRENCIA FUENTES prueba_${programa}.cpp
                      BIBLIOTECAS velkaro::tablet Boost::headers)
 endforeach()
