@@ -98,10 +98,11 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     // So that the answer can be handed to the socket at once, as much of it as it takes.
     socket_.non_blocking(true, error);
     if (error) return cerrar();
-    dar_plazo(plazo_de_la_peticion());
+    hasta_ = Reloj::now() + plazo_de_la_peticion();
     // What has come already is taken at once, on this thread; only the rest is waited for.
     http::read_header(socket_, entrada_, lector_, error);
     if (!falta_que_llegue(error)) return con_cabecera(error);
+    vigilar();
     http::async_read_header(
         socket_, entrada_, lector_,
         [yo = shared_from_this()](beast::error_code error, std::size_t) { yo->con_cabecera(error); });
@@ -112,11 +113,17 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     return error == asio::error::would_block || error == asio::error::try_again;
   }
 
-  // A client gets `cuanto` for what comes next; past it, the connection is closed at once. Nothing
-  // is owed to a client that took too long, and a crowd of them must cost as little as can be.
-  void dar_plazo(Reloj::duration cuanto) {
+  // The request's time limit is watched only once something of it has to be waited for: most
+  // requests arrive whole with their connection.
+  void vigilar() {
+    if (!std::exchange(vigilado_, true)) dar_plazo(hasta_);
+  }
+
+  // A client has until `hasta` for what comes next; past it, the connection is closed at once.
+  // Nothing is owed to a client that took too long, and a crowd of them must cost as little as can be.
+  void dar_plazo(Reloj::time_point hasta) {
     vencido_ = false;
-    plazo_.expires_after(cuanto);
+    plazo_.expires_at(hasta);
     plazo_.async_wait([yo = shared_from_this()](beast::error_code error) {
       // Cancelled, or set again since this wait began.
       if (error || yo->plazo_.expiry() > Reloj::now()) return;
@@ -140,6 +147,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     if (vencido_) return cerrar();
     if (beast::iequals(peticion[http::field::expect], "100-continue")) {
       // Clients such as curl wait a second for this before sending a large body.
+      vigilar();
       http::async_write(socket_, sigue_, [yo = shared_from_this()](beast::error_code error, std::size_t) {
         if (error || yo->vencido_) return yo->cerrar();
         yo->leer_cuerpo();
@@ -153,6 +161,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     beast::error_code error;
     http::read(socket_, entrada_, lector_, error);
     if (!falta_que_llegue(error)) return con_cuerpo(error);
+    vigilar();
     http::async_read(socket_, entrada_, lector_,
                      [yo = shared_from_this()](beast::error_code error, std::size_t) { yo->con_cuerpo(error); });
   }
@@ -207,7 +216,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   void enviar(Envio envio) {
     envio_ = std::move(envio);
     if (envio_.hechos == envio_.bytes.size()) return enviado();
-    dar_plazo(PLAZO);
+    dar_plazo(Reloj::now() + PLAZO);
     asio::async_write(socket_, asio::buffer(envio_.bytes.data() + envio_.hechos, envio_.bytes.size() - envio_.hechos),
                       [yo = shared_from_this()](beast::error_code, std::size_t) { yo->enviado(); });
   }
@@ -218,7 +227,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
       bucle_.en_curso->terminar();
     }
     if (!envio_.cerrado) return cerrar_con_calma();
-    dar_plazo(PLAZO_DE_CIERRE);
+    dar_plazo(Reloj::now() + PLAZO_DE_CIERRE);
     descartar();
   }
 
@@ -228,7 +237,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
     beast::error_code error;
     socket_.shutdown(tcp::socket::shutdown_send, error);
     if (error) return cerrar();
-    dar_plazo(PLAZO_DE_CIERRE);
+    dar_plazo(Reloj::now() + PLAZO_DE_CIERRE);
     descartar();
   }
 
@@ -249,6 +258,8 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
 
   tcp::socket socket_;
   asio::steady_timer plazo_;
+  Reloj::time_point hasta_;  // the request's time limit
+  bool vigilado_ = false;    // its timer is armed
   bool vencido_ = false;
   Bucle bucle_;
   beast::flat_buffer entrada_;

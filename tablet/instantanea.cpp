@@ -1,5 +1,8 @@
 #include "tablet/instantanea.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -33,9 +36,22 @@ class Escrito {
   void entero(long long n) { texto_ += std::to_string(n); }
   void logico(bool b) { texto_ += b ? "true" : "false"; }
   void nada() { texto_ += "null"; }
-  // Numbers with decimals and strings take the library's own digits and escaping.
-  void real(double x) { texto_ += json::compacto(Json(x)); }
-  void cadena(const std::string& texto) { texto_ += json::compacto(Json(texto)); }
+  // The library's own digits, as its dump writes them; what is no number is null there too.
+  void real(double x) {
+    if (!std::isfinite(x)) return nada();
+    std::array<char, 64> cifras;
+    char* fin = nlohmann::detail::to_chars(cifras.data(), cifras.data() + cifras.size(), x);
+    texto_.append(cifras.data(), static_cast<std::size_t>(fin - cifras.data()));
+  }
+  // Printable ASCII with nothing to escape goes as it is, as the library writes it; anything else
+  // takes the library's own escaping and its mending of what is not UTF-8.
+  void cadena(const std::string& texto) {
+    if (std::all_of(texto.begin(), texto.end(),
+                    [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }))
+      texto_.append("\"").append(texto).append("\"");
+    else
+      texto_ += json::compacto(Json(texto));
+  }
   void cadena_o_nada(const std::optional<std::string>& texto) { texto ? cadena(*texto) : nada(); }
   std::string tomar() { return std::move(texto_); }
 

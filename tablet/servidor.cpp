@@ -5,7 +5,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <chrono>
@@ -62,29 +61,40 @@ struct Servidor::Escucha {
   std::shared_ptr<asio::io_context> contexto = std::make_shared<asio::io_context>();
   // The loop runs until it is stopped, also while it has nothing to do.
   asio::executor_work_guard<asio::io_context::executor_type> sin_parar{contexto->get_executor()};
-  tcp::acceptor aceptador{asio::make_strand(*contexto)};
-  asio::steady_timer pausa{aceptador.get_executor()};
+  // The acceptor is used by whichever thread accepted last and by switching off: under this lock.
+  std::mutex cerrojo_del_aceptador;
+  tcp::acceptor aceptador{*contexto};
+  asio::steady_timer pausa{*contexto};
   Bucle bucle;
 
   // Each connection is accepted on a strand of its own and served there at once, by the thread
-  // that accepted it; meanwhile the acceptor, on its own strand, goes on to the next.
+  // that accepted it, once it has asked for the next. Under the acceptor's lock.
   void aceptar() {
     const auto hebra = asio::make_strand(*contexto);
     aceptador.async_accept(hebra, asio::bind_executor(hebra, [this](error_code error, tcp::socket socket) {
                              if (error == asio::error::operation_aborted) return;
-                             asio::post(aceptador.get_executor(), [this, error] { seguir(error); });
+                             seguir(error);
                              if (!error) atender(std::move(socket), bucle);
                            }));
   }
 
   void seguir(const error_code& error) {
+    std::lock_guard<std::mutex> guarda(cerrojo_del_aceptador);
     if (!aceptador.is_open()) return;
     if (!error) return aceptar();
     // Out of descriptors or memory: let some connections end before trying again.
     pausa.expires_after(PAUSA_SIN_DESCRIPTORES);
     pausa.async_wait([this](error_code espera) {
-      if (!espera) aceptar();
+      std::lock_guard<std::mutex> guarda(cerrojo_del_aceptador);
+      if (!espera && aceptador.is_open()) aceptar();
     });
+  }
+
+  void cerrar() {
+    std::lock_guard<std::mutex> guarda(cerrojo_del_aceptador);
+    error_code ignorado;
+    aceptador.close(ignorado);
+    pausa.cancel();
   }
 };
 
@@ -122,7 +132,10 @@ void Servidor::encender() {
   const auto local = aceptador.local_endpoint(error);
   if (error) fallar(error, donde);
   estado_->puerto = local.port();
-  escucha->aceptar();
+  {
+    std::lock_guard<std::mutex> guarda(escucha->cerrojo_del_aceptador);
+    escucha->aceptar();
+  }
   escucha->bucle.hilos->arrancar();
   escucha_ = std::move(escucha);
 }
@@ -131,11 +144,7 @@ void Servidor::apagar() {
   estado_->cerrar_alta();
   if (!escucha_) return;
   auto& escucha = *escucha_;
-  asio::post(escucha.aceptador.get_executor(), [&escucha] {
-    error_code ignorado;
-    escucha.aceptador.close(ignorado);
-    escucha.pausa.cancel();
-  });
+  escucha.cerrar();
   // Answers being computed or written are let finish; connections still being read are dropped.
   const auto hasta = std::chrono::steady_clock::now() + PLAZO_DE_APAGADO;
   escucha.bucle.en_curso->cerrar_y_esperar(hasta);

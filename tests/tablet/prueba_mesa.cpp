@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -398,22 +399,23 @@ TEST(TextoDelEstado, EsElDelJsonTambienConValoresRaros) {
                                "ñandú · “curvas”",
                                "mal \xff\xfe UTF-8 \xc3",
                                "</script>"};
-  const double NUMEROS[] = {0.0, -0.0, 0.5, 1e-7, -36.63, 1700000012.75, 1e300, 123456789012345.0};
-  for (std::size_t i = 0; i < std::size(RAROS); ++i) {
+  const double NUMEROS[] = {0.0,  -0.0,   0.5,       1e-7,      -36.63, 1700000012.75, 1e300, 123456789012345.0,
+                            1e15, 1.5e16, 0.0001234, 2.0 / 3.0, NAN,    -INFINITY};
+  for (std::size_t i = 0; i < std::size(NUMEROS); ++i) {
     SCOPED_TRACE(i);
-    foto.marcador.rincones[i % 2].nombre = RAROS[i];
+    foto.marcador.rincones[i % 2].nombre = RAROS[i % std::size(RAROS)];
     foto.marcador.rincones[(i + 1) % 2].club = RAROS[(i + 2) % std::size(RAROS)];
     foto.reloj.texto = RAROS[(i + 3) % std::size(RAROS)];
     foto.reloj.queda = NUMEROS[i % std::size(NUMEROS)];
     foto.reloj.gastado = NUMEROS[(i + 3) % std::size(NUMEROS)];
-    foto.ganador = i % 3 ? std::optional<std::string>(RAROS[i]) : std::nullopt;
+    foto.ganador = i % 3 ? std::optional<std::string>(RAROS[i % std::size(RAROS)]) : std::nullopt;
     foto.zonas = i % 2 ? INT64_MIN : INT64_MAX;
     foto.ultimo->nombre = RAROS[(i + 4) % std::size(RAROS)];
     foto.ultimo->cuando = NUMEROS[(i + 5) % std::size(NUMEROS)];
     if (i % 2) foto.mi_ultimo.reset();
     foto.pausa = pausa::Lectura{"medico", i % 3 ? std::optional<std::string>("azul") : std::nullopt,
                                 NUMEROS[(i + 1) % std::size(NUMEROS)], RAROS[(i + 5) % std::size(RAROS)], i % 2 == 0};
-    if (i == 5) foto.pausa.reset();
+    if (i % 6 == 5) foto.pausa.reset();
     EXPECT_EQ(foto.a_texto(), json::compacto(foto.a_dict()));
   }
 }
