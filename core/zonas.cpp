@@ -56,6 +56,8 @@ const std::unordered_map<std::string, std::size_t>& por_clave() {
 struct Tabla {
   std::mutex cerrojo;
   std::vector<Zona> zonas = fabrica();
+  // Worked out again only after a change: every snapshot of every tablet asks for it.
+  std::optional<std::int64_t> sello;
 };
 
 Tabla& viva() {
@@ -110,6 +112,7 @@ void poner_tabla(const std::vector<Zona>& zonas) {
   Tabla& t = viva();
   std::lock_guard<std::mutex> guarda(t.cerrojo);
   t.zonas = zonas;
+  t.sello.reset();
 }
 
 // "12", "-3", "+7": a whole decimal number and nothing else; beyond 64 bits it is clamped.
@@ -190,19 +193,19 @@ std::map<std::string, Valor> de_fabrica() {
 }
 
 std::int64_t sello() {
+  Tabla& t = viva();
+  std::lock_guard<std::mutex> guarda(t.cerrojo);
+  if (t.sello) return *t.sello;
   Fnv1a hash;
-  {
-    Tabla& t = viva();
-    std::lock_guard<std::mutex> guarda(t.cerrojo);
-    for (const Zona& z : t.zonas) {
-      // The length first, so that no two sequences of keys give the same byte stream.
-      hash.entero(z.clave.size());
-      hash.bytes(z.clave.data(), z.clave.size());
-      hash.entero(static_cast<std::uint64_t>(static_cast<std::int64_t>(z.puntos)));
-      hash.entero(z.legal ? 1 : 0);
-    }
+  for (const Zona& z : t.zonas) {
+    // The length first, so that no two sequences of keys give the same byte stream.
+    hash.entero(z.clave.size());
+    hash.bytes(z.clave.data(), z.clave.size());
+    hash.entero(static_cast<std::uint64_t>(static_cast<std::int64_t>(z.puntos)));
+    hash.entero(z.legal ? 1 : 0);
   }
-  return static_cast<std::int64_t>(hash.valor() & 0x7fffffffffffffffULL);
+  t.sello = static_cast<std::int64_t>(hash.valor() & 0x7fffffffffffffffULL);
+  return *t.sello;
 }
 
 std::optional<Zona> cambiar(const std::string& clave, std::optional<long long> puntos, std::optional<bool> legal) {
@@ -211,6 +214,7 @@ std::optional<Zona> cambiar(const std::string& clave, std::optional<long long> p
   Zona* z = buscar(t.zonas, clave);
   if (!z) return std::nullopt;
   aplicar(*z, puntos, legal);
+  t.sello.reset();
   return *z;
 }
 
