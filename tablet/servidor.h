@@ -1,8 +1,8 @@
 #pragma once
 // The HTTP service through which the judges' tablets and phones take part: the judge page,
-// registration by one-time code, marks, undo and the state snapshot. Connections are read and
-// written on the service's own loop, so an idle or slow one costs no thread; each request read
-// whole is answered on a thread of its own.
+// registration by one-time code, marks, undo and the state snapshot. Connections are read,
+// answered and written on the service's own loop, so an idle or slow one costs no thread and no
+// request waits for a thread to start; one held up answering gets the loop more threads.
 #include <cstddef>
 #include <memory>
 #include <optional>
