@@ -138,6 +138,7 @@ TEST(HilosDelBucle, EsperarTieneSuPlazoYElQueSigueOcupadoTerminaSolo) {
   EXPECT_LT(Reloj::now() - antes, 2s);
   EXPECT_GE(Reloj::now() - antes, 150ms) << "it did not wait for the busy one";
   const std::weak_ptr<asio::io_context> testigo = contexto;
+  sin_parar.reset();
   contexto.reset();
   EXPECT_FALSE(testigo.expired()) << "the busy thread's loop went away under it";
   liberar.set_value();
