@@ -155,8 +155,12 @@ class Cuadro {
     const double T = s * static_cast<double>(2 * n - 1);
     const double x0 = F.center().x() - T / 2, y0 = F.center().y() - s / 2;
     const double trazo = std::max(1.0, 0.08 * s);
+    // A dot outside the region being repainted is not drawn: each new second repaints the clock's column alone.
+    const std::optional<QRectF> alcance =
+        q_.hasClipping() ? std::optional(q_.clipBoundingRect().normalized().adjusted(-1, -1, 1, 1)) : std::nullopt;
     for (long long i = 0; i < n; ++i) {
       const QRectF punto(x0 + 2.0 * static_cast<double>(i) * s, y0, s, s);
+      if (alcance && !alcance->intersects(punto)) continue;
       if (i < llenos) {
         q_.setPen(Qt::NoPen);
         q_.setBrush(estilos::PARAR);

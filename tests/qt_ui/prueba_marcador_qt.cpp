@@ -941,6 +941,49 @@ class PruebaMarcador : public QObject {
     }
   }
 
+  void lo_repintado_en_parte_lleva_sus_faltas_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<QRectF>("parte");
+    const QRectF fila = fila_de_faltas(regiones(ANCHA).rojo);
+    const QSize estrecha(215, 1000);
+    QTest::newRow("media fila de faltas")
+        << ANCHA << QRectF(QRectF(fila.left(), fila.top(), fila.width() / 2, fila.height()).toRect());
+    QTest::newRow("una franja fina por los puntos")
+        << ANCHA << QRectF(QRectF(fila.left(), fila.center().y(), fila.width(), 2).toRect());
+    QTest::newRow("la columna del reloj de una pantalla estrecha, que pisa los paneles")
+        << estrecha << regiones(estrecha).centro;
+  }
+
+  // A frame repainted only in part, as each new second repaints the clock's column, paints there the fouls rows of
+  // the plain painter, the dots the part only touches included, on a surface that had nothing.
+  void lo_repintado_en_parte_lleva_sus_faltas() {
+    QFETCH(QSize, tamano);
+    QFETCH(QRectF, parte);
+    marcador::Pintor guardado(OSCURA);
+    const mesa::Instantanea estado = estado_base();
+    const Vista vista{"Velkaro"};
+    QImage superficie(tamano, QImage::Format_RGB32);
+    superficie.fill(Qt::black);
+    {
+      QPainter pintor(&superficie);
+      pintor.setClipRect(parte);
+      guardado.pintar(pintor, tamano, estado, vista);
+    }
+    const QImage plano = imagen(estado, tamano, vista);
+    const Regiones r = regiones(tamano);
+    for (const auto& [rincon, panel] : {std::pair{"rojo", r.rojo}, std::pair{"azul", r.azul}}) {
+      // The whole pixels of the part in the row: those on its edges are only partly repainted.
+      const QRectF comun = parte.normalized() & fila_de_faltas(panel);
+      const QRect pixeles(
+          QPoint(static_cast<int>(std::ceil(comun.left())), static_cast<int>(std::ceil(comun.top()))),
+          QPoint(static_cast<int>(std::floor(comun.right())) - 1, static_cast<int>(std::floor(comun.bottom())) - 1));
+      if (pixeles.isEmpty()) continue;
+      QString informe;
+      QVERIFY2(casi_iguales(superficie.copy(pixeles), plano.copy(pixeles), &informe),
+               qPrintable(QStringLiteral("faltas del %1: %2").arg(rincon, informe)));
+    }
+  }
+
   void el_primer_cuadro_de_una_falta_no_pinta_otro_fondo_data() {
     QTest::addColumn<int>("rincon");
     QTest::addColumn<int>("faltas");
