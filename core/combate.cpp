@@ -20,6 +20,11 @@ std::size_t indice_de(const std::string& rincon) { return rincon == ROJO ? 0 : 1
 
 bool del_asalto(const Golpe& g, std::optional<int> asalto) { return !asalto || g.asalto == *asalto; }
 
+// What a corner gains from the other's warnings; never below 0, whatever was stored as the points per warning.
+int puntos_por(int amonestaciones_del_otro) {
+  return saturado(amonestaciones_del_otro * static_cast<long long>(std::max(0, PUNTOS_DE_AMONESTACION.load())));
+}
+
 }  // namespace
 
 std::string nombre_de(const std::string& clave) {
@@ -125,29 +130,30 @@ std::optional<Golpe> Combate::deshacer(std::optional<std::string> juez) {
   return std::nullopt;
 }
 
+// One corner's line of the summary; a non-corner has none and counts nothing.
+std::optional<Tanteo> Combate::tanteo_de(const std::string& rincon, std::optional<int> asalto) const {
+  if (!es_rincon(rincon)) return std::nullopt;
+  return tanteo(asalto).rincones[indice_de(rincon)];
+}
+
 int Combate::puntos(const std::string& rincon, std::optional<int> asalto) const {
-  long long propios = 0;
-  for (const Golpe& g : golpes_)
-    if (g.rincon == rincon && del_asalto(g, asalto)) propios += g.cuenta();
-  return saturado(propios + puntos_por_faltas(rincon, asalto));
+  const auto t = tanteo_de(rincon, asalto);
+  return t ? t->puntos : 0;
 }
 
 int Combate::faltas(const std::string& rincon, std::optional<int> asalto) const {
-  return static_cast<int>(std::count_if(golpes_.begin(), golpes_.end(), [&](const Golpe& g) {
-    return g.rincon == rincon && g.falta && !g.anulado && del_asalto(g, asalto);
-  }));
+  const auto t = tanteo_de(rincon, asalto);
+  return t ? t->faltas : 0;
 }
 
 int Combate::amonestaciones(const std::string& rincon, std::optional<int> asalto) const {
-  return faltas(rincon, asalto) / faltas_para_amonestacion_;
+  const auto t = tanteo_de(rincon, asalto);
+  return t ? t->amonestaciones : 0;
 }
 
 int Combate::puntos_por_faltas(const std::string& rincon, std::optional<int> asalto) const {
   const auto otro = el_otro(rincon);
-  if (!otro) return 0;
-  // Points never go below 0, whatever was stored as the points per warning.
-  const long long por_cada = std::max(0, PUNTOS_DE_AMONESTACION.load());
-  return saturado(amonestaciones(*otro, asalto) * por_cada);
+  return otro ? puntos_por(amonestaciones(*otro, asalto)) : 0;
 }
 
 void Cuentas::sumar(const Golpe& golpe) {
@@ -168,15 +174,13 @@ Cuentas Combate::cuentas(std::optional<int> asalto) const {
 Marcador Combate::tanteo(std::optional<int> asalto) const { return tanteo(cuentas(asalto)); }
 
 Marcador Combate::tanteo(const Cuentas& cuentas) const {
-  const long long por_cada = std::max(0, PUNTOS_DE_AMONESTACION.load());
   std::array<int, 2> amonestaciones{};
   for (std::size_t i = 0; i < 2; ++i)
     amonestaciones[i] = static_cast<int>(cuentas.faltas[i]) / faltas_para_amonestacion_;
   Marcador resumen;
   for (std::size_t i = 0; i < RINCONES.size(); ++i) {
     const Competidor& c = competidores_[i];
-    const int por_las_del_otro = saturado(amonestaciones[1 - i] * por_cada);
-    resumen.rincones[i] = Tanteo{c.nombre, c.club, saturado(cuentas.propios[i] + por_las_del_otro),
+    resumen.rincones[i] = Tanteo{c.nombre, c.club, saturado(cuentas.propios[i] + puntos_por(amonestaciones[1 - i])),
                                  static_cast<int>(cuentas.faltas[i]), amonestaciones[i]};
   }
   return resumen;
@@ -192,7 +196,8 @@ std::optional<std::string> Marcador::ganador() const {
 std::optional<std::string> Combate::ganador(std::optional<int> asalto) const { return tanteo(asalto).ganador(); }
 
 int Combate::diferencia(std::optional<int> asalto) const {
-  return saturado(std::llabs(static_cast<long long>(puntos(ROJO, asalto)) - puntos(AZUL, asalto)));
+  const Marcador resumen = tanteo(asalto);
+  return saturado(std::llabs(static_cast<long long>(resumen.rincones[0].puntos) - resumen.rincones[1].puntos));
 }
 
 int Combate::siguiente_asalto() {

@@ -111,6 +111,7 @@ class Combate {
   int puntos_por_faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   Marcador tanteo(std::optional<int> asalto = std::nullopt) const;
   Cuentas cuentas(std::optional<int> asalto = std::nullopt) const;
+  std::optional<Tanteo> tanteo_de(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   // The summary of those counts with this bout's names and rules of warnings.
   Marcador tanteo(const Cuentas& cuentas) const;
   Json marcador(std::optional<int> asalto = std::nullopt) const { return tanteo(asalto).a_dict(); }
