@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "tablet/red.h"
+
 namespace servidor {
 
 bool EnCurso::empezar() {
@@ -204,8 +206,8 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
   void enviar_ya(Envio& envio) {
     beast::error_code error;
     while (!error && envio.hechos < envio.bytes.size())
-      envio.hechos +=
-          socket_.write_some(asio::buffer(envio.bytes.data() + envio.hechos, envio.bytes.size() - envio.hechos), error);
+      envio.hechos += socket_.send(asio::buffer(envio.bytes.data() + envio.hechos, envio.bytes.size() - envio.hechos),
+                                   red::ANTES_DEL_CIERRE, error);
     if (error == asio::error::would_block || error == asio::error::try_again) return;
     envio.hechos = envio.bytes.size();  // all of it, or the client is gone
     if (!error) socket_.shutdown(tcp::socket::shutdown_send, error);

@@ -26,6 +26,12 @@ void preparar_escucha(boost::asio::ip::tcp::acceptor& escucha, boost::system::er
 #endif
 }
 
+#ifdef MSG_MORE
+const int ANTES_DEL_CIERRE = MSG_MORE;
+#else
+const int ANTES_DEL_CIERRE = 0;
+#endif
+
 void subir_limite_de_conexiones() {
 #ifndef _WIN32
   rlimit limite{};

@@ -17,6 +17,11 @@ void preparar_escucha(boost::asio::ip::tcp::acceptor& escucha, boost::system::er
 // a crowd of idle connections cannot starve the tablets of sockets. Nothing to do on Windows.
 void subir_limite_de_conexiones();
 
+// Flags for the send of an answer's last bytes, which the closing follows at once: on Linux the
+// bytes are held back (MSG_MORE) so that the closing goes out with them, one segment and one
+// wake-up of the client instead of two. Nothing elsewhere.
+extern const int ANTES_DEL_CIERRE;
+
 enum class Espera { lectura, escritura };
 
 // Waits at most `plazo` for the socket to be ready. Nothing on ready (or an interrupted wait,
