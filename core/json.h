@@ -25,6 +25,10 @@ std::string texto(const Json& objeto, const char* clave, const std::string& si_n
 // Compact JSON for the wire; text that is not valid UTF-8 is replaced, never thrown on.
 std::string compacto(const Json& valor);
 
+// Appends a text as compact JSON, the same bytes as compacto(Json(texto)); quick for valid UTF-8
+// with nothing to escape, which is every name and zone a snapshot carries.
+void poner_cadena(std::string& destino, std::string_view texto);
+
 // A compact object's text with one more member at its end, whose value is written already.
 std::string con_miembro(std::string objeto, std::string_view clave, std::string_view valor_escrito);
 

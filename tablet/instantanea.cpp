@@ -1,64 +1,15 @@
 #include "tablet/instantanea.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <string_view>
 #include <utility>
-#include <vector>
 
+#include "core/escrito_json.h"
 #include "core/version.h"
 
 namespace mesa {
 
 namespace {
 
-// Compact JSON written straight, byte for byte what json::compacto gives for the same values: the
-// snapshot goes out with every mark and every look of every tablet, and building a Json first costs
-// more than all the rest of the answer.
-class Escrito {
- public:
-  void abrir() {
-    texto_ += '{';
-    primero_.push_back(true);
-  }
-  void cerrar() {
-    texto_ += '}';
-    primero_.pop_back();
-  }
-  // Keys are this program's own names: nothing in them to escape.
-  Escrito& miembro(std::string_view clave) {
-    if (!primero_.back()) texto_ += ',';
-    primero_.back() = false;
-    texto_.append("\"").append(clave).append("\":");
-    return *this;
-  }
-  void entero(long long n) { texto_ += std::to_string(n); }
-  void logico(bool b) { texto_ += b ? "true" : "false"; }
-  void nada() { texto_ += "null"; }
-  // The library's own digits, as its dump writes them; what is no number is null there too.
-  void real(double x) {
-    if (!std::isfinite(x)) return nada();
-    std::array<char, 64> cifras;
-    char* fin = nlohmann::detail::to_chars(cifras.data(), cifras.data() + cifras.size(), x);
-    texto_.append(cifras.data(), static_cast<std::size_t>(fin - cifras.data()));
-  }
-  // Printable ASCII with nothing to escape goes as it is, as the library writes it; anything else
-  // takes the library's own escaping and its mending of what is not UTF-8.
-  void cadena(const std::string& texto) {
-    if (std::all_of(texto.begin(), texto.end(),
-                    [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }))
-      texto_.append("\"").append(texto).append("\"");
-    else
-      texto_ += json::compacto(Json(texto));
-  }
-  void cadena_o_nada(const std::optional<std::string>& texto) { texto ? cadena(*texto) : nada(); }
-  std::string tomar() { return std::move(texto_); }
-
- private:
-  std::string texto_;
-  std::vector<bool> primero_;
-};
+using json::Escrito;
 
 void escribir(Escrito& e, const combate::Marcador& marcador) {
   e.abrir();
@@ -137,7 +88,8 @@ Json Instantanea::a_dict() const {
 }
 
 std::string Instantanea::a_texto() const {
-  Escrito e;
+  // Room for a snapshot with both last marks and a pause, long names aside.
+  Escrito e(1024);
   e.abrir();
   e.miembro("tipo").cadena(version::RESPUESTA);
   e.miembro("version").entero(version::VERSION_PROTOCOLO);

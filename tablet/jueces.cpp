@@ -47,11 +47,15 @@ void crear_privado(const std::filesystem::path& ruta) {
 #endif
 }
 
+const char* const FORMATO_DE_FECHA = "%Y-%m-%d %H:%M:%S";
+
 std::string token_de(const Json& entrada) { return json::texto(entrada, "token"); }
 
 bool tiene_token(const Json& entrada, const std::string& token) {
-  const std::string propio = token_de(entrada);
-  return !propio.empty() && iguales(propio, token);
+  const auto propio = entrada.find("token");
+  if (propio == entrada.end() || !propio->is_string()) return false;
+  const auto& texto = propio->get_ref<const std::string&>();
+  return !texto.empty() && iguales(texto, token);
 }
 
 std::string nombrar_en(const std::vector<Json>& lista, const std::string& juez) {
@@ -113,7 +117,7 @@ std::string token_de_dispositivo() {
   return texto;
 }
 
-std::string ahora() { return tiempo::local(tiempo::ahora(), "%Y-%m-%d %H:%M:%S"); }
+std::string ahora() { return tiempo::local(tiempo::ahora(), FORMATO_DE_FECHA); }
 
 bool iguales(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -122,6 +126,10 @@ bool iguales(const std::string& a, const std::string& b) {
 }
 
 std::string rincon_de(const Json& entrada) { return json::texto(entrada, "rincon", combate::ROJO); }
+
+Dispositivo dispositivo_de(const Json& entrada) {
+  return {token_de(entrada), json::texto(entrada, "nombre"), rincon_de(entrada)};
+}
 
 Jueces::Jueces(std::vector<Json> lista, std::optional<std::filesystem::path> ruta, reloj::FuenteDeTiempo monotono)
     : lista_(std::move(lista)),
@@ -154,6 +162,7 @@ std::size_t Jueces::olvidar_si(Condicion condicion) {
   return std::erase_if(lista_, [&](const Json& entrada) {
     if (!condicion(entrada)) return false;
     oida_.erase(token_de(entrada));
+    vista_.erase(token_de(entrada));
     return true;
   });
 }
@@ -169,15 +178,35 @@ Json Jueces::anadir(const std::string& nombre, const std::string& token, const s
   return entrada;
 }
 
-std::optional<Json> Jueces::por_token(const std::string& token) {
-  if (token.empty()) return std::nullopt;
-  std::lock_guard<std::mutex> guarda(cerrojo_);
+std::vector<Json>::iterator Jueces::hallar_y_oir(const std::string& token) {
+  if (token.empty()) return lista_.end();
   const auto it = std::find_if(lista_.begin(), lista_.end(), [&](const Json& e) { return tiene_token(e, token); });
-  if (it == lista_.end()) return std::nullopt;
-  (*it)["ultima"] = ahora();
-  oida_[token_de(*it)] = monotono_();
+  if (it == lista_.end()) return it;
+  oida_[token] = monotono_();
+  vista_[token] = tiempo::ahora();
   por_apuntar_ = true;
-  return *it;
+  return it;
+}
+
+Json Jueces::con_lo_visto(const Json& entrada) const {
+  Json copia = entrada;
+  if (const auto vista = vista_.find(token_de(entrada)); vista != vista_.end())
+    copia["ultima"] = tiempo::local(vista->second, FORMATO_DE_FECHA);
+  return copia;
+}
+
+std::optional<Json> Jueces::por_token(const std::string& token) {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  const auto it = hallar_y_oir(token);
+  if (it == lista_.end()) return std::nullopt;
+  return con_lo_visto(*it);
+}
+
+std::optional<Dispositivo> Jueces::oir(const std::string& token) {
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  const auto it = hallar_y_oir(token);
+  if (it == lista_.end()) return std::nullopt;
+  return dispositivo_de(*it);
 }
 
 bool Jueces::apuntar_lo_visto() {
@@ -210,7 +239,7 @@ std::optional<Json> Jueces::asignar(const std::string& token, const std::string&
         if (&otra != &*it && rincon_de(otra) == rincon) otra["rincon"] = antes;
       (*it)["rincon"] = rincon;
     }
-    movida = *it;
+    movida = con_lo_visto(*it);
   }
   guardar();
   return movida;
@@ -237,7 +266,7 @@ std::vector<Json> Jueces::por_rincon(const std::string& rincon) const {
   std::lock_guard<std::mutex> guarda(cerrojo_);
   std::vector<Json> del_rincon;
   for (const auto& entrada : lista_)
-    if (rincon_de(entrada) == rincon) del_rincon.push_back(entrada);
+    if (rincon_de(entrada) == rincon) del_rincon.push_back(con_lo_visto(entrada));
   return del_rincon;
 }
 
@@ -248,7 +277,10 @@ std::size_t Jueces::cuantas() const {
 
 std::vector<Json> Jueces::lista() const {
   std::lock_guard<std::mutex> guarda(cerrojo_);
-  return lista_;
+  std::vector<Json> copia;
+  copia.reserve(lista_.size());
+  for (const auto& entrada : lista_) copia.push_back(con_lo_visto(entrada));
+  return copia;
 }
 
 std::string Jueces::nombre_del_juez(const std::string& juez) const {

@@ -38,6 +38,14 @@ bool iguales(const std::string& a, const std::string& b);
 // The corner an entry scores for: its `rincon` text, or "rojo" when it has none.
 std::string rincon_de(const Json& entrada);
 
+// What answering a request needs of the tablet that sent it.
+struct Dispositivo {
+  std::string token;
+  std::string nombre;
+  std::string rincon;  // as rincon_de gives it
+};
+Dispositivo dispositivo_de(const Json& entrada);
+
 class Jueces {
  public:
   // `monotono` is the clock of the save throttling; the system's monotonic clock when empty.
@@ -55,8 +63,10 @@ class Jueces {
 
   // Registers a tablet, throwing out the corner's previous one, and notes it heard. Does not save.
   Json anadir(const std::string& nombre, const std::string& token, const std::string& rincon = combate::ROJO);
-  // Notes the time it was seen, in memory; never saves, so that no request waits for the disk.
+  // The tablet of that token, noting the time it was seen, in memory: never saves, so that no
+  // request waits for the disk. `oir` is the same look-up for every request, without a copy of the entry.
   std::optional<Json> por_token(const std::string& token);
+  std::optional<Dispositivo> oir(const std::string& token);
   // Saves the times of sight noted, the first time and then at most once a minute; a failure is
   // ignored, as the time of sight is a courtesy. True when it saved.
   bool apuntar_lo_visto();
@@ -84,6 +94,10 @@ class Jueces {
   // Drops the entries that meet the condition, and what was heard of them; under the lock.
   template <class Condicion>
   std::size_t olvidar_si(Condicion condicion);
+  // Under the lock: the entry of that token, its sight noted; the list's end when there is none.
+  std::vector<Json>::iterator hallar_y_oir(const std::string& token);
+  // Under the lock: a copy of the entry with the time it was last seen in this run as its `ultima`.
+  Json con_lo_visto(const Json& entrada) const;
 
   std::vector<Json> lista_;
   std::filesystem::path ruta_;
@@ -92,6 +106,9 @@ class Jueces {
   bool por_apuntar_ = false;             // a lookup noted a time of sight not saved yet
   // Token → monotonic time it was last heard; in memory only, as it means nothing to another run.
   std::map<std::string, double> oida_;
+  // Token → the time of day it was last seen (seconds of the epoch), written into `ultima` only
+  // when the entry is handed out or saved.
+  std::map<std::string, double> vista_;
   mutable std::mutex cerrojo_;
   mutable std::mutex cerrojo_de_escritura_;
 };

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <exception>
 
+#include "core/escrito_json.h"
 #include "core/tiempo.h"
 #include "core/zonas.h"
 #include "tablet/munieco.h"
@@ -139,12 +140,11 @@ Respuesta no_implementado() {
 Respuesta peticion_ilegible() { return fallo(400, NO_SE_ENTIENDE); }
 
 std::string ConEstado::texto() const {
-  const std::string sin_estado = json::compacto(respuesta);
-  return foto ? json::con_miembro(sin_estado, "estado", foto->a_texto()) : sin_estado;
+  return foto ? json::con_miembro(miembros, "estado", foto->a_texto()) : miembros;
 }
 
 Json ConEstado::entera() const {
-  Json entera = respuesta;
+  Json entera = Json::parse(miembros);
   if (foto) entera["estado"] = foto->a_dict();
   return entera;
 }
@@ -207,13 +207,13 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
   }
 
   const std::string token = token_de(cabeceras);
-  const auto tablet = token.empty() ? std::nullopt : jueces->por_token(token);
+  const auto tablet = jueces->oir(token);
   if (!tablet) return fallo(401, SIN_ALTA);
 
   if (es_get) {
     if (ruta == "/estado")
-      return en_texto_json(200, estados_guardados.texto(token, mesa->instantanea(token), jueces::rincon_de(*tablet),
-                                                        json::texto(*tablet, "nombre")));
+      return en_texto_json(200,
+                           estados_guardados.texto(token, mesa->instantanea(token), tablet->rincon, tablet->nombre));
     if (ruta == "/zonas") return en_json(200, munieco::tabla());
     return fallo(404, NO_EXISTE);
   }
@@ -283,9 +283,26 @@ std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Js
   return {200, respuesta};
 }
 
-ConEstado Servidor::Estado::golpe(const Json& tablet, const Json& datos) {
-  const std::string token = json::texto(tablet, "token");
-  const std::string rincon = jueces::rincon_de(tablet);
+namespace {
+
+// {"ok":true, ...}: the members of a successful answer are written after the flag.
+json::Escrito bien() {
+  json::Escrito e;
+  e.abrir().miembro("ok").logico(true);
+  return e;
+}
+
+std::string error(const char* texto) {
+  json::Escrito e;
+  e.abrir().miembro("error").cadena(texto);
+  e.cerrar();
+  return e.tomar();
+}
+
+}  // namespace
+
+ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json& datos) {
+  const std::string& token = tablet.token;
   const std::string zona = como_texto(datos, "zona");
   const std::string numero = como_texto(datos, "id");
   std::optional<long long> repetido;
@@ -301,7 +318,7 @@ ConEstado Servidor::Estado::golpe(const Json& tablet, const Json& datos) {
       // The clock must not stop between the check and the record.
       const auto bloqueo = mesa->bloquear();
       sin_empezar = !mesa->se_puede_marcar();
-      if (!sin_empezar) marcado = mesa->registrar(rincon, zona, token);
+      if (!sin_empezar) marcado = mesa->registrar(tablet.rincon, zona, token);
     }
     if (marcado && !numero.empty()) {
       suyos.id_de[numero] = marcado->id;
@@ -312,24 +329,42 @@ ConEstado Servidor::Estado::golpe(const Json& tablet, const Json& datos) {
       }
     }
   }
-  if (repetido) return {200, {{"ok", true}, {"repetido", true}, {"golpe", *repetido}}, mesa->instantanea(token)};
-  if (sin_empezar) return {409, {{"error", SIN_EMPEZAR}, {"sin_empezar", true}}, mesa->instantanea(token)};
-  if (!marcado) return {400, {{"error", SIN_RINCON}}, std::nullopt};
-  return {200,
-          {{"ok", true},
-           {"golpe", marcado->id},
-           {"zona", marcado->zona},
-           {"nombre", combate::nombre_de(marcado->zona)},
-           {"puntos", marcado->puntos},
-           {"falta", marcado->falta}},
-          mesa->instantanea(token)};
+  if (repetido) {
+    json::Escrito e = bien();
+    e.miembro("repetido").logico(true);
+    e.miembro("golpe").entero(*repetido);
+    e.cerrar();
+    return {200, e.tomar(), mesa->instantanea(token)};
+  }
+  if (sin_empezar) {
+    json::Escrito e;
+    e.abrir().miembro("error").cadena(SIN_EMPEZAR);
+    e.miembro("sin_empezar").logico(true);
+    e.cerrar();
+    return {409, e.tomar(), mesa->instantanea(token)};
+  }
+  if (!marcado) return {400, error(SIN_RINCON), std::nullopt};
+  json::Escrito e = bien();
+  e.miembro("golpe").entero(marcado->id);
+  e.miembro("zona").cadena(marcado->zona);
+  e.miembro("nombre").cadena(combate::nombre_de(marcado->zona));
+  e.miembro("puntos").entero(marcado->puntos);
+  e.miembro("falta").logico(marcado->falta);
+  e.cerrar();
+  return {200, e.tomar(), mesa->instantanea(token)};
 }
 
-ConEstado Servidor::Estado::quitar(const Json& tablet) {
-  const std::string token = json::texto(tablet, "token");
-  const auto quitado = mesa->deshacer(token);
-  if (!quitado) return {200, {{"ok", true}, {"nada", true}}, mesa->instantanea(token)};
-  return {200, {{"ok", true}, {"quitado", quitado->id}, {"zona", quitado->zona}}, mesa->instantanea(token)};
+ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet) {
+  const auto quitado = mesa->deshacer(tablet.token);
+  json::Escrito e = bien();
+  if (quitado) {
+    e.miembro("quitado").entero(quitado->id);
+    e.miembro("zona").cadena(quitado->zona);
+  } else {
+    e.miembro("nada").logico(true);
+  }
+  e.cerrar();
+  return {200, e.tomar(), mesa->instantanea(tablet.token)};
 }
 
 std::string Servidor::Estado::pagina() {

@@ -23,7 +23,7 @@ Respuesta peticion_ilegible();
 // always last; written out with the snapshot as text, for that is what every mark waits for.
 struct ConEstado {
   unsigned estado = 200;
-  Json respuesta;
+  std::string miembros;                   // the answer's own members, as a compact JSON object
   std::optional<mesa::Instantanea> foto;  // none when there is no snapshot to add
 
   std::string texto() const;
@@ -43,8 +43,8 @@ struct Servidor::Estado {
   std::pair<std::string, std::string> abrir_alta(const std::string& rincon, const std::string& nombre);
   void cerrar_alta();
   std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
-  ConEstado golpe(const Json& tablet, const Json& datos);
-  ConEstado quitar(const Json& tablet);
+  ConEstado golpe(const jueces::Dispositivo& tablet, const Json& datos);
+  ConEstado quitar(const jueces::Dispositivo& tablet);
   std::string pagina();
 
   const std::shared_ptr<mesa::Mesa> mesa;

@@ -196,12 +196,12 @@ std::pair<unsigned, Json> Servidor::vincular(const Json& clave, const Json& nomb
 std::optional<Json> Servidor::tablet_por_token(const std::string& token) { return estado_->jueces->por_token(token); }
 
 std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos) {
-  const ConEstado contestado = estado_->golpe(tablet, datos);
+  const ConEstado contestado = estado_->golpe(jueces::dispositivo_de(tablet), datos);
   return {contestado.estado, contestado.entera()};
 }
 
 std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) {
-  const ConEstado contestado = estado_->quitar(tablet);
+  const ConEstado contestado = estado_->quitar(jueces::dispositivo_de(tablet));
   return {contestado.estado, contestado.entera()};
 }
 

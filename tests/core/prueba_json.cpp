@@ -78,6 +78,33 @@ TEST(Json, CompactoNoSeRompeConTextoQueNoEsUtf8) {
             "b\"}");
 }
 
+// Texts written straight must be the library's bytes, also where UTF-8 is only nearly right.
+TEST(Json, UnaCadenaPuestaEsLaDelJson) {
+  const std::string TEXTOS[] = {"",
+                                "pecho",
+                                "José Peña · ñandú",
+                                "\x7f borrar",
+                                "emoji \xf0\x9f\x98\x80 y \xf4\x8f\xbf\xbf",
+                                "comillas \" y \\ barra",
+                                "tab\tsalto\n\x01\x1f",
+                                "sobrelargo \xc0\x80",
+                                "sobrelargo \xe0\x80\x80",
+                                "sobrelargo \xf0\x80\x80\x80",
+                                "suplente \xed\xa0\x80",
+                                "más allá \xf4\x90\x80\x80",
+                                "\xf5\x80\x80\x80",
+                                "cortado \xc3",
+                                "cortado \xe2\x82",
+                                "suelto \x80",
+                                "\xc3(",
+                                std::string("nulo \0 dentro", 13)};
+  for (const std::string& texto : TEXTOS) {
+    std::string puesto = "[";
+    json::poner_cadena(puesto, texto);
+    EXPECT_EQ(puesto, "[" + json::compacto(Json(texto))) << texto;
+  }
+}
+
 TEST(Json, LegibleSangraDosEspaciosYDejaLosAcentos) {
   const Json valor = Json::parse(R"({"zeta": "Glúteos ñ", "alfa": [1]})");
   EXPECT_EQ(json::legible(valor), "{\n  \"zeta\": \"Glúteos ñ\",\n  \"alfa\": [\n    1\n  ]\n}");

@@ -1,0 +1,60 @@
+#include "core/escrito_json.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/json.h"
+
+namespace json {
+
+Escrito::Escrito(std::size_t previsto) { texto_.reserve(previsto); }
+
+Escrito& Escrito::abrir() {
+  if (hondo_ == 64) throw std::length_error("JSON anidado de más");
+  texto_ += '{';
+  sin_miembros_ |= std::uint64_t{1} << hondo_++;
+  return *this;
+}
+
+void Escrito::cerrar() {
+  texto_ += '}';
+  --hondo_;
+}
+
+Escrito& Escrito::miembro(std::string_view clave) {
+  const std::uint64_t este = std::uint64_t{1} << (hondo_ - 1);
+  if (!(sin_miembros_ & este)) texto_ += ',';
+  sin_miembros_ &= ~este;
+  texto_ += '"';
+  texto_.append(clave).append("\":");
+  return *this;
+}
+
+void Escrito::entero(long long n) {
+  std::array<char, 24> cifras;
+  const auto fin = std::to_chars(cifras.data(), cifras.data() + cifras.size(), n).ptr;
+  texto_.append(cifras.data(), static_cast<std::size_t>(fin - cifras.data()));
+}
+
+void Escrito::logico(bool b) { texto_ += b ? "true" : "false"; }
+
+void Escrito::nada() { texto_ += "null"; }
+
+void Escrito::real(double x) {
+  if (!std::isfinite(x)) return nada();
+  std::array<char, 64> cifras;
+  char* fin = nlohmann::detail::to_chars(cifras.data(), cifras.data() + cifras.size(), x);
+  texto_.append(cifras.data(), static_cast<std::size_t>(fin - cifras.data()));
+}
+
+void Escrito::cadena(std::string_view texto) { poner_cadena(texto_, texto); }
+
+void Escrito::cadena_o_nada(const std::optional<std::string>& texto) { texto ? cadena(*texto) : nada(); }
+
+void Escrito::escrito(std::string_view valor) { texto_.append(valor); }
+
+std::string Escrito::tomar() { return std::move(texto_); }
+
+}  // namespace json
