@@ -28,7 +28,7 @@ int puntos_por(int amonestaciones_del_otro) {
 }  // namespace
 
 std::string nombre_de(const std::string& clave) {
-  if (const auto z = zonas::zona(clave)) return z->nombre;
+  if (auto de_zona = zonas::nombre(clave)) return std::move(*de_zona);
   if (const auto f = faltas::falta(clave)) return f->nombre;
   return clave.empty() ? "—" : clave;
 }
@@ -96,8 +96,8 @@ std::optional<Golpe> Combate::registrar(const std::string& rincon, const std::st
   if (!es_rincon(rincon)) return std::nullopt;
   Golpe g;
   // One read of the zone, so its flag and points come from the same moment of the table.
-  if (const auto z = zonas::zona(clave_de_zona)) {
-    g.falta = z->prohibida();
+  if (const auto z = zonas::valor(clave_de_zona)) {
+    g.falta = !z->legal;
     g.puntos = g.falta ? 0 : z->puntos;
   } else {
     g.falta = faltas::es_falta(clave_de_zona);

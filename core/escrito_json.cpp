@@ -1,5 +1,6 @@
 #include "core/escrito_json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -27,8 +28,13 @@ Escrito& Escrito::miembro(std::string_view clave) {
   const std::uint64_t este = std::uint64_t{1} << (hondo_ - 1);
   if (!(sin_miembros_ & este)) texto_ += ',';
   sin_miembros_ &= ~este;
-  texto_ += '"';
-  texto_.append(clave).append("\":");
+  const std::size_t antes = texto_.size();
+  texto_.resize(antes + clave.size() + 3);
+  char* p = texto_.data() + antes;
+  *p++ = '"';
+  p = std::copy(clave.begin(), clave.end(), p);
+  *p++ = '"';
+  *p = ':';
   return *this;
 }
 

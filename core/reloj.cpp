@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/tiempo.h"
@@ -113,9 +112,8 @@ int Cronometro::segundos_enteros() const {
 std::string Cronometro::texto() const {
   const int s = segundos_enteros();
   if (s < 60) return std::to_string(s);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%d:%02d", s / 60, s % 60);
-  return texto;
+  const int segundos = s % 60;
+  return std::to_string(s / 60) + (segundos < 10 ? ":0" : ":") + std::to_string(segundos);
 }
 
 Json Lectura::a_dict() const {

@@ -164,14 +164,30 @@ std::optional<Zona> zona(const std::string& clave) {
   return *z;
 }
 
+std::optional<std::string> nombre(const std::string& clave) {
+  Tabla& t = viva();
+  std::lock_guard<std::mutex> guarda(t.cerrojo);
+  const Zona* z = buscar(t.zonas, clave);
+  if (!z) return std::nullopt;
+  return z->nombre;
+}
+
+std::optional<Valor> valor(const std::string& clave) {
+  Tabla& t = viva();
+  std::lock_guard<std::mutex> guarda(t.cerrojo);
+  const Zona* z = buscar(t.zonas, clave);
+  if (!z) return std::nullopt;
+  return Valor{z->puntos, z->legal};
+}
+
 int puntos_de(const std::string& clave) {
-  const auto z = zona(clave);
-  return z && z->legal ? z->puntos : 0;
+  const auto v = valor(clave);
+  return v && v->legal ? v->puntos : 0;
 }
 
 bool es_falta(const std::string& clave) {
-  const auto z = zona(clave);
-  return z && z->prohibida();
+  const auto v = valor(clave);
+  return v && !v->legal;
 }
 
 std::vector<Zona> de_vista(const std::string& vista) {

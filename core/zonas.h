@@ -35,6 +35,9 @@ struct Valor {
 std::vector<Zona> ZONAS();
 
 std::optional<Zona> zona(const std::string& clave);
+// Only the name, or only the points and legality, of a zone: what a mark needs, without copying the rest.
+std::optional<std::string> nombre(const std::string& clave);
+std::optional<Valor> valor(const std::string& clave);
 int puntos_de(const std::string& clave);
 bool es_falta(const std::string& clave);
 std::vector<Zona> de_vista(const std::string& vista);
