@@ -10,6 +10,7 @@
 #include <winsock2.h>
 #else
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -31,6 +32,13 @@ const int ANTES_DEL_CIERRE = MSG_MORE;
 #else
 const int ANTES_DEL_CIERRE = 0;
 #endif
+
+void sin_adelantarse() {
+#ifdef __linux__
+  const sched_param sin_prioridad{};
+  ::sched_setscheduler(0, SCHED_BATCH, &sin_prioridad);
+#endif
+}
 
 void subir_limite_de_conexiones() {
 #ifndef _WIN32
