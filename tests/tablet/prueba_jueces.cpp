@@ -322,6 +322,25 @@ TEST_F(Registro, LoVistoSeGuardaAparteLaPrimeraVezYLuegoComoMuchoUnaVezPorMinuto
   EXPECT_FALSE(registro.apuntar_lo_visto()) << "nobody seen since the last save";
 }
 
+// The look-up of every request hands out only who the tablet is, and notes its sight as the full one does.
+TEST_F(Registro, OirDiceQuienEsYApuntaCuandoSeLaVio) {
+  EXPECT_TRUE(registro.lista()[1]["ultima"].is_null());
+  const auto beto = registro.oir("t-beto");
+  ASSERT_TRUE(beto);
+  EXPECT_EQ(beto->token, "t-beto");
+  EXPECT_EQ(beto->nombre, "Beto");
+  EXPECT_EQ(beto->rincon, "azul");
+  EXPECT_EQ(registro.lista()[1]["ultima"].get<std::string>().size(), 19u) << "the time of sight, as a date";
+  EXPECT_EQ(registro.por_rincon("azul")[0]["ultima"], registro.lista()[1]["ultima"]);
+  EXPECT_TRUE(registro.lista()[0]["ultima"].is_null()) << "only the tablet heard";
+  EXPECT_DOUBLE_EQ(*registro.visto_hace("t-beto"), 0.0);
+  EXPECT_TRUE(registro.apuntar_lo_visto());
+  EXPECT_FALSE((*archivo_json::leer(ruta))["tablets"][1]["ultima"].is_null());
+  for (const char* token : {"", "t-bet", "T-BETO"}) EXPECT_FALSE(registro.oir(token)) << token;
+  EXPECT_FALSE(registro.oir("t-ana ").has_value());
+  EXPECT_FALSE(registro.visto_hace("t-ana"));
+}
+
 TEST_F(Registro, SabeCuantoHaceQueOyoACadaTabletPorSuToken) {
   // Loaded from the file: nothing heard in this run yet, whatever `ultima` says of an earlier one.
   EXPECT_FALSE(registro.visto_hace("t-ana"));
