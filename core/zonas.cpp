@@ -4,6 +4,7 @@
 #include <climits>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "core/archivo_json.h"
 #include "core/json.h"
@@ -156,28 +157,30 @@ std::vector<Zona> ZONAS() {
   return las_que([](const Zona&) { return true; });
 }
 
-std::optional<Zona> zona(const std::string& clave) {
+namespace {
+
+// What `leer` takes from the zone of `clave`, read under the table's lock; nothing when there is none.
+template <class Leer>
+auto de_la_zona(const std::string& clave, Leer leer) -> std::optional<decltype(leer(std::declval<const Zona&>()))> {
   Tabla& t = viva();
   std::lock_guard<std::mutex> guarda(t.cerrojo);
   const Zona* z = buscar(t.zonas, clave);
   if (!z) return std::nullopt;
-  return *z;
+  return leer(*z);
+}
+
+}  // namespace
+
+std::optional<Zona> zona(const std::string& clave) {
+  return de_la_zona(clave, [](const Zona& z) { return z; });
 }
 
 std::optional<std::string> nombre(const std::string& clave) {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  const Zona* z = buscar(t.zonas, clave);
-  if (!z) return std::nullopt;
-  return z->nombre;
+  return de_la_zona(clave, [](const Zona& z) { return z.nombre; });
 }
 
 std::optional<Valor> valor(const std::string& clave) {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  const Zona* z = buscar(t.zonas, clave);
-  if (!z) return std::nullopt;
-  return Valor{z->puntos, z->legal};
+  return de_la_zona(clave, [](const Zona& z) { return Valor{z.puntos, z.legal}; });
 }
 
 int puntos_de(const std::string& clave) {

@@ -126,7 +126,26 @@ Respuesta en_video(const Cabeceras& pedidas) {
   return respuesta;
 }
 
-Respuesta fallo(unsigned estado, const char* error) { return en_json(estado, {{"error", error}}); }
+// {"ok":true, ...} and {"error":"…", ...}: an answer's first member; the caller adds the rest and closes it.
+json::Escrito bien() {
+  json::Escrito e;
+  e.abrir().miembro("ok").logico(true);
+  return e;
+}
+
+json::Escrito con_error(const char* texto) {
+  json::Escrito e;
+  e.abrir().miembro("error").cadena(texto);
+  return e;
+}
+
+std::string solo_error(const char* texto) {
+  json::Escrito e = con_error(texto);
+  e.cerrar();
+  return e.tomar();
+}
+
+Respuesta fallo(unsigned estado, const char* error) { return en_texto_json(estado, solo_error(error)); }
 
 Respuesta no_implementado() {
   std::string texto = "501 Not Implemented\n";
@@ -283,24 +302,6 @@ std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Js
   return {200, respuesta};
 }
 
-namespace {
-
-// {"ok":true, ...}: the members of a successful answer are written after the flag.
-json::Escrito bien() {
-  json::Escrito e;
-  e.abrir().miembro("ok").logico(true);
-  return e;
-}
-
-std::string error(const char* texto) {
-  json::Escrito e;
-  e.abrir().miembro("error").cadena(texto);
-  e.cerrar();
-  return e.tomar();
-}
-
-}  // namespace
-
 ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json& datos) {
   const std::string& token = tablet.token;
   const std::string zona = como_texto(datos, "zona");
@@ -337,13 +338,12 @@ ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json&
     return {200, e.tomar(), mesa->instantanea(token)};
   }
   if (sin_empezar) {
-    json::Escrito e;
-    e.abrir().miembro("error").cadena(SIN_EMPEZAR);
+    json::Escrito e = con_error(SIN_EMPEZAR);
     e.miembro("sin_empezar").logico(true);
     e.cerrar();
     return {409, e.tomar(), mesa->instantanea(token)};
   }
-  if (!marcado) return {400, error(SIN_RINCON), std::nullopt};
+  if (!marcado) return {400, solo_error(SIN_RINCON), std::nullopt};
   json::Escrito e = bien();
   e.miembro("golpe").entero(marcado->id);
   e.miembro("zona").cadena(marcado->zona);
