@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/zonas.h"
+#include "records/largo_de_nombre.h"
 #include "tablet/servidor.h"
 #include "tests/comun/archivos_de_prueba.h"
 
@@ -449,6 +450,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Nombramiento{"dispositivo_no_texto", "rojo", "", Json(42), "Juez del rojo"},
                       Nombramiento{"rincon_que_no_es_rincon", "verde", "", Json(nullptr), "Juez del rojo"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// However long the judge's name that enters, it is LARGO_DE_NOMBRE characters in the registry and in every
+// answer; 5 MB of it would otherwise go out with every snapshot.
+enum class Entrada { dispositivo, computadora, archivo };
+
+class NombresLargos : public Servicio, public ::testing::WithParamInterface<Entrada> {
+ protected:
+  // Registers a blue tablet with that name as it enters; gives its token.
+  std::string registrar(const std::string& nombre) {
+    const std::string enorme = nombre + std::string(5'000'000, 'x');
+    switch (GetParam()) {
+      case Entrada::dispositivo:  // within the body's limit
+        return cuerpo_de(vincular({{"clave", servicio.abrir_alta("azul").first}, {"nombre", nombre}}))["token"];
+      case Entrada::computadora:
+        return cuerpo_de(vincular({{"clave", servicio.abrir_alta("azul", enorme).first}}))["token"];
+      case Entrada::archivo: {
+        // As a damaged or hand-edited file could hold it.
+        const auto ruta = carpeta / "a_mano.json";
+        const Json tablet = {{"nombre", enorme}, {"token", "t-largo"}, {"rincon", "azul"}};
+        prueba::poner_bytes(ruta, Json({{"version", 1}, {"tablets", {tablet}}}).dump());
+        const Json leida = jueces::Jueces::cargar(ruta)->lista().at(0);
+        registro->anadir(leida["nombre"], leida["token"], leida["rincon"]);
+        return "t-largo";
+      }
+    }
+    return "";
+  }
+};
+
+TEST_P(NombresLargos, SeCortanAlEntrar) {
+  // A letter and its accent as two code points: the cut must not part them.
+  std::string largo = "Laura ";
+  while (largo.size() < 30000) largo += "Gómez e\u0301 ";
+  const std::string token = registrar("  " + largo);
+  const Respuesta r = pedir("GET", "/estado", token);
+  ASSERT_EQ(r.estado, 200u) << r.cuerpo.substr(0, 200);
+  // The file's name is taken as it is written; what is typed or sent is trimmed, before the cut and after.
+  std::string cortado = nombre_cortado(GetParam() == Entrada::archivo ? "  " + largo : largo);
+  if (GetParam() != Entrada::archivo) cortado.erase(cortado.find_last_not_of(' ') + 1);
+  EXPECT_EQ(cuerpo_de(r)["juez"], cortado);
+  EXPECT_LT(r.cuerpo.size(), 2000u);
+}
+
+const char* const ENTRADAS[] = {"del_dispositivo", "de_la_computadora", "del_archivo"};
+
+INSTANTIATE_TEST_SUITE_P(Entradas, NombresLargos,
+                         ::testing::Values(Entrada::dispositivo, Entrada::computadora, Entrada::archivo),
+                         [](const auto& info) { return std::string(ENTRADAS[static_cast<int>(info.param)]); });
 
 TEST_F(Servicio, UnaNuevaTabletRojaDejaFueraALaAnterior) {
   const std::string clave = servicio.abrir_alta("rojo").first;
