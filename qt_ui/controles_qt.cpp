@@ -22,6 +22,7 @@
 #include "qt_ui/anchos_qt.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
+#include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/salud_qt.h"
@@ -76,6 +77,7 @@ QWidget* VentanaCombate::_panel_nombres() {
     clubes[i]->setPlaceholderText(QStringLiteral("Club (opcional)"));
     fila->addWidget(clubes[i], 1);
     for (QLineEdit* campo : {nombres[i], clubes[i]}) {
+      campo_de_nombre_qt::limitar(campo);
       connect(campo, &QLineEdit::textChanged, this, [this, rincon] { _renombrar(rincon); });
     }
     botones_medico[i] = new QPushButton(QStringLiteral("Tiempo médico"));

@@ -8,6 +8,7 @@
 
 #include "core/zonas.h"
 #include "records/historial.h"
+#include "records/largo_de_nombre.h"
 #include "records/rutas.h"
 
 namespace ordenes {
@@ -131,8 +132,10 @@ const std::map<std::string, Orden>& ORDENES() {
        }},
       {"nombrar",
        [](auto& m, auto& d) {
+         // Cut as the window's name fields cut what is typed or pasted in them.
          m.mesa.nombrar(requerido(texto_opcional(d, "rincon"), "rincon"),
-                        requerido(texto_opcional(d, "nombre"), "nombre"), texto_opcional(d, "club").value_or(""));
+                        nombre_cortado(requerido(texto_opcional(d, "nombre"), "nombre")),
+                        nombre_cortado(texto_opcional(d, "club").value_or("")));
          return con_estado(m);
        }},
       {"anular",

@@ -273,6 +273,26 @@ TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
   EXPECT_DOUBLE_EQ(visto.get<double>(), std::round(visto.get<double>() * 10.0) / 10.0) << "one decimal";
 }
 
+// A name pasted by mistake with megabytes, for a competitor and a club: every answer of the table would carry it.
+TEST(MesaSinPantalla, UnNombreDeCincoMegasNoViajaEnCadaRespuesta) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0"});
+  const int puerto = arrancado(mesa);
+  const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
+  const std::string enorme(5'000'000, 'n');
+  const Json nombrado =
+      mesa.orden(Json{{"op", "nombrar"}, {"rincon", "rojo"}, {"nombre", "Ana " + enorme}, {"club", enorme}}.dump());
+  ASSERT_TRUE(nombrado.is_object()) << nombrado;
+  const Json& rojo = nombrado["estado"]["marcador"]["rojo"];
+  EXPECT_EQ(rojo["nombre"], "Ana " + std::string(76, 'n'));
+  EXPECT_EQ(rojo["club"], std::string(80, 'n'));
+  for (const auto& [ruta, con_token] : {std::pair{"/estado", true}, std::pair{"/publico", false}}) {
+    const auto r = cliente::pedir(puerto, "GET", ruta, con_token ? token : "");
+    EXPECT_EQ(r.estado, 200) << ruta;
+    EXPECT_LT(r.cuerpo.size(), 2000u) << ruta;
+  }
+}
+
 // The program ends while judges' requests are being served. Under the sanitizers, a request that
 // touched the zone table (or anything else) after the end of main would be a report on standard error.
 TEST(MesaSinPantalla, TerminaLimpioConPeticionesEnCurso) {
