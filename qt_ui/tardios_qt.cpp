@@ -200,12 +200,14 @@ bool VentanaCombate::_guardar_con_tardios() {
   const std::size_t sin_decidir =
       ::tardios::sin_decidir_de_este_combate(::tardios::lista(*mesa, servidor->jueces().nombrador()));
   if (sin_decidir == 0) return true;
-  const QString cuantos = sin_decidir == 1
-                              ? QStringLiteral("Un golpe llegó tarde y está sin decidir")
-                              : QStringLiteral("%1 golpes llegaron tarde y están sin decidir").arg(sin_decidir);
-  return ::messagebox::askyesno(
-      QStringLiteral("Golpes que llegaron tarde"),
-      QStringLiteral("%1: si se guarda ahora, quedan en el archivo sin contar.\n\n¿Guardar de todos modos?")
-          .arg(cuantos),
-      this);
+  const QString cuantos =
+      sin_decidir == 1
+          ? QStringLiteral(
+                "Un golpe llegó tarde y está sin decidir: si se guarda ahora, queda en el archivo sin contar.")
+          : QStringLiteral(
+                "%1 golpes llegaron tarde y están sin decidir: si se guarda ahora, quedan en el archivo sin "
+                "contar.")
+                .arg(sin_decidir);
+  return ::messagebox::askyesno(QStringLiteral("Golpes que llegaron tarde"),
+                                cuantos + QStringLiteral("\n\n¿Guardar de todos modos?"), this);
 }
