@@ -34,6 +34,14 @@ struct ConTablets : Banco {
     mesa->anotar_tardio(rincon, "cabeza", rincon == "rojo" ? DE_ANA : DE_BETO,
                         de_antes ? std::string("0000000000000000") : identidad(), asalto);
   }
+  // Red's late marks, each left as `como` says: "p" undecided, "c" counted, "d" discarded, "a" of an earlier bout.
+  void llegan_tarde(const QString& como) {
+    for (int i = 0; i < como.size(); ++i) {
+      llega_tarde("rojo", 1, como[i] == 'a');
+      if (como[i] == 'c') QVERIFY(!::tardios::contar(*mesa, i));
+      if (como[i] == 'd') QVERIFY(!::tardios::descartar(*mesa, i));
+    }
+  }
   // Round 2 of a bout of two, with a mark counted in round 1.
   void en_el_segundo_asalto() {
     mesa->poner_asaltos(2);
@@ -73,8 +81,7 @@ class PruebaTardios : public QObject {
 };
 
 void PruebaTardios::el_boton_cuenta_los_sin_decidir_data() {
-  // Each late mark as the operator left it: "p" undecided, "c" counted, "d" discarded, "a" of an earlier bout.
-  QTest::addColumn<QString>("tardios");
+  QTest::addColumn<QString>("tardios");  // as llegan_tarde takes them
   QTest::addColumn<QString>("texto");
   QTest::addColumn<bool>("destaca");
   QTest::newRow("ninguno") << ""
@@ -95,11 +102,7 @@ void PruebaTardios::el_boton_cuenta_los_sin_decidir() {
   QFETCH(bool, destaca);
   ConTablets b;
   b.ventana->_refrescar();
-  for (int i = 0; i < tardios.size(); ++i) {
-    b.llega_tarde("rojo", 1, tardios[i] == 'a');
-    if (tardios[i] == 'c') QVERIFY(!::tardios::contar(*b.mesa, i));
-    if (tardios[i] == 'd') QVERIFY(!::tardios::descartar(*b.mesa, i));
-  }
+  b.llegan_tarde(tardios);
   b.ventana->_refrescar();
   QCOMPARE(b.ventana->boton_tardios->text(), texto);
   QCOMPARE(b.destaca(), destaca);
@@ -218,7 +221,7 @@ void PruebaTardios::la_linea_de_estado_avisa() {
 }
 
 void PruebaTardios::guardar_pregunta_antes_data() {
-  QTest::addColumn<QString>("tardios");  // as in el_boton_cuenta_los_sin_decidir
+  QTest::addColumn<QString>("tardios");  // as llegan_tarde takes them
   QTest::addColumn<QMessageBox::StandardButton>("respuesta");
   QTest::addColumn<bool>("pregunta");
   QTest::addColumn<bool>("se_guarda");
@@ -237,11 +240,7 @@ void PruebaTardios::guardar_pregunta_antes() {
   ConTablets b;
   b.mesa->arrancar();
   b.mesa->registrar("rojo", "pecho", DE_ANA);
-  for (int i = 0; i < tardios.size(); ++i) {
-    b.llega_tarde("rojo", 1, tardios[i] == 'a');
-    if (tardios[i] == 'c') QVERIFY(!::tardios::contar(*b.mesa, i));
-    if (tardios[i] == 'd') QVERIFY(!::tardios::descartar(*b.mesa, i));
-  }
+  b.llegan_tarde(tardios);
   b.ventana->_refrescar();
   const QString antes = b.ventana->boton_tardios->text();
   if (pregunta) b.operador.pulsara(respuesta);
