@@ -5,7 +5,8 @@
 //
 // The class is split by job: app_qt.cpp builds the window, its toolbar and the scoreboard window's
 // handling and closes it; controles_qt.cpp holds the four panels and their actions; refresco_qt.cpp the
-// 250 ms refresh and the clock cues.
+// 250 ms refresh and the clock cues; pausas_qt.cpp the clock's corrections and the pauses; tardios_qt.cpp the
+// late marks.
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -47,6 +48,9 @@ class AnchosPorContenido;
 }
 namespace campana {
 class Sonidos;
+}
+namespace tardios_qt {
+class DialogoTardios;
 }
 
 namespace app_qt {
@@ -114,6 +118,9 @@ class VentanaCombate : public QMainWindow {
   QSpinBox* cuantos_asaltos = nullptr;
   QTableWidget* tabla = nullptr;
   QLabel* etiqueta_golpes = nullptr;
+  // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
+  QPushButton* boton_tardios = nullptr;
+  QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
   // The refresh's steady status line; one-off messages cover it for a while and it comes back.
   QLabel* linea_de_estado = nullptr;
 
@@ -190,6 +197,14 @@ class VentanaCombate : public QMainWindow {
     QString tirar;
     QString nada;
   };
+  // The late marks (tardios_qt.cpp): the panel's button, its dialog, and on each change of the table the
+  // button's count, the status line's notice of a new one and the open dialog's list. The save asks first
+  // while marks of this bout are undecided: false when the operator answers No.
+  QPushButton* _boton_tardios();
+  void _abrir_tardios();
+  void _pintar_tardios();
+  bool _guardar_con_tardios();
+
   // Whether the bout may be left now: nothing to lose, the operator dropped it, or it was saved.
   bool _dejar_el_combate(const PreguntaSinGuardar& pregunta);
 
@@ -310,6 +325,9 @@ class VentanaCombate : public QMainWindow {
   std::array<QString, 2> _color_de_luz;
   std::array<bool, 2> _avisando{};
   bool _linea_avisa = false;
+  // The late marks already told in the status line, and the bout they belong to.
+  std::size_t _tardios_vistos = 0;
+  std::string _combate_de_los_tardios;
   // The last write of the tournament failed; the close tries once more.
   bool _torneo_sin_escribir = false;
 };

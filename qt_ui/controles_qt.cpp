@@ -210,6 +210,7 @@ QWidget* VentanaCombate::_panel_golpes() {
   auto* ultimo = new QPushButton(QStringLiteral("Quitar el último"));
   connect(ultimo, &QPushButton::clicked, this, &VentanaCombate::_quitar_ultimo);
   fila->addWidget(ultimo);
+  fila->addWidget(_boton_tardios());
   fila->addStretch();
   etiqueta_golpes = new QLabel;
   fila->addWidget(etiqueta_golpes);
@@ -391,6 +392,7 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
                            this);
     return std::nullopt;
   }
+  if (!_guardar_con_tardios()) return std::nullopt;
   // A copy taken under the lock: the file is written without holding up the tablets.
   const ::combate::Combate copia = mesa->para_guardar();
   std::filesystem::path ruta;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "records/historial.h"
 #include "records/largo_de_nombre.h"
 #include "records/rutas.h"
+#include "tablet/tardios.h"
 
 namespace ordenes {
 namespace {
@@ -75,6 +77,25 @@ std::optional<std::string> token_en(const jueces::Jueces& registro, long long in
   const auto lista = registro.lista();
   if (indice < 0 || indice >= static_cast<long long>(lista.size())) return std::nullopt;
   return json::texto(lista[static_cast<std::size_t>(indice)], "token");
+}
+
+Json lista_de_tardios(Mesa_sin_pantalla& m) {
+  Json lista = Json::array();
+  for (const tardios::Entrada& entrada : tardios::lista(m.mesa, m.jueces.nombrador()))
+    lista.push_back(entrada.a_dict());
+  return Json{{"tardios", std::move(lista)}};
+}
+
+// A decision on a late mark: the list as it stands after it, or the table's refusal as the error.
+Json decidido(Mesa_sin_pantalla& m, const std::optional<std::string>& rehusado) {
+  if (rehusado) throw std::runtime_error(*rehusado);
+  return lista_de_tardios(m);
+}
+
+std::size_t indice_de_tardio(const Json& datos) {
+  const long long indice = requerido(entero_opcional(datos, "indice"), "indice");
+  // A negative number is out of the list as any other that is too large.
+  return indice < 0 ? SIZE_MAX : static_cast<std::size_t>(indice);
 }
 
 using Orden = std::function<Json(Mesa_sin_pantalla&, const Json&)>;
@@ -157,6 +178,10 @@ const std::map<std::string, Orden>& ORDENES() {
          const auto bloqueo = m.mesa.bloquear();
          return Json{{"golpes", m.mesa.combate().a_dict(nombrar)["golpes"]}};
        }},
+      {"tardios", [](auto& m, auto&) { return lista_de_tardios(m); }},
+      {"contar_tardio", [](auto& m, auto& d) { return decidido(m, tardios::contar(m.mesa, indice_de_tardio(d))); }},
+      {"descartar_tardio",
+       [](auto& m, auto& d) { return decidido(m, tardios::descartar(m.mesa, indice_de_tardio(d))); }},
       {"alta",
        [](auto& m, auto& d) {
          const auto [clave, direccion] = m.servidor.abrir_alta(requerido(texto_opcional(d, "rincon"), "rincon"),

@@ -467,6 +467,101 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
   EXPECT_LT(pausas[3]["segundos"].get<double>(), 1.0);
 }
 
+// Late marks reach the tool over the network and are decided through its orders, as the window decides them.
+TEST(MesaSinPantalla, GolpesQueLleganTardeSeCuentanOSeDescartanPorOrden) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "30", "--asaltos", "2",
+                "--descanso", "60"});
+  const int puerto = arrancado(mesa);
+  ASSERT_GT(puerto, 0);
+  const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
+  const std::string primer_combate = mesa.orden(R"({"op":"estado"})")["estado"]["combate"];
+  const auto marcar = [&](const char* id, const std::string& combate, int asalto, const char* zona) {
+    const Json golpe = {{"id", id}, {"zona", zona}, {"combate", combate}, {"asalto", asalto}};
+    const auto r = cliente::pedir(puerto, "POST", "/golpe", token, golpe.dump());
+    return std::pair{r.estado, Json::parse(r.cuerpo)};
+  };
+  const auto tardios = [&] {
+    mesa.escribir(R"({"op":"tardios"})");
+    const std::string linea = mesa.linea().value_or("{}");
+    EXPECT_EQ(linea.find(token), std::string::npos) << "a device token left the program";
+    return Json::parse(linea)["tardios"];
+  };
+
+  mesa.orden(R"({"op":"arrancar"})");
+  EXPECT_EQ(marcar("a-1", primer_combate, 1, "pecho").first, 200);
+  // Tapped in round 1 and delivered in the rest, then again, then once more in round 2.
+  EXPECT_EQ(acabar_el_asalto(mesa, R"({"op":"parar"})")["pausa"]["tipo"], "descanso");
+  for (int vez = 0; vez < 2; ++vez) {
+    const auto [codigo, cuerpo] = marcar("a-2", primer_combate, 1, "cabeza");
+    EXPECT_EQ(codigo, 410) << vez;
+    EXPECT_EQ(cuerpo["tarde"], true) << vez;
+  }
+  EXPECT_EQ(mesa.orden(R"({"op":"terminar_pausa"})")["estado"]["asalto"], 2);
+  EXPECT_EQ(marcar("a-3", primer_combate, 1, "pecho").first, 410);
+
+  Json lista = tardios();
+  ASSERT_EQ(lista.size(), 2u) << "a mark sent again is listed once";
+  EXPECT_EQ(claves_de(lista[0]), (std::vector<std::string>{"juez", "rincon", "zona", "nombre_de_zona", "asalto",
+                                                           "cuando", "de_otro_combate", "estado"}));
+  EXPECT_EQ(lista[0]["juez"], "Ana");
+  EXPECT_EQ(lista[0]["rincon"], "rojo");
+  EXPECT_EQ(lista[0]["zona"], "cabeza");
+  EXPECT_EQ(lista[0]["asalto"], 1);
+  EXPECT_EQ(lista[0]["de_otro_combate"], false);
+  EXPECT_EQ(lista[0]["estado"], "pendiente");
+  EXPECT_GT(lista[0]["cuando"].get<double>(), 1.0e9) << "the time it reached the table";
+  EXPECT_EQ(lista[1]["zona"], "pecho");
+
+  const Json contado = mesa.orden(R"({"op":"contar_tardio","indice":0})");
+  EXPECT_EQ(contado["tardios"][0]["estado"], "contado") << contado;
+  const Json golpes = mesa.orden(R"({"op":"golpes"})")["golpes"];
+  ASSERT_EQ(golpes.size(), 2u);
+  EXPECT_EQ(golpes[1]["zona"], "cabeza");
+  EXPECT_EQ(golpes[1]["asalto"], 1) << "counted in the round it was tapped in, not in round 2";
+  EXPECT_EQ(golpes[1]["tarde"], true);
+  EXPECT_FALSE(golpes[0].contains("tarde"));
+  EXPECT_EQ(mesa.orden(R"({"op":"descartar_tardio","indice":1})")["tardios"][1]["estado"], "descartado");
+
+  // Each refusal is the window's, word for word, and changes nothing.
+  struct Rehusada {
+    const char* orden;
+    const char* error;
+  };
+  for (const Rehusada& caso : {
+           Rehusada{R"({"op":"contar_tardio","indice":0})", "Ese golpe ya se contó."},
+           Rehusada{R"({"op":"descartar_tardio","indice":0})", "Ese golpe ya se contó."},
+           Rehusada{R"({"op":"contar_tardio","indice":1})", "Ese golpe ya se descartó."},
+           Rehusada{R"({"op":"descartar_tardio","indice":1})", "Ese golpe ya se descartó."},
+           Rehusada{R"({"op":"contar_tardio","indice":2})", "No hay ningún golpe tardío con ese número."},
+           Rehusada{R"({"op":"descartar_tardio","indice":-1})", "No hay ningún golpe tardío con ese número."},
+           Rehusada{R"({"op":"contar_tardio"})", "falta el argumento o no vale: indice"},
+           Rehusada{R"({"op":"descartar_tardio","indice":"0"})", "falta el argumento o no vale: indice"},
+       }) {
+    EXPECT_EQ(mesa.orden(caso.orden), Json({{"error", caso.error}})) << caso.orden;
+  }
+  EXPECT_EQ(mesa.orden(R"({"op":"golpes"})")["golpes"].size(), 2u);
+
+  const Json archivo = Json::parse(prueba::bytes_de(mesa.orden(R"({"op":"guardar"})").value("ruta", "")));
+  ASSERT_EQ(archivo["tardios"].size(), 2u);
+  EXPECT_EQ(archivo["tardios"][0]["estado"], "contado");
+  EXPECT_EQ(archivo["tardios"][0]["juez"], "Ana");
+  EXPECT_EQ(archivo["tardios"][1]["estado"], "descartado");
+  EXPECT_EQ(archivo["golpes"][1]["tarde"], true);
+
+  // A mark of the bout before: listed as such, never counted, but it can be dropped.
+  mesa.orden(R"({"op":"reiniciar"})");
+  EXPECT_TRUE(tardios().empty()) << "a new bout starts with no late marks";
+  EXPECT_EQ(marcar("a-4", primer_combate, 1, "cabeza").first, 410);
+  lista = tardios();
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0]["de_otro_combate"], true);
+  EXPECT_EQ(mesa.orden(R"({"op":"contar_tardio","indice":0})"),
+            Json({{"error", "Ese golpe es de un combate anterior: no se puede contar."}}));
+  EXPECT_TRUE(mesa.orden(R"({"op":"golpes"})")["golpes"].empty());
+  EXPECT_EQ(mesa.orden(R"({"op":"descartar_tardio","indice":0})")["tardios"][0]["estado"], "descartado");
+}
+
 struct LineaDeOrdenes {
   const char* nombre;
   std::vector<std::string> argumentos;
