@@ -31,10 +31,10 @@ struct Mesa300 {
     rutas::usar_carpeta(carpeta.path().toStdString());
     la_mesa = std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, 3),
                                            reloj::Cronometro(120, [this] { return ahora; }));
-    Json ajustes = ajustes::POR_OMISION();
-    ajustes["tablets_encendidas"] = false;
-    ajustes["marcador_automatico"] = false;
-    ajustes["puerto"] = 0;
+    ajustes::Carga ajustes;
+    ajustes.ajustes.tablets_encendidas = false;
+    ajustes.ajustes.marcador_automatico = false;
+    ajustes.ajustes.puerto = 0;
     ventana = std::make_unique<VentanaCombate>(la_mesa, nullptr, ajustes);
     ventana->_reloj->stop();  // refreshed here by hand
     // The embedded scoreboard polls on a timer of its own, which is not the refresh measured here.
