@@ -75,11 +75,22 @@ void sin_cambios(benchmark::State& banco) {
 }
 BENCHMARK(sin_cambios)->Unit(benchmark::kMicrosecond);
 
+// A clock that runs out stops changing the window: before it does, it is set back to full (a change of the
+// table, refreshed out of the measure), so that every measured refresh meets a running second.
 void reloj_corriendo(benchmark::State& banco) {
   Mesa300 m;
   m.la_mesa->arrancar();
   m.ventana->_refrescar();
+  const int pasos_por_asalto = 120 * 4 - 4;
+  int pasos = 0;
   for (auto _ : banco) {
+    if (++pasos == pasos_por_asalto) {
+      banco.PauseTiming();
+      m.la_mesa->poner_reloj(120);
+      refrescar(m);
+      pasos = 0;
+      banco.ResumeTiming();
+    }
     m.ahora += 0.25;
     refrescar(m);
   }
