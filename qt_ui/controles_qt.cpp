@@ -133,10 +133,10 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* dura = new QHBoxLayout;
   dura->addWidget(new QLabel(QStringLiteral("Dura")));
   segundos = new QSpinBox;
-  segundos->setRange(10, 1800);
+  segundos->setRange(::ajustes::SEGUNDOS_POR_ASALTO.minimo, ::ajustes::SEGUNDOS_POR_ASALTO.maximo);
   segundos->setSingleStep(15);
   segundos->setSuffix(QStringLiteral(" s"));
-  segundos->setValue(static_cast<int>(std::clamp(::app_qt::entero(ajustes, "segundos_por_asalto"), 10LL, 1800LL)));
+  segundos->setValue(ajustes.segundos_por_asalto);
   connect(segundos, &QSpinBox::valueChanged, this, &VentanaCombate::_cambiar_duracion);
   dura->addWidget(segundos);
   dura->addStretch();
@@ -173,7 +173,7 @@ QWidget* VentanaCombate::_panel_asaltos() {
   auto* son = new QHBoxLayout;
   son->addWidget(new QLabel(QStringLiteral("Son")));
   cuantos_asaltos = new QSpinBox;
-  cuantos_asaltos->setRange(1, 15);
+  cuantos_asaltos->setRange(::ajustes::ASALTOS.minimo, ::ajustes::ASALTOS.maximo);
   {
     const auto cerrojo = mesa->bloquear();
     cuantos_asaltos->setValue(mesa->combate().asaltos());
@@ -310,7 +310,8 @@ void VentanaCombate::_reiniciar_reloj() {
 }
 
 void VentanaCombate::_cambiar_duracion(int segundos_nuevos) {
-  ajustes["segundos_por_asalto"] = segundos_nuevos;
+  ajustes.segundos_por_asalto = segundos_nuevos;
+  _guardar_ajustes();
   // Refused while the round has begun; the spin box's value is used at the next refill.
   mesa->poner_duracion(segundos_nuevos);
 }
@@ -338,7 +339,8 @@ void VentanaCombate::_siguiente_asalto() {
 
 void VentanaCombate::_cambiar_asaltos(int cuantos) {
   mesa->poner_asaltos(cuantos);
-  ajustes["asaltos"] = cuantos;
+  ajustes.asaltos = cuantos;
+  _guardar_ajustes();
   _refrescar();
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -272,7 +273,7 @@ void PruebaControles::duracion_con_el_reloj_en_marcha() {
   QCOMPARE(b.operador.cajas.size(), std::size_t{0});
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 120);
   QCOMPARE(b.mesa->cambios(), antes);
-  QCOMPARE(b.ventana->ajustes["segundos_por_asalto"].get<int>(), 60);
+  QCOMPARE(b.ventana->ajustes.segundos_por_asalto, 60);
   QCOMPARE(b.ventana->segundos->value(), 60);
   // The next refill takes it.
   b.ventana->_reiniciar_reloj();
@@ -287,7 +288,10 @@ void PruebaControles::duracion_fuera_de_rango() {
   Banco b({{"segundos_por_asalto", 5}}, 5);
   QCOMPARE(b.ventana->segundos->value(), 10);
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 5);
-  QCOMPARE(b.ventana->ajustes["segundos_por_asalto"].get<int>(), 5);
+  // Brought into range once, at load, and said so.
+  QCOMPARE(b.ventana->ajustes.segundos_por_asalto, 10);
+  QCOMPARE(b.ventana->statusBar()->currentMessage(),
+           QStringLiteral("Ajuste fuera de su rango, corregido: segundos_por_asalto"));
   b.ventana->_reiniciar_reloj();
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 10);
 }
@@ -312,7 +316,7 @@ void PruebaControles::ultimo_asalto() {
   QCOMPARE(b.mesa->cambios(), antes);
   // The rounds spin box writes the setting and the bout.
   b.ventana->cuantos_asaltos->setValue(4);
-  QCOMPARE(b.ventana->ajustes["asaltos"].get<int>(), 4);
+  QCOMPARE(b.ventana->ajustes.asaltos, 4);
   QCOMPARE(b.mesa->estado()["asaltos"].get<int>(), 4);
   QVERIFY(b.ventana->boton_asalto->isEnabled());
 }

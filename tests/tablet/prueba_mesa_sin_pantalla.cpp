@@ -418,7 +418,8 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
   EXPECT_EQ(estado["pausa"]["agotado"], false);
   const double parado_en = estado["reloj"]["queda"];
   EXPECT_EQ(rechazado("medical time")["tipo"], "medico");
-  EXPECT_EQ(mesa.orden(R"({"op":"arrancar"})")["estado"]["reloj"]["corriendo"], false) << "no start during a pause";
+  EXPECT_EQ(claves_de(mesa.orden(R"({"op":"arrancar"})")), (std::vector<std::string>{"error"}))
+      << "no start during a pause";
   estado = mesa.orden(R"({"op":"terminar_pausa"})")["estado"];
   EXPECT_TRUE(estado["pausa"].is_null());
   EXPECT_EQ(estado["reloj"]["queda"], parado_en);
@@ -562,6 +563,83 @@ TEST(MesaSinPantalla, GolpesQueLleganTardeSeCuentanOSeDescartanPorOrden) {
   EXPECT_EQ(mesa.orden(R"({"op":"descartar_tardio","indice":0})")["tardios"][0]["estado"], "descartado");
 }
 
+// An order the table refuses, in the state that the orders before it leave, is answered with an error and
+// changes nothing; the same order where the table takes it is answered "ok".
+struct OrdenEnSuCaso {
+  const char* nombre;
+  std::vector<const char*> antes;
+  const char* orden;
+  bool negada;
+};
+
+class OrdenNegada : public ::testing::TestWithParam<OrdenEnSuCaso> {};
+
+TEST_P(OrdenNegada, EsUnErrorYNoCambiaNada) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "30", "--asaltos", "3",
+                "--descanso", "60", "--medico", "60"});
+  ASSERT_GT(arrancado(mesa), 0);
+  for (const char* orden : GetParam().antes) ASSERT_TRUE(mesa.orden(orden).value("ok", false)) << orden;
+  const Json antes = mesa.orden(R"({"op":"estado"})")["estado"];
+  const Json respuesta = mesa.orden(GetParam().orden);
+  if (GetParam().negada) {
+    EXPECT_EQ(claves_de(respuesta), (std::vector<std::string>{"error"})) << respuesta;
+    const Json despues = mesa.orden(R"({"op":"estado"})")["estado"];
+    EXPECT_EQ(despues["cambios"], antes["cambios"]);
+    EXPECT_EQ(despues["reloj"]["duracion"], antes["reloj"]["duracion"]);
+    EXPECT_EQ(despues["asaltos"], antes["asaltos"]);
+    EXPECT_EQ(despues["faltas_para_amonestacion"], antes["faltas_para_amonestacion"]);
+  } else {
+    EXPECT_EQ(respuesta.value("ok", false), true) << respuesta;
+  }
+}
+
+const char* const MEDICO_ROJO = R"({"op":"tiempo_medico","rincon":"rojo"})";
+const char* const ARRANCAR = R"({"op":"arrancar"})";
+const char* const AL_FINAL = R"({"op":"corregir_reloj","segundos":-1000})";
+const char* const PARAR = R"({"op":"parar"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OrdenNegada,
+    ::testing::Values(
+        OrdenEnSuCaso{"terminar_pausa_sin_pausa", {}, R"({"op":"terminar_pausa"})", true},
+        OrdenEnSuCaso{"terminar_pausa_del_tiempo_medico", {MEDICO_ROJO}, R"({"op":"terminar_pausa"})", false},
+        OrdenEnSuCaso{"terminar_el_descanso_con_otra_duracion",
+                      {ARRANCAR, AL_FINAL, PARAR},
+                      R"({"op":"terminar_pausa","segundos":1e300})",
+                      true},
+        OrdenEnSuCaso{"tiempo_medico_durante_otro", {MEDICO_ROJO}, R"({"op":"tiempo_medico","rincon":"azul"})", true},
+        OrdenEnSuCaso{"tiempo_medico_en_el_descanso",
+                      {ARRANCAR, AL_FINAL, PARAR},
+                      R"({"op":"tiempo_medico","rincon":"azul"})",
+                      true},
+        OrdenEnSuCaso{"tiempo_medico", {ARRANCAR}, R"({"op":"tiempo_medico","rincon":"azul"})", false},
+        OrdenEnSuCaso{"arrancar_en_tiempo_medico", {MEDICO_ROJO}, ARRANCAR, true},
+        OrdenEnSuCaso{"arrancar_en_el_descanso", {ARRANCAR, AL_FINAL, PARAR}, ARRANCAR, true},
+        OrdenEnSuCaso{"arrancar", {}, ARRANCAR, false},
+        OrdenEnSuCaso{"poner_reloj_enorme", {}, R"({"op":"poner_reloj","segundos":1e300})", true},
+        OrdenEnSuCaso{"poner_reloj_negativo", {}, R"({"op":"poner_reloj","segundos":-5})", true},
+        OrdenEnSuCaso{"poner_reloj", {}, R"({"op":"poner_reloj","segundos":12.5})", false},
+        OrdenEnSuCaso{"corregir_reloj_enorme", {}, R"({"op":"corregir_reloj","segundos":-1e300})", true},
+        OrdenEnSuCaso{"corregir_reloj", {}, R"({"op":"corregir_reloj","segundos":-5})", false},
+        OrdenEnSuCaso{"poner_duracion_negativa", {}, R"({"op":"poner_duracion","segundos":-5})", true},
+        OrdenEnSuCaso{"poner_duracion_de_mas", {}, R"({"op":"poner_duracion","segundos":1801})", true},
+        OrdenEnSuCaso{"poner_duracion_la_menor", {}, R"({"op":"poner_duracion","segundos":10})", false},
+        OrdenEnSuCaso{"reiniciar_reloj_corto", {}, R"({"op":"reiniciar_reloj","segundos":5})", true},
+        OrdenEnSuCaso{"siguiente_asalto_enorme", {}, R"({"op":"siguiente_asalto","segundos":1e300})", true},
+        OrdenEnSuCaso{"reiniciar_enorme", {}, R"({"op":"reiniciar","segundos":1e300})", true},
+        OrdenEnSuCaso{"alternar_negativo", {}, R"({"op":"alternar","segundos":-5})", true},
+        OrdenEnSuCaso{"poner_asaltos_ninguno", {}, R"({"op":"poner_asaltos","cuantos":0})", true},
+        OrdenEnSuCaso{"poner_asaltos_negativo", {}, R"({"op":"poner_asaltos","cuantos":-5})", true},
+        OrdenEnSuCaso{"poner_asaltos_el_mayor", {}, R"({"op":"poner_asaltos","cuantos":15})", false},
+        OrdenEnSuCaso{"poner_faltas_pocas", {}, R"({"op":"poner_faltas","cuantas":2})", true},
+        OrdenEnSuCaso{"poner_faltas_enorme", {}, R"({"op":"poner_faltas","cuantas":1e300})", true},
+        OrdenEnSuCaso{"poner_faltas", {}, R"({"op":"poner_faltas","cuantas":5})", false},
+        OrdenEnSuCaso{"amonestacion_de_mas", {}, R"({"op":"amonestacion","puntos":6})", true},
+        OrdenEnSuCaso{"amonestacion_negativa", {}, R"({"op":"amonestacion","puntos":-1})", true},
+        OrdenEnSuCaso{"amonestacion_de_nada", {}, R"({"op":"amonestacion","puntos":0})", false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
 struct LineaDeOrdenes {
   const char* nombre;
   std::vector<std::string> argumentos;
@@ -586,6 +664,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, OpcionesMalas,
                                            LineaDeOrdenes{"asaltos_no_numero", {"--asaltos", "dos"}},
                                            LineaDeOrdenes{"descanso_no_numero", {"--descanso", "1:00"}},
                                            LineaDeOrdenes{"medico_sin_valor", {"--puerto", "0", "--medico"}},
+                                           LineaDeOrdenes{"asaltos_negativo", {"--puerto", "0", "--asaltos", "-1"}},
+                                           LineaDeOrdenes{"asaltos_de_mas", {"--puerto", "0", "--asaltos", "16"}},
+                                           LineaDeOrdenes{"segundos_cortos", {"--puerto", "0", "--segundos", "5"}},
+                                           LineaDeOrdenes{"faltas_de_mas", {"--puerto", "0", "--faltas", "9"}},
+                                           LineaDeOrdenes{"descanso_largo", {"--puerto", "0", "--descanso", "601"}},
+                                           LineaDeOrdenes{"medico_ninguno", {"--puerto", "0", "--medico", "0"}},
                                            LineaDeOrdenes{"host_que_no_es_ip", {"--puerto", "0", "--host", "mesa"}}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
