@@ -63,8 +63,9 @@ std::string ayuda(std::string_view programa, const std::filesystem::path& carpet
   std::string texto = version() + ": el marcador de un combate, con los jueces en sus tablets.\n\n";
   texto += "Uso: " + std::string(programa) + " [OPCIÓN]...\n\nOpciones:\n";
   for (const Opcion& opcion : TABLA) {
-    std::string uso = "  " + std::string(opcion.nombre);
-    if (!opcion.valor.empty()) uso += " " + std::string(opcion.valor);
+    std::string uso = "  ";
+    uso += opcion.nombre;
+    if (!opcion.valor.empty()) uso.append(" ").append(opcion.valor);
     // The texts line up in one column; a usage longer than it takes a line of its own.
     constexpr std::size_t COLUMNA = 24;
     uso += uso.size() < COLUMNA ? std::string(COLUMNA - uso.size(), ' ') : "\n" + std::string(COLUMNA, ' ');
