@@ -297,6 +297,8 @@ class VentanaCombate : public QMainWindow {
   // Tells once, in the status line, which settings the load corrected or could not read, and which damaged data
   // files were set aside while the program started.
   void _avisar_al_abrir(const ::ajustes::Carga& carga);
+  // A warning box when the data folder cannot be created or written, naming it and the reason.
+  void _avisar_carpeta();
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;
