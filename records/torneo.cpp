@@ -129,6 +129,22 @@ long long _potencia_de_dos(long long cuantos) {
   return potencia;
 }
 
+std::map<long long, std::size_t> combates_en_la_liga(std::size_t personas, long long vueltas) {
+  std::vector<std::string> nombres;
+  for (std::size_t i = 0; i < personas; ++i) nombres.push_back(std::to_string(i));
+  Torneo liga("", PUNTUACION, "", nombres, vueltas);
+  liga.armar();
+  std::map<std::string, long long> de_cada_uno;
+  for (const std::string& nombre : nombres) de_cada_uno[nombre] = 0;
+  for (const Pelea& pelea : liga.peleas()) {
+    ++de_cada_uno[*pelea.rojo];
+    ++de_cada_uno[*pelea.azul];
+  }
+  std::map<long long, std::size_t> cuantos;
+  for (const auto& [nombre, combates] : de_cada_uno) ++cuantos[combates];
+  return cuantos;
+}
+
 // --- Pelea ---------------------------------------------------------------------------------------
 
 Pelea::Pelea(long long id_, long long ronda_, Nombre rojo_, Nombre azul_, Nombre ganador_, const Json& puntos_,

@@ -4,6 +4,7 @@
 // next and who leads. Nothing is cached; every answer is worked out from the fight list.
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ std::string nombre_de_ronda(long long ronda, long long total);
 
 // The smallest power of two that is at least `cuantos` (1 for 1 or less).
 long long _potencia_de_dos(long long cuantos);
+
+// A round robin of `personas` over `vueltas`, as it is drawn: how many people fight each number of bouts.
+// With an odd number someone rests each vuelta, so not everyone need fight as many as there are vueltas.
+std::map<long long, std::size_t> combates_en_la_liga(std::size_t personas, long long vueltas);
 
 struct Pelea {
   long long id = 0;

@@ -816,6 +816,15 @@ TEST(DosDelMismoNombre, UnCuadroQueLlegaAlaFinalLlevaElClubDelGanador) {
   EXPECT_EQ(t.como_se_lee(final_), "José García (Leones) vs José García (Tigres)");
 }
 
+// What the new-tournament dialog tells before drawing: the engine's own count.
+TEST(CombatesEnLaLiga, ConImparesNoTodosPeleanLasVueltas) {
+  using Cuantos = std::map<long long, std::size_t>;
+  EXPECT_EQ(torneo::combates_en_la_liga(4, 3), (Cuantos{{3, 4}}));
+  EXPECT_EQ(torneo::combates_en_la_liga(5, 3), (Cuantos{{2, 3}, {3, 2}}));
+  EXPECT_EQ(torneo::combates_en_la_liga(5, 5), (Cuantos{{4, 5}}));
+  EXPECT_EQ(torneo::combates_en_la_liga(3, 1), (Cuantos{{0, 1}, {1, 2}}));
+}
+
 TEST(Tabla, UnaLigaTerminadaCoronaAlPrimero) {
   Torneo t = armado(PUNTUACION, {"Ana", "Beto", "Ciro"}, 3);
   // B vs C, A vs C, A vs B: Ciro wins both, so he leads while Ana and Beto split the rest.
