@@ -145,31 +145,39 @@ Columnas columnas_de(const ::csv::Fila& fila, std::vector<std::string>& ignorada
   return columnas;
 }
 
-// Trimmed, each run of white space that breaks the line (a line break, a tab) made one space.
+// Trimmed, each run of white space that holds a tab or a line break made one space.
 std::string en_una_linea(std::string_view texto) {
+  const auto es_de_control = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
+  if (std::none_of(texto.begin(), texto.end(), es_de_control)) return unicode::recortado(texto);
   std::string resultado;
   resultado.reserve(texto.size());
-  bool en_blancos = false;
-  bool rompe = false;
-  std::size_t desde = 0;
-  for (std::size_t i = 0; i <= texto.size();) {
-    std::int32_t punto = 'x';
-    const std::size_t n = i < texto.size() ? unicode::punto_en(texto, i, punto) : 1;
-    const bool blanco = unicode::es_espacio(punto);
-    if (blanco && !en_blancos) {
-      en_blancos = true;
-      rompe = false;
-      desde = i;
+  for (std::size_t i = 0; i < texto.size();) {
+    std::int32_t punto;
+    const std::size_t n = unicode::punto_en(texto, i, punto);
+    if (!unicode::es_espacio(punto)) {
+      resultado.append(texto.substr(i, n));
+      i += n;
+      continue;
     }
-    if (blanco && punto != ' ') rompe = true;
-    if (!blanco) {
-      if (en_blancos) resultado += rompe ? std::string(" ") : std::string(texto.substr(desde, i - desde));
-      en_blancos = false;
-      if (i < texto.size()) resultado.append(texto.substr(i, n));
+    std::size_t fin = i;
+    bool rompe = false;
+    for (std::int32_t otro = punto; fin < texto.size() && unicode::es_espacio(otro);) {
+      rompe = rompe || es_de_control(texto[fin]);
+      fin += unicode::punto_en(texto, fin, otro);
+      if (fin < texto.size()) unicode::punto_en(texto, fin, otro);
     }
-    i += n;
+    resultado += rompe ? std::string(" ") : std::string(texto.substr(i, fin - i));
+    i = fin;
   }
   return unicode::recortado(resultado);
+}
+
+// `texto` cut to LARGO_DE_NOMBRE characters; `cortado` turns true when it was longer. No name that fits in
+// that many bytes can be longer in characters.
+std::string a_lo_sumo(std::string texto, bool& cortado) {
+  if (texto.size() <= LARGO_DE_NOMBRE || !nombre_demasiado_largo(texto)) return texto;
+  cortado = true;
+  return nombre_cortado(texto);
 }
 
 std::string campo(const ::csv::Fila& fila, const std::optional<std::size_t>& columna) {
@@ -183,8 +191,10 @@ Fila fila_de(const ::csv::Fila& fila, const Columnas& columnas, bool con_categor
   // Judges never carry a category, whatever the file says.
   const std::string club = campo(fila, columnas.club);
   const std::string categoria = con_categoria ? campo(fila, columnas.categoria) : "";
-  Fila leida{Persona(nombre_cortado(nombre), nombre_cortado(club), nombre_cortado(categoria)), Registro::Alta::entra};
-  leida.cortada = nombre_demasiado_largo(nombre) || nombre_demasiado_largo(club) || nombre_demasiado_largo(categoria);
+  bool cortada = false;
+  Fila leida{Persona(a_lo_sumo(nombre, cortada), a_lo_sumo(club, cortada), a_lo_sumo(categoria, cortada)),
+             Registro::Alta::entra};
+  leida.cortada = cortada;
   return leida;
 }
 
@@ -205,15 +215,20 @@ Rechazo rechazo_de(::csv::Fallo fallo) {
 }
 
 void contar(Plan& plan) {
+  // Only the keys of refused rows are kept (a list has few), with the line where each first entered.
   std::map<std::pair<std::string, std::string>, std::size_t> primeras;
+  for (const Fila& fila : plan.filas)
+    if (fila.alta == Registro::Alta::repetida) primeras.emplace(fila.persona.clave(), 0);
   for (Fila& fila : plan.filas) {
     switch (fila.alta) {
       case Registro::Alta::entra:
         ++plan.entran;
-        primeras.emplace(fila.persona.clave(), fila.linea);
+        if (!primeras.empty())
+          if (const auto primera = primeras.find(fila.persona.clave()); primera != primeras.end())
+            primera->second = fila.linea;
         break;
       case Registro::Alta::repetida:
-        if (const auto primera = primeras.find(fila.persona.clave()); primera != primeras.end()) {
+        if (const auto primera = primeras.find(fila.persona.clave()); primera->second > 0) {
           fila.repite = primera->second;
           ++plan.repetidas;
         } else {
@@ -230,7 +245,7 @@ void contar(Plan& plan) {
 
 }  // namespace
 
-Preparada preparar(const Registro& registro, const ::csv::Leido& leido, bool con_categoria, const Opciones& opciones) {
+Preparada preparar(const Registro& registro, ::csv::Leido leido, bool con_categoria, const Opciones& opciones) {
   Preparada preparada;
   Plan& plan = preparada.plan;
   plan.separador = leido.separador;
@@ -271,18 +286,23 @@ Preparada preparar(const Registro& registro, const ::csv::Leido& leido, bool con
     ++desde;
   }
 
+  std::vector<Persona> gente;
   for (std::size_t i = desde; i < leido.filas.size(); ++i) {
     if (en_blanco(leido.filas[i])) continue;
-    plan.filas.push_back(fila_de(leido.filas[i], columnas, con_categoria));
-    plan.filas.back().linea = i < leido.lineas.size() ? leido.lineas[i] : i + 1;
+    Fila fila = fila_de(leido.filas[i], columnas, con_categoria);
+    fila.linea = i < leido.lineas.size() ? leido.lineas[i] : i + 1;
+    ::csv::Fila().swap(leido.filas[i]);
+    gente.push_back(std::move(fila.persona));
+    plan.filas.push_back(std::move(fila));
   }
   if (plan.filas.empty()) return rechazar(plan.con_cabecera ? Rechazo::solo_cabecera : Rechazo::vacio);
 
-  std::vector<Persona> gente;
-  gente.reserve(plan.filas.size());
-  for (const Fila& fila : plan.filas) gente.push_back(fila.persona);
+  // The people are asked about apart and moved back after, so the list is never held twice.
   const std::vector<Registro::Alta> altas = registro.altas(gente);
-  for (std::size_t i = 0; i < gente.size(); ++i) plan.filas[i].alta = altas[i];
+  for (std::size_t i = 0; i < gente.size(); ++i) {
+    plan.filas[i].persona = std::move(gente[i]);
+    plan.filas[i].alta = altas[i];
+  }
   contar(plan);
   return preparada;
 }

@@ -66,7 +66,8 @@ struct Opciones {
 // name. Without a header the columns are name, club and category, in that order. Without categories (the
 // judges) every category is left empty. White space that breaks a line becomes one space, and a value
 // longer than LARGO_DE_NOMBRE is cut.
-Preparada preparar(const ::personas::Registro& registro, const ::csv::Leido& leido, bool con_categoria,
+// `leido` is taken whole: each row is let go once read, so a long list is never held twice.
+Preparada preparar(const ::personas::Registro& registro, ::csv::Leido leido, bool con_categoria,
                    const Opciones& opciones = {});
 Preparada preparar(const ::personas::Registro& registro, const std::filesystem::path& ruta, bool con_categoria,
                    const Opciones& opciones = {});
