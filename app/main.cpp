@@ -1,4 +1,32 @@
-// The operator's program: everything happens in the main window's module.
-#include "qt_ui/app_qt.h"
+// The operator's program: the command line is answered first, without a display; the window, with everything
+// else, is in the interface's library.
+#include <cstdlib>
+#include <iostream>
 
-int main(int argc, char** argv) { return app_qt::main(argc, argv); }
+#include "app/linea_de_ordenes.h"
+#include "qt_ui/app_qt.h"
+#include "records/rutas.h"
+
+int main(int argc, char** argv) {
+  const std::string programa = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "velkaro";
+  linea_de_ordenes::Pedido pedido;
+  try {
+    pedido = linea_de_ordenes::leer({argv + std::min(argc, 1), argv + argc});
+  } catch (const linea_de_ordenes::NoSeEntiende& error) {
+    std::cerr << programa << ": " << error.what() << "\nPrueba «" << programa << " --help».\n";
+    return 2;
+  }
+  if (pedido.ayuda) {
+    std::cout << linea_de_ordenes::ayuda(programa, rutas::BASE_DIR());
+    return 0;
+  }
+  if (pedido.version) {
+    std::cout << linea_de_ordenes::version() << "\n";
+    return 0;
+  }
+  if (const auto carpeta =
+          linea_de_ordenes::carpeta_pedida(pedido, std::getenv(linea_de_ordenes::VARIABLE_DE_LA_CARPETA))) {
+    rutas::usar_carpeta(*carpeta);
+  }
+  return app_qt::main(argc, argv);
+}

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/apartados.h"
+#include "core/carpeta_escribible.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -110,6 +111,14 @@ void mover_encima(const fs::path& desde, const fs::path& hacia) {
 }
 #endif
 
+// Called while a write's failure is being handled: when the folder is why, the error says so, naming the folder
+// rather than the file it could not make; otherwise the failure goes on as it was.
+[[noreturn]] void fallar_por_la_carpeta(const fs::path& ruta) {
+  if (auto estorbo = carpeta_escribible::por_que_no(ruta.has_parent_path() ? ruta.parent_path() : fs::path(".")))
+    throw carpeta_escribible::NoEscribible(std::move(*estorbo));
+  throw;
+}
+
 enum class Lectura { falta, sin_permiso, inservible, leida };
 
 struct Bytes {
@@ -152,14 +161,18 @@ void escribir_texto(const fs::path& ruta, const std::string& texto) {
   } catch (...) {
     std::error_code ignorado;
     fs::remove(temporal, ignorado);
-    throw;
+    fallar_por_la_carpeta(ruta);
   }
 }
 
 void escribir(const fs::path& ruta, const Json& datos) { escribir_texto(ruta, json::legible(datos)); }
 
 bool escribir_nuevo(const fs::path& ruta, const std::string& texto) {
-  return escribir_y_asentar(ruta, texto, Apertura::nuevo_privado);
+  try {
+    return escribir_y_asentar(ruta, texto, Apertura::nuevo_privado);
+  } catch (...) {
+    fallar_por_la_carpeta(ruta);
+  }
 }
 
 #ifdef _WIN32

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "core/apartados.h"
+#include "core/carpeta_escribible.h"
 #include "core/combate.h"
 #include "core/reloj.h"
 #include "core/version.h"
@@ -137,6 +138,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   _refrescar();
   _marcador_solo();
   _avisar_apartados();
+  _avisar_carpeta();
 }
 
 VentanaCombate::~VentanaCombate() {
@@ -346,6 +348,18 @@ void VentanaCombate::_avisar_apartados() {
   statusBar()->showMessage(mensaje.arg(cuales.join(QStringLiteral(", "))), MS_DEL_AVISO_DE_APARTADOS);
 }
 
+// Said at once: a bout scored in a folder that takes no files would be lost at its save.
+void VentanaCombate::_avisar_carpeta() {
+  const auto estorbo = ::carpeta_escribible::por_que_no(rutas::BASE_DIR());
+  if (!estorbo) return;
+  ::messagebox::showwarning(
+      QStringLiteral("Los datos no se podrán guardar"),
+      QStringLiteral("%1.\n\nNi los combates ni los cambios se podrán guardar. Para usar otra carpeta, abre el "
+                     "programa con «velkaro --carpeta CARPETA».")
+          .arg(QString::fromStdString(estorbo->mensaje())),
+      this);
+}
+
 bool VentanaCombate::_oscuro() const { return ::json::verdadero(ajustes.value("tema_oscuro", Json(true))); }
 
 // ---------------------------------------------------------------- tablet service
@@ -486,6 +500,8 @@ void VentanaCombate::closeEvent(QCloseEvent* evento) {
 // ---------------------------------------------------------------- program
 
 std::string app_qt::texto_del_error(const std::exception& error) {
+  if (const auto* de_la_carpeta = dynamic_cast<const ::carpeta_escribible::NoEscribible*>(&error))
+    return de_la_carpeta->estorbo().mensaje();
   const auto* del_sistema = dynamic_cast<const std::system_error*>(&error);
   return del_sistema != nullptr ? del_sistema->code().message() : error.what();
 }
@@ -502,6 +518,8 @@ int app_qt::main(int& argc, char** argv) {
     propia = std::make_unique<QApplication>(argc, argv);
     aplicacion = propia.get();
   }
+  // The desktop matches the window to its menu entry, and its icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.orvenda.velkaro"));
   ::idioma_qt::poner_espanol(*aplicacion);
   const Json leidos = ::ajustes::cargar(rutas::AJUSTES_PATH());
   aplicacion->setStyleSheet(::estilos::hoja(::json::verdadero(leidos.value("tema_oscuro", Json(true)))));

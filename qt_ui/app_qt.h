@@ -278,6 +278,8 @@ class VentanaCombate : public QMainWindow {
   void _avisar(const QString& mensaje);
   // Tells once, in the status line, which damaged data files were set aside while the program started.
   void _avisar_apartados();
+  // A warning box when the data folder cannot be created or written, naming it and the reason.
+  void _avisar_carpeta();
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;

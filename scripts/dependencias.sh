@@ -6,9 +6,12 @@ PAQUETES_PARA_CONSTRUIR=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji qt6-translations-l10n
 )
+# What scripts/paquete.sh needs besides: dpkg-shlibdeps works out the package's dependencies.
+PAQUETES_PARA_EMPAQUETAR=(dpkg-dev file)
 PAQUETES_PARA_PROBAR=(
   xvfb xauth clang libclang-rt-14-dev clang-format-14 chromium zbar-tools poppler-utils python3
   pulseaudio pulseaudio-utils
+  "${PAQUETES_PARA_EMPAQUETAR[@]}" lintian appstream desktop-file-utils libqt6svg6
 )
 
 instalar_paquetes() {

@@ -71,6 +71,7 @@ class PruebaApp : public QObject {
   void construir_con_los_ajustes();
   void sin_nada_se_construye_sola();
   void archivos_danados_se_apartan();
+  void carpeta_que_no_se_puede_crear();
   void barra_de_herramientas();
   void acerca_de();
   void ayuda_data();
@@ -170,6 +171,34 @@ void PruebaApp::archivos_danados_se_apartan() {
   }
   QVERIFY(ventana.competidores.empty());
   QVERIFY(!ventana.torneo);
+}
+
+// Told at the start, before a bout is scored for nothing, and again at the save: the folder and why, not the
+// name of a temporary file.
+void PruebaApp::carpeta_que_no_se_puede_crear() {
+  QTemporaryDir carpeta;
+  const std::filesystem::path archivo = std::filesystem::path(carpeta.path().toStdString()) / "archivo";
+  std::ofstream(archivo) << "no es una carpeta";
+  rutas::usar_carpeta(archivo / "datos");
+  const QString razon = QStringLiteral(": %1 es un archivo, no una carpeta").arg(QString::fromStdString(archivo));
+  cajas::Operador operador;
+  VentanaCombate ventana(nullptr, nullptr, banco::ajustes_de_prueba());
+  QCOMPARE(operador.titulos(), QStringList{"Los datos no se podrán guardar"});
+  QCOMPARE(operador.cajas[0].icono, QMessageBox::Warning);
+  const QString inicio =
+      QStringLiteral("No se puede crear la carpeta %1").arg(QString::fromStdString(rutas::BASE_DIR())) + razon;
+  QVERIFY2(operador.cajas[0].texto.startsWith(inicio + ".\n\n"), qPrintable(operador.cajas[0].texto));
+  QVERIFY(operador.cajas[0].texto.contains(QStringLiteral("velkaro --carpeta")));
+
+  ventana.mesa->registrar("rojo", "cabeza");
+  QVERIFY(!ventana._guardar_combate());
+  QCOMPARE(operador.titulos().last(), QStringLiteral("No se pudo guardar"));
+  const QString del_guardado = operador.cajas.back().texto;
+  QVERIFY2(del_guardado.endsWith(
+               QStringLiteral("No se puede crear la carpeta %1").arg(QString::fromStdString(ventana.carpeta.string())) +
+               razon),
+           qPrintable(del_guardado));
+  QVERIFY(!del_guardado.contains(QStringLiteral(".tmp")));
 }
 
 void PruebaApp::barra_de_herramientas() {
