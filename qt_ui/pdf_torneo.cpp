@@ -28,8 +28,6 @@ namespace {
 constexpr int PUNTOS_POR_PULGADA = 300;
 constexpr double MARGEN_MM = 12;
 constexpr double ENTRE_RONDAS_MM = 6;
-constexpr double TARJETA_MAXIMA_MM = 16;  // a card's height when the round has room
-constexpr double ANCHO_MAXIMO_MM = 70;    // a round's width when the page has room
 const QColor TINTA(0x20, 0x20, 0x20);
 const QColor TENUE(0x70, 0x70, 0x70);
 const QColor BORDE(0xb0, 0xb0, 0xb0);
@@ -87,7 +85,7 @@ void pie(QPainter& pintor, double ancho, double alto) {
 
 // --- the bracket ---------------------------------------------------------------------------------
 
-constexpr double PT_MINIMO = 8;     // nothing on the wall smaller than this
+constexpr double PT_MINIMO = 8;  // nothing on the wall smaller than this
 constexpr double PT_PREFERIDO = 10;
 
 double pt(double puntos) { return puntos * PUNTOS_POR_PULGADA / 72.0; }
@@ -189,8 +187,8 @@ void nombre_en(QPainter& pintor, const QRectF& caja, const QString& texto, bool 
 // last rounds when the bracket was split.
 struct Reparto {
   QPageLayout::Orientation orientacion = QPageLayout::Landscape;
-  int partes = 0;         // the bracket is split in 2^partes pieces
-  double renglon = 0;     // a corner's line in a card
+  int partes = 0;           // the bracket is split in 2^partes pieces
+  double renglon = 0;       // a corner's line in a card
   bool dos_lineas = false;  // some name needs two lines even at PT_MINIMO
 };
 
@@ -204,9 +202,7 @@ QSizeF zona_de_la_pagina(QPageLayout::Orientation orientacion) {
   return {mm(hoja.width() - 2 * MARGEN_MM), mm(hoja.height() - 2 * MARGEN_MM - 45)};
 }
 
-double ancho_de_ronda(double ancho, int columnas) {
-  return (ancho - (columnas - 1) * mm(ENTRE_RONDAS_MM)) / columnas;
-}
+double ancho_de_ronda(double ancho, int columnas) { return (ancho - (columnas - 1) * mm(ENTRE_RONDAS_MM)) / columnas; }
 
 Reparto repartir(const std::vector<std::vector<Casilla>>& rondas) {
   double mas_ancho = 0;
@@ -249,8 +245,8 @@ void tarjeta(QPainter& pintor, const QRectF& caja, const Casilla& casilla) {
     const QRectF fila(caja.left() + mm(1.5), caja.top() + i * renglon, caja.width() - mm(3), renglon);
     const QRectF puntos(fila.right() - mm(ANCHO_DE_PUNTOS_MM), fila.top(), mm(ANCHO_DE_PUNTOS_MM), renglon);
     nombre_en(pintor, fila.adjusted(0, 0, -mm(ANCHO_DE_PUNTOS_MM), 0), r.nombre, r.gano, r.color);
-    const QString derecha = r.gano ? (r.puntos.isEmpty() ? QStringLiteral("✔") : r.puntos + QStringLiteral(" ✔"))
-                                   : r.puntos;
+    const QString derecha =
+        r.gano ? (r.puntos.isEmpty() ? QStringLiteral("✔") : r.puntos + QStringLiteral(" ✔")) : r.puntos;
     if (!derecha.isEmpty()) {
       pintor.setFont(letra_pt(PT_MINIMO + 1, r.gano));
       pintor.setPen(TINTA);
@@ -317,8 +313,14 @@ void tabla(QPdfWriter& escritor, QPainter& pintor, const ::torneo::Torneo& el_to
     double x = 0;
     for (int c = 0; c < celdas.size(); ++c) {
       const double w = anchos[static_cast<std::size_t>(c)];
-      linea(pintor, QRectF(x + mm(1.5), y, w - mm(3), renglon), celdas[c], letra(3.2, negrita), TINTA,
-            (c == 1 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+      const QRectF celda(x + mm(1.5), y, w - mm(3), renglon);
+      // A name is shrunk, then given a second line, rather than cut.
+      if (c == 1 && !negrita) {
+        nombre_en(pintor, celda, celdas[c], false, TINTA);
+      } else {
+        linea(pintor, celda, celdas[c], letra(3.2, negrita), TINTA,
+              (c == 1 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+      }
       x += w;
     }
     y += renglon;
@@ -333,10 +335,11 @@ void tabla(QPdfWriter& escritor, QPainter& pintor, const ::torneo::Torneo& el_to
       fila(cabeceras, true, QColor(0xdd, 0xdd, 0xdd));
     }
     const long long diferencia = una.a_favor - una.en_contra;
-    fila({QString::number(una.puesto), q(una.nombre), QString::number(una.combates), QString::number(una.ganados),
-          QString::number(una.empatados), QString::number(una.perdidos), QString::number(una.puntos),
-          (diferencia > 0 ? QStringLiteral("+") : QString()) + QString::number(diferencia)},
-         false, n++ % 2 ? QColor(0xf4, 0xf4, 0xf4) : QColor(Qt::white));
+    fila(
+        {QString::number(una.puesto), q(el_torneo.como_se_llama(una.nombre, una.club)), QString::number(una.combates),
+         QString::number(una.ganados), QString::number(una.empatados), QString::number(una.perdidos),
+         QString::number(una.puntos), (diferencia > 0 ? QStringLiteral("+") : QString()) + QString::number(diferencia)},
+        false, n++ % 2 ? QColor(0xf4, 0xf4, 0xf4) : QColor(Qt::white));
   }
 }
 
@@ -373,8 +376,8 @@ void dibujar_cuadro(QPdfWriter& escritor, QPainter& pintor, const ::torneo::Torn
     if (p < piezas) {
       columnas_del_cuadro(pintor, el_torneo, rondas, 0, columnas, p * por_pieza, por_pieza, zona, reparto);
     } else {
-      columnas_del_cuadro(pintor, el_torneo, rondas, columnas, rondas.size() - columnas, 0,
-                          rondas[columnas].size(), zona, reparto);
+      columnas_del_cuadro(pintor, el_torneo, rondas, columnas, rondas.size() - columnas, 0, rondas[columnas].size(),
+                          zona, reparto);
     }
   }
 }
@@ -383,8 +386,7 @@ void dibujar(const ::torneo::Torneo& el_torneo, const std::filesystem::path& tem
   const bool por_puntos = el_torneo.tipo() == ::torneo::PUNTUACION;
   QPdfWriter escritor(archivos_qt::texto_de(temporal));
   escritor.setResolution(PUNTOS_POR_PULGADA);
-  const auto orientacion =
-      por_puntos ? QPageLayout::Portrait : repartir(casillas(el_torneo)).orientacion;
+  const auto orientacion = por_puntos ? QPageLayout::Portrait : repartir(casillas(el_torneo)).orientacion;
   escritor.setPageLayout(pagina(orientacion));
   escritor.setTitle(q(el_torneo.nombre()));
   escritor.setCreator(QStringLiteral("%1 %2").arg(QLatin1String(version::NOMBRE), QLatin1String(version::VERSION)));
