@@ -14,20 +14,19 @@
 namespace {
 
 // A list as a club's spreadsheet writes it: header, name, club and category, accents and ñ in most rows.
-std::string lista_enorme() {
-  const std::string cabecera = "Nombre;Apellidos;Club;Categoría\r\n";
-  std::string texto;
-  // Grown in place: doubling on the way would add to the peak what the reading itself never needs.
-  texto.reserve(csv::MAXIMO_DE_BYTES);
-  texto += "\xEF\xBB\xBF";
-  texto += cabecera;
+// Written row by row, so that making it adds nothing to the peak that is measured.
+void escribir_lista_enorme(const std::filesystem::path& ruta) {
+  std::ofstream archivo(ruta, std::ios::binary);
+  const std::string cabecera = "\xEF\xBB\xBFNombre;Apellidos;Club;Categoría\r\n";
+  archivo << cabecera;
+  std::size_t escritos = cabecera.size();
   for (long long i = 0;; ++i) {
     const std::string fila = "Íñigo " + std::to_string(i) + ";Núñez de la Peña;Dojo Águila " + std::to_string(i % 97) +
                              ";-" + std::to_string(50 + i % 40) + " kg\r\n";
-    if (texto.size() + fila.size() > csv::MAXIMO_DE_BYTES) break;
-    texto += fila;
+    if (escritos + fila.size() > csv::MAXIMO_DE_BYTES) break;
+    archivo << fila;
+    escritos += fila.size();
   }
-  return texto;
 }
 
 double megas_como_mucho() {
@@ -39,10 +38,7 @@ double megas_como_mucho() {
 // From the file, as "Importar…" reads it.
 void BM_LeerLaListaMasGrande(benchmark::State& estado) {
   const std::filesystem::path ruta = std::filesystem::temp_directory_path() / "velkaro_bench_listas.csv";
-  {
-    const std::string bytes = lista_enorme();
-    std::ofstream(ruta, std::ios::binary) << bytes;
-  }
+  escribir_lista_enorme(ruta);
   const personas::Registro registro({personas::Persona("Zoe Ruiz", "Leones", "")});
   std::size_t entran = 0;
   for (auto _ : estado) {
