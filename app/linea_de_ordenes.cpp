@@ -7,9 +7,21 @@
 namespace linea_de_ordenes {
 namespace {
 
-const std::array<Opcion, 3> TABLA{{
+std::filesystem::path ruta(std::string_view valor) { return std::filesystem::path(std::string(valor)); }
+
+const std::array<Opcion, 7> TABLA{{
     {"--carpeta", "CARPETA", "lee y guarda los datos en CARPETA (un pendrive, por ejemplo)",
-     [](Pedido& p, std::string_view valor) { p.carpeta = std::filesystem::path(std::string(valor)); }},
+     [](Pedido& p, std::string_view valor) { p.carpeta = ruta(valor); }},
+    {"--importar", "LISTA.csv", "muestra cómo se leería la lista, sin abrir la ventana",
+     [](Pedido& p, std::string_view valor) { p.importar = ruta(valor); }},
+    {"--aplicar", "", "con --importar: además añade la gente a la lista de competidores",
+     [](Pedido& p, std::string_view) { p.aplicar = true; }},
+    {"--jueces", "", "con --importar: la lista de jueces en lugar de la de competidores",
+     [](Pedido& p, std::string_view) { p.jueces = true; }},
+    {"--exportar-cuadro", "SALIDA",
+     "escribe el torneo en SALIDA: el cuadro en PDF (.pdf) o sus combates y la tabla "
+     "en CSV (.csv)",
+     [](Pedido& p, std::string_view valor) { p.exportar_cuadro = ruta(valor); }},
     {"--version", "", "muestra el nombre y la versión, y termina",
      [](Pedido& p, std::string_view) { p.version = true; }},
     {"--help", "", "muestra esta ayuda, y termina", [](Pedido& p, std::string_view) { p.ayuda = true; }},

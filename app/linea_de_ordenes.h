@@ -17,6 +17,13 @@ struct Pedido {
   bool ayuda = false;
   bool version = false;
   std::optional<std::filesystem::path> carpeta;
+  // Orders for a desk that scripts its day, answered without the window.
+  std::optional<std::filesystem::path> importar;         // the list whose preview is printed
+  bool aplicar = false;                                  // and then added to the registry
+  bool jueces = false;                                   // the judges' registry instead of the competitors'
+  std::optional<std::filesystem::path> exportar_cuadro;  // the tournament's PDF, or its CSV
+
+  bool sin_ventana() const { return importar || exportar_cuadro || aplicar || jueces; }
 };
 
 struct Opcion {

@@ -5,7 +5,26 @@
 
 #include "app/linea_de_ordenes.h"
 #include "qt_ui/app_qt.h"
+#include "qt_ui/ordenes_qt.h"
 #include "records/rutas.h"
+
+namespace {
+
+// The orders a desk scripts: a list's preview or import, the tournament to a file; no window is opened.
+int sin_ventana(const linea_de_ordenes::Pedido& pedido, int& argc, char** argv) {
+  if (!pedido.importar && (pedido.aplicar || pedido.jueces)) {
+    std::cerr << "«--aplicar» y «--jueces» van con «--importar LISTA.csv».\n";
+    return 1;
+  }
+  int codigo = 0;
+  if (pedido.importar)
+    codigo = ordenes_qt::importar(*pedido.importar, pedido.aplicar, pedido.jueces, std::cout, std::cerr);
+  if (codigo == 0 && pedido.exportar_cuadro)
+    codigo = ordenes_qt::exportar_cuadro(*pedido.exportar_cuadro, argc, argv, std::cout, std::cerr);
+  return codigo;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string programa = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "velkaro";
@@ -28,5 +47,6 @@ int main(int argc, char** argv) {
           linea_de_ordenes::carpeta_pedida(pedido, std::getenv(linea_de_ordenes::VARIABLE_DE_LA_CARPETA))) {
     rutas::usar_carpeta(*carpeta);
   }
+  if (pedido.sin_ventana()) return sin_ventana(pedido, argc, argv);
   return app_qt::main(argc, argv);
 }

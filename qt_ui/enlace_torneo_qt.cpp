@@ -65,14 +65,17 @@ std::optional<::torneo::Pelea> VentanaCombate::pelear_del_torneo(const std::opti
   mesa->reiniciar(true, segundos->value());
   for (const std::string& rincon : ::combate::RINCONES) {
     const std::string& nombre = rincon == ::combate::ROJO ? *a_pelear->rojo : *a_pelear->azul;
-    poner_competidor(rincon, nombre, _club_de(nombre));
+    // The fight knows the club of each (older tournaments do not: the registry is asked then).
+    const std::string& club = a_pelear->club_de(rincon);
+    poner_competidor(rincon, nombre, club.empty() ? _club_de(nombre) : club);
     // A field that already showed this text emits no change, and the bout was just given the default names.
     _renombrar(rincon);
   }
   pelea_en_curso = a_pelear->id;
   _guardado = true;
   _refrescar();
-  _avisar(QStringLiteral("Del torneo: %1. Arranca el reloj cuando estén listos.").arg(q(a_pelear->como_se_lee())));
+  _avisar(
+      QStringLiteral("Del torneo: %1. Arranca el reloj cuando estén listos.").arg(q(torneo->como_se_lee(*a_pelear))));
   return a_pelear;
 }
 

@@ -274,16 +274,28 @@ void DialogoPersonas::_importar() {
       this, QStringLiteral("Importar una lista"),
       QStringLiteral("Listas de hoja de cálculo (*.csv *.txt *.tsv);;Todos los archivos (*)"));
   if (!archivo) return;
-  const ::importacion::Preparada preparada = ::importacion::preparar(registro, *archivo, con_categoria);
+  const QString nombre_del_archivo = ::archivos_qt::texto_de(archivo->filename());
+  ::importacion::Opciones opciones;
+  ::importacion::Preparada preparada = ::importacion::preparar(registro, *archivo, con_categoria, opciones);
+  if (preparada.rechazo == ::importacion::Rechazo::sin_columna_de_nombre && !preparada.plan.cabecera.empty()) {
+    if (!::importar_qt::elegir_columna(this, preparada.plan.cabecera, nombre_del_archivo, opciones)) return;
+    preparada = ::importacion::preparar(registro, *archivo, con_categoria, opciones);
+  }
   if (preparada.rechazo) {
     ::messagebox::showwarning(QStringLiteral("No se pudo importar"),
-                              ::importar_qt::motivo(*preparada.rechazo, ::archivos_qt::texto_de(archivo->filename())),
-                              this);
+                              ::importar_qt::motivo(*preparada.rechazo, nombre_del_archivo), this);
     return;
   }
-  ::importar_qt::DialogoImportar vista(this, preparada.plan, *archivo, con_categoria);
+  ::importar_qt::DialogoImportar vista(
+      this, preparada.plan, *archivo, con_categoria, [&](char separador) -> std::optional<::importacion::Plan> {
+        ::importacion::Opciones con_otro = opciones;
+        con_otro.separador = separador;
+        ::importacion::Preparada otra = ::importacion::preparar(registro, *archivo, con_categoria, con_otro);
+        if (otra.rechazo) return std::nullopt;
+        return otra.plan;
+      });
   if (vista.exec() != QDialog::Accepted) return;
-  const std::vector<::personas::Alguien> nuevas = ::importacion::importar(registro, preparada.plan);
+  const std::vector<::personas::Alguien> nuevas = ::importacion::importar(registro, vista.plan());
   if (nuevas.empty()) return;
   _guardar();
   _pintar_con(nuevas.front());

@@ -98,7 +98,8 @@ DialogoNuevoTorneo::DialogoNuevoTorneo(QWidget* parent, const ::personas::Regist
   categoria->addItem(QLatin1String(TODAS));
   for (const std::string& una : competidores.categorias()) categoria->addItem(q(una));
   fila->addWidget(categoria, 1);
-  fila->addWidget(new QLabel(QStringLiteral("Combates por persona")));
+  // The engine counts vueltas: with an odd number of people someone rests in each, as the note below says.
+  fila->addWidget(new QLabel(QStringLiteral("Vueltas")));
   combates = new QSpinBox;
   combates->setObjectName(QStringLiteral("combates"));
   combates->setRange(1, 20);
@@ -106,7 +107,13 @@ DialogoNuevoTorneo::DialogoNuevoTorneo(QWidget* parent, const ::personas::Regist
   combates->setEnabled(false);
   fila->addWidget(combates);
   caja->addLayout(fila);
+  cuantos_combates = new QLabel;
+  cuantos_combates->setObjectName(QStringLiteral("cuantos_combates"));
+  cuantos_combates->setWordWrap(true);
+  caja->addWidget(cuantos_combates);
   connect(puntuacion, &QRadioButton::toggled, combates, &QSpinBox::setEnabled);
+  connect(puntuacion, &QRadioButton::toggled, this, &DialogoNuevoTorneo::_contar_combates);
+  connect(combates, &QSpinBox::valueChanged, this, &DialogoNuevoTorneo::_contar_combates);
 
   caja->addWidget(new QLabel(QStringLiteral("Quiénes pelean")));
   lista = new QListWidget;
@@ -168,6 +175,7 @@ void DialogoNuevoTorneo::_llenar() {
       if (!todas && q(quien->categoria) != elegida) continue;
       auto* renglon = new QListWidgetItem(q(quien->como_se_lee()), lista);
       renglon->setData(Qt::UserRole, q(quien->nombre));
+      renglon->setData(Qt::UserRole + 1, q(quien->club));
       renglon->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
       renglon->setCheckState(Qt::Checked);
     }
@@ -175,7 +183,34 @@ void DialogoNuevoTorneo::_llenar() {
   _contar();
 }
 
-void DialogoNuevoTorneo::_contar() { cuenta->setText(QStringLiteral("%1 marcados").arg(elegidos().size())); }
+void DialogoNuevoTorneo::_contar() {
+  cuenta->setText(QStringLiteral("%1 marcados").arg(elegidos().size()));
+  _contar_combates();
+}
+
+void DialogoNuevoTorneo::_contar_combates() {
+  const std::size_t personas = elegidos().size();
+  cuantos_combates->setVisible(puntuacion->isChecked() && personas >= 2);
+  if (!cuantos_combates->isVisible()) return;
+  const std::map<long long, std::size_t> cuantos = ::torneo::combates_en_la_liga(personas, combates->value());
+  const auto combates_de = [](long long n) {
+    return n == 1 ? QStringLiteral("1 combate") : QStringLiteral("%1 combates").arg(n);
+  };
+  if (cuantos.size() == 1) {
+    cuantos_combates->setText(QStringLiteral("Cada uno pelea %1.").arg(combates_de(cuantos.begin()->first)));
+    return;
+  }
+  QStringList partes;
+  for (auto it = cuantos.rbegin(); it != cuantos.rend(); ++it)
+    partes << QStringLiteral("%1 %2 %3")
+                  .arg(it->second)
+                  .arg(it->second == 1 ? QStringLiteral("pelea") : QStringLiteral("pelean"))
+                  .arg(combates_de(it->first));
+  cuantos_combates->setText(
+      QStringLiteral("Con %1 personas descansa una en cada vuelta, así que no todos pelean lo mismo: %2.")
+          .arg(personas)
+          .arg(partes.join(QStringLiteral(" y "))));
+}
 
 void DialogoNuevoTorneo::_marcar_todos(bool marcados) {
   {
@@ -201,9 +236,15 @@ std::optional<::torneo::Torneo> DialogoNuevoTorneo::armar() {
                            parentWidget());
     return std::nullopt;
   }
+  // A person is a name and a club: two of one name stay two in the tournament.
+  std::vector<std::string> clubes;
+  for (int i = 0; i < lista->count(); ++i)
+    if (lista->item(i)->checkState() == Qt::Checked)
+      clubes.push_back(s(lista->item(i)->data(Qt::UserRole + 1).toString()));
   const QString elegida = categoria->currentText();
   ::torneo::Torneo nuevo(s(nombre->text()), puntuacion->isChecked() ? ::torneo::PUNTUACION : ::torneo::ELIMINACION,
-                         elegida == QLatin1String(TODAS) ? std::string() : s(elegida), quienes, combates->value());
+                         elegida == QLatin1String(TODAS) ? std::string() : s(elegida), quienes, combates->value(),
+                         clubes);
   nuevo.armar();
   return nuevo;
 }
@@ -220,7 +261,9 @@ TarjetaDePelea::TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuad
   caja->setSpacing(4);
 
   if (pelea.es_pase()) {
-    caja->addWidget(tenue(QStringLiteral("%1\npasa directo").arg(q(pelea.rojo ? *pelea.rojo : *pelea.azul))));
+    caja->addWidget(
+        tenue(QStringLiteral("%1\npasa directo")
+                  .arg(q(_cuadro->torneo()->como_se_llama(pelea, pelea.rojo ? ::combate::ROJO : ::combate::AZUL)))));
     return;
   }
   if (pelea.vacia()) {
@@ -234,7 +277,7 @@ TarjetaDePelea::TarjetaDePelea(const ::torneo::Pelea& pelea, DialogoTorneo* cuad
 void TarjetaDePelea::_linea_de_rincon(QVBoxLayout* caja, const ::torneo::Pelea& pelea, const std::string& rincon) {
   auto* fila = new QHBoxLayout;
   const bool gano = pelea.ganador == rincon;
-  QLabel* nombre = literal(q(rincon == ::combate::ROJO ? *pelea.rojo : *pelea.azul));
+  QLabel* nombre = literal(q(_cuadro->torneo()->como_se_llama(pelea, rincon)));
   nombre->setObjectName(QStringLiteral("nombre_") + q(rincon));
   nombre->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;")
                             .arg(color_de(rincon).name(), gano ? QStringLiteral("bold") : QStringLiteral("normal")));
@@ -434,7 +477,7 @@ void DialogoTorneo::_pintar_tabla() {
     const ::torneo::Fila& una = filas[static_cast<std::size_t>(i)];
     const long long diferencia = una.a_favor - una.en_contra;
     const QStringList celdas{QString::number(una.puesto),
-                             q(una.nombre),
+                             q(torneo()->como_se_llama(una.nombre, una.club)),
                              QString::number(una.combates),
                              QString::number(una.ganados),
                              QString::number(una.empatados),
@@ -456,7 +499,7 @@ void DialogoTorneo::_pintar_siguiente() {
   if (actual == nullptr) {
     siguiente->clear();
   } else if (proxima) {
-    siguiente->setText(QStringLiteral("Ahora: %1").arg(q(proxima->como_se_lee())));
+    siguiente->setText(QStringLiteral("Ahora: %1").arg(q(actual->como_se_lee(*proxima))));
   } else {
     siguiente->setText(actual->terminado() ? QStringLiteral("Torneo terminado.")
                                            : QStringLiteral("Nada pendiente en esta ronda."));

@@ -57,12 +57,15 @@ class DialogoNuevoTorneo : public QDialog {
   QRadioButton* puntuacion = nullptr;
   QComboBox* categoria = nullptr;
   QSpinBox* combates = nullptr;
+  // In a points tournament, how many bouts each person will fight, as the draw will make it.
+  QLabel* cuantos_combates = nullptr;
   QListWidget* lista = nullptr;
   QLabel* cuenta = nullptr;
 
  private:
   void _llenar();
   void _contar();
+  void _contar_combates();
   void _marcar_todos(bool marcados);
 
   std::vector<::personas::Alguien> _gente;

@@ -102,13 +102,14 @@ csv::Filas peleas(const torneo::Torneo& el_torneo) {
       resultado = "pasa directo";
     } else if (pelea.ganador == "empate") {
       resultado = "Empate";
-    } else if (const auto gano = pelea.quien_gano()) {
-      resultado = "Gana " + *gano;
+    } else if (pelea.quien_gano()) {
+      resultado = "Gana " + el_torneo.como_se_llama(pelea, *pelea.ganador);
     } else if (!pelea.terminada()) {
       resultado = "por pelear";
     }
     filas.push_back({csv::texto(nombre_de_la_ronda(el_torneo, pelea.ronda)), std::to_string(pelea.id),
-                     csv::texto(pelea.rojo.value_or("")), csv::texto(pelea.azul.value_or("")), csv::texto(resultado),
+                     csv::texto(el_torneo.como_se_llama(pelea, combate::ROJO)),
+                     csv::texto(el_torneo.como_se_llama(pelea, combate::AZUL)), csv::texto(resultado),
                      numero(miembro(pelea.puntos, combate::ROJO)), numero(miembro(pelea.puntos, combate::AZUL)),
                      pelea.cuando ? tiempo::local(*pelea.cuando, "%Y-%m-%d %H:%M") : std::string()});
   }
@@ -119,10 +120,10 @@ csv::Filas clasificacion(const torneo::Torneo& el_torneo) {
   csv::Filas filas{
       {"#", "Nombre", "Combates", "Ganados", "Empates", "Perdidos", "Puntos", "A favor", "En contra", "Dif."}};
   for (const torneo::Fila& fila : el_torneo.tabla()) {
-    filas.push_back({std::to_string(fila.puesto), csv::texto(fila.nombre), std::to_string(fila.combates),
-                     std::to_string(fila.ganados), std::to_string(fila.empatados), std::to_string(fila.perdidos),
-                     std::to_string(fila.puntos), std::to_string(fila.a_favor), std::to_string(fila.en_contra),
-                     std::to_string(fila.a_favor - fila.en_contra)});
+    filas.push_back({std::to_string(fila.puesto), csv::texto(el_torneo.como_se_llama(fila.nombre, fila.club)),
+                     std::to_string(fila.combates), std::to_string(fila.ganados), std::to_string(fila.empatados),
+                     std::to_string(fila.perdidos), std::to_string(fila.puntos), std::to_string(fila.a_favor),
+                     std::to_string(fila.en_contra), std::to_string(fila.a_favor - fila.en_contra)});
   }
   return filas;
 }

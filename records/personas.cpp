@@ -32,12 +32,45 @@ std::string Persona::como_se_lee() const {
   return texto;
 }
 
-Busqueda::Busqueda(const std::string& texto) : plegada_(unicode::plegado(unicode::recortado(texto))) {}
+namespace {
+
+// Apostrophes and hyphens that names are written with or without: "O'Brien", "OBrien", "Ó’Brien".
+bool es_de_los_que_se_saltan(std::int32_t punto) {
+  switch (punto) {
+    case '\'':
+    case '`':
+    case 0x00B4:  // acute accent
+    case 0x02BC:  // modifier letter apostrophe
+    case 0x2018:
+    case 0x2019:
+      return true;
+    default:
+      return punto >= 0 && utf8proc_category(punto) == UTF8PROC_CATEGORY_PD;
+  }
+}
+
+// Folded as unicode::plegado, without apostrophes and hyphens.
+std::string para_buscar(std::string_view texto) {
+  const std::string plegado = unicode::plegado(texto);
+  std::string sin_signos;
+  sin_signos.reserve(plegado.size());
+  for (std::size_t i = 0; i < plegado.size();) {
+    std::int32_t punto;
+    const std::size_t n = unicode::punto_en(plegado, i, punto);
+    if (!es_de_los_que_se_saltan(punto)) sin_signos.append(plegado, i, n);
+    i += n;
+  }
+  return sin_signos;
+}
+
+}  // namespace
+
+Busqueda::Busqueda(const std::string& texto) : plegada_(para_buscar(unicode::recortado(texto))) {}
 
 bool Busqueda::encuentra(const Persona& persona) const {
   if (vacia()) return true;
-  return unicode::plegado(persona.nombre).find(plegada_) != std::string::npos ||
-         unicode::plegado(persona.club).find(plegada_) != std::string::npos;
+  return para_buscar(persona.nombre).find(plegada_) != std::string::npos ||
+         para_buscar(persona.club).find(plegada_) != std::string::npos;
 }
 
 Json Persona::a_dict() const { return Json{{"nombre", nombre}, {"club", club}, {"categoria", categoria}}; }
@@ -78,7 +111,10 @@ Registro Registro::cargar(const std::filesystem::path& ruta) {
     for (const Json& elemento : *gente_de(*datos))
       if (auto persona = Persona::de_dict(elemento)) lista.push_back(std::move(*persona));
   }
-  return Registro(lista, ruta);
+  // A file written by hand or by another program is shown in the same order as one saved here.
+  Registro registro(lista, ruta);
+  registro.ordenar();
+  return registro;
 }
 
 std::filesystem::path Registro::guardar() const {

@@ -32,8 +32,9 @@ struct Persona {
   static std::optional<Persona> de_dict(const Json& datos);
 };
 
-// What the search box asks for: found inside a person's name or club, case and accents aside ("gomez"
-// finds "Gómez", "nunez" finds "Núñez"). An empty search finds everyone.
+// What the search box asks for: found inside a person's name or club, case, accents, apostrophes and
+// hyphens aside ("gomez" finds "Gómez", "nunez" finds "Núñez", "obrien" finds "Ó'Brien"). An empty search
+// finds everyone.
 class Busqueda {
  public:
   explicit Busqueda(const std::string& texto);
@@ -52,7 +53,7 @@ class Registro {
  public:
   explicit Registro(const std::vector<Persona>& lista = {}, std::filesystem::path ruta = rutas::COMPETIDORES_PATH());
 
-  // Never fails: a missing or damaged file gives an empty registry bound to that path.
+  // Never fails: a missing or damaged file gives an empty registry bound to that path. In `ordenar` order.
   static Registro cargar(const std::filesystem::path& ruta = rutas::COMPETIDORES_PATH());
   // Atomic write of the whole list; throws std::system_error and leaves the list as it is.
   std::filesystem::path guardar() const;

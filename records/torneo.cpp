@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string_view>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 #include "core/archivo_json.h"
@@ -128,6 +129,22 @@ long long _potencia_de_dos(long long cuantos) {
   return potencia;
 }
 
+std::map<long long, std::size_t> combates_en_la_liga(std::size_t personas, long long vueltas) {
+  std::vector<std::string> nombres;
+  for (std::size_t i = 0; i < personas; ++i) nombres.push_back(std::to_string(i));
+  Torneo liga("", PUNTUACION, "", nombres, vueltas);
+  liga.armar();
+  std::map<std::string, long long> de_cada_uno;
+  for (const std::string& nombre : nombres) de_cada_uno[nombre] = 0;
+  for (const Pelea& pelea : liga.peleas()) {
+    ++de_cada_uno[*pelea.rojo];
+    ++de_cada_uno[*pelea.azul];
+  }
+  std::map<long long, std::size_t> cuantos;
+  for (const auto& [nombre, combates] : de_cada_uno) ++cuantos[combates];
+  return cuantos;
+}
+
 // --- Pelea ---------------------------------------------------------------------------------------
 
 Pelea::Pelea(long long id_, long long ronda_, Nombre rojo_, Nombre azul_, Nombre ganador_, const Json& puntos_,
@@ -167,6 +184,8 @@ Json Pelea::a_dict() const {
   datos["ganador"] = como_nombre(ganador);
   datos["puntos"] = puntos;
   datos["cuando"] = cuando ? Json(*cuando) : Json(nullptr);
+  datos["club_rojo"] = club_rojo;
+  datos["club_azul"] = club_azul;
   return datos;
 }
 
@@ -193,26 +212,36 @@ std::optional<Pelea> Pelea::de_dict(const Json& datos) {
     cuando = c->get<double>();
   }
   if (!valido) return std::nullopt;
-  return Pelea(*id, *ronda, std::move(rojo), std::move(azul), std::move(ganador), puntos, cuando);
+  Pelea pelea(*id, *ronda, std::move(rojo), std::move(azul), std::move(ganador), puntos, cuando);
+  // Older files have no clubs: everyone is known by the name alone, as then.
+  pelea.club_rojo = json::texto(datos, "club_rojo");
+  pelea.club_azul = json::texto(datos, "club_azul");
+  return pelea;
 }
 
 // --- Torneo: making and drawing --------------------------------------------------------------------
 
 Torneo::Torneo(const std::string& nombre, const std::string& tipo, const std::string& categoria,
-               const std::vector<std::string>& participantes, long long combates_por_persona)
+               const std::vector<std::string>& participantes, long long combates_por_persona,
+               const std::vector<std::string>& clubes)
     : nombre_(unicode::recortado(nombre)),
       tipo_(tipo == PUNTUACION ? PUNTUACION : ELIMINACION),
       categoria_(unicode::recortado(categoria)),
       combates_por_persona_(std::max(1LL, combates_por_persona)),
       creado_(tiempo::ahora()) {
   if (nombre_.empty()) nombre_ = "Torneo";
-  for (const auto& p : participantes)
-    if (!p.empty()) participantes_.push_back(p);
+  for (std::size_t i = 0; i < participantes.size(); ++i) {
+    if (participantes[i].empty()) continue;
+    participantes_.push_back(participantes[i]);
+    clubes_.push_back(i < clubes.size() ? unicode::recortado(clubes[i]) : std::string());
+  }
 }
 
-Pelea& Torneo::agregar(long long ronda, Nombre rojo, Nombre azul, Nombre ganador) {
-  peleas_.emplace_back(numerador_++, ronda, std::move(rojo), std::move(azul), std::move(ganador));
-  return peleas_.back();
+Pelea& Torneo::agregar(long long ronda, const Plaza& rojo, const Plaza& azul, Nombre ganador) {
+  Pelea& pelea = peleas_.emplace_back(numerador_++, ronda, rojo.nombre, azul.nombre, std::move(ganador));
+  pelea.club_rojo = rojo.club;
+  pelea.club_azul = azul.club;
+  return pelea;
 }
 
 Torneo& Torneo::armar() {
@@ -238,22 +267,22 @@ void Torneo::armar_cuadro() {
 
   // The first ones in the list go straight to round 2; the rest pair off in order.
   const auto pases = static_cast<std::size_t>(lugares - n);
-  for (std::size_t i = 0; i < pases; ++i) agregar(1, participantes_[i], NADIE, ROJO);
-  for (std::size_t i = pases; i + 1 < participantes_.size(); i += 2)
-    agregar(1, participantes_[i], participantes_[i + 1]);
+  for (std::size_t i = 0; i < pases; ++i) agregar(1, plaza(i), {}, ROJO);
+  for (std::size_t i = pases; i + 1 < participantes_.size(); i += 2) agregar(1, plaza(i), plaza(i + 1));
   siguiente_ronda_si_toca();
 }
 
 void Torneo::armar_liga() {
-  std::vector<Nombre> asientos(participantes_.begin(), participantes_.end());
-  if (asientos.size() % 2 == 1) asientos.push_back(NADIE);  // whoever faces it rests that vuelta
+  std::vector<Plaza> asientos;
+  for (std::size_t i = 0; i < participantes_.size(); ++i) asientos.push_back(plaza(i));
+  if (asientos.size() % 2 == 1) asientos.push_back({});  // whoever faces it rests that vuelta
   const std::size_t k = asientos.size();
   rondas_ = combates_por_persona_;
   for (long long vuelta = 1; vuelta <= combates_por_persona_; ++vuelta) {
     for (std::size_t i = 0; i < k / 2; ++i) {
-      const Nombre& rojo = asientos[i];
-      const Nombre& azul = asientos[k - 1 - i];
-      if (rojo && azul) agregar(vuelta, rojo, azul);
+      const Plaza& rojo = asientos[i];
+      const Plaza& azul = asientos[k - 1 - i];
+      if (rojo.nombre && azul.nombre) agregar(vuelta, rojo, azul);
     }
     // The first seat stays; the last one moves to the second place and the others shift on.
     std::rotate(asientos.begin() + 1, asientos.end() - 1, asientos.end());
@@ -264,11 +293,11 @@ void Torneo::siguiente_ronda_si_toca() {
   if (!es_eliminacion(tipo_) || peleas_.empty()) return;
   const long long ultima = ultima_ronda(peleas_);
 
-  std::vector<std::string> ganadores;
+  std::vector<Plaza> ganadores;
   for (const auto& p : peleas_) {
     if (p.ronda != ultima) continue;
     if (!p.terminada()) return;
-    if (auto quien = p.quien_gano()) ganadores.push_back(std::move(*quien));
+    if (auto quien = p.quien_gano()) ganadores.push_back({std::move(quien), p.club_de(*p.ganador)});
   }
   if (ganadores.size() < 2) return;
 
@@ -277,7 +306,7 @@ void Torneo::siguiente_ronda_si_toca() {
   for (; i + 1 < ganadores.size(); i += 2) agregar(ronda, ganadores[i], ganadores[i + 1]);
   // A round the engine drew always pairs up exactly; one left over can only come from an edited
   // file, and goes on by a bye rather than dropping out of the bracket.
-  if (i < ganadores.size()) agregar(ronda, ganadores[i], NADIE, ROJO);
+  if (i < ganadores.size()) agregar(ronda, ganadores[i], {}, ROJO);
 }
 
 // --- Torneo: results -------------------------------------------------------------------------------
@@ -384,18 +413,20 @@ Nombre Torneo::campeon() const {
 }
 
 std::vector<Fila> Torneo::tabla() const {
+  // A person is a name and a club: two of the same name from different clubs are two rows.
   std::vector<Fila> filas;
-  std::unordered_map<std::string, std::size_t> fila_de;
-  for (const auto& nombre : participantes_) {
-    if (fila_de.emplace(nombre, filas.size()).second) {
+  std::map<std::pair<std::string, std::string>, std::size_t> fila_de;
+  for (std::size_t i = 0; i < participantes_.size(); ++i) {
+    if (fila_de.emplace(std::pair(participantes_[i], clubes_[i]), filas.size()).second) {
       filas.emplace_back();
-      filas.back().nombre = nombre;
+      filas.back().nombre = participantes_[i];
+      filas.back().club = clubes_[i];
     }
   }
 
   const auto anotar = [&](const Nombre& nombre, const Pelea& p, const char* este, const char* otro) {
     if (!nombre) return;
-    const auto it = fila_de.find(*nombre);
+    const auto it = fila_de.find({*nombre, p.club_de(este)});
     if (it == fila_de.end()) return;
     Fila& f = filas[it->second];
     ++f.combates;
@@ -418,13 +449,21 @@ std::vector<Fila> Torneo::tabla() const {
     anotar(p.azul, p, AZUL, ROJO);
   }
 
+  // Ties go by name in Spanish order, as the people list, then by club.
   struct Orden {
     long long diferencia;
-    std::string nombre;  // lower case; UTF-8 bytes compare in code point order
+    std::u32string nombre;
+    std::string nombre_exacto;  // lower case; UTF-8 bytes compare in code point order
+    std::u32string club;
+    bool operator<(const Orden& otro) const {
+      return std::tie(nombre, nombre_exacto, club) < std::tie(otro.nombre, otro.nombre_exacto, otro.club);
+    }
   };
   std::vector<Orden> claves;
   claves.reserve(filas.size());
-  for (const auto& f : filas) claves.push_back({restado(f.a_favor, f.en_contra), unicode::minusculas(f.nombre)});
+  for (const auto& f : filas)
+    claves.push_back({restado(f.a_favor, f.en_contra), unicode::clave_alfabetica(f.nombre),
+                      unicode::minusculas(f.nombre), unicode::clave_alfabetica(f.club)});
   std::vector<std::size_t> orden(filas.size());
   for (std::size_t i = 0; i < orden.size(); ++i) orden[i] = i;
   std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) {
@@ -433,7 +472,7 @@ std::vector<Fila> Torneo::tabla() const {
     if (x.puntos != y.puntos) return x.puntos > y.puntos;
     if (x.ganados != y.ganados) return x.ganados > y.ganados;
     if (claves[a].diferencia != claves[b].diferencia) return claves[a].diferencia > claves[b].diferencia;
-    return claves[a].nombre < claves[b].nombre;
+    return claves[a] < claves[b];
   });
 
   std::vector<Fila> ordenadas;
@@ -456,6 +495,25 @@ std::string Torneo::como_va() const {
   return nombre_ + " · " + std::to_string(hechos) + " de " + std::to_string(total) + " combates";
 }
 
+std::string Torneo::como_se_llama(const std::string& nombre, const std::string& club) const {
+  if (club.empty()) return nombre;
+  const std::string buscado = unicode::minusculas(nombre);
+  for (std::size_t i = 0; i < participantes_.size(); ++i)
+    if (clubes_[i] != club && unicode::minusculas(participantes_[i]) == buscado) return nombre + " (" + club + ")";
+  return nombre;
+}
+
+std::string Torneo::como_se_llama(const Pelea& pelea, const std::string& rincon) const {
+  const Nombre& nombre = rincon == AZUL ? pelea.azul : pelea.rojo;
+  return nombre ? como_se_llama(*nombre, pelea.club_de(rincon)) : std::string();
+}
+
+std::string Torneo::como_se_lee(const Pelea& pelea) const {
+  if (pelea.es_pase()) return como_se_llama(pelea, pelea.rojo ? ROJO : AZUL) + " pasa directo";
+  if (pelea.vacia()) return "Por definir";
+  return como_se_llama(pelea, ROJO) + " vs " + como_se_llama(pelea, AZUL);
+}
+
 // --- Torneo: files ---------------------------------------------------------------------------------
 
 Json Torneo::a_dict() const {
@@ -470,6 +528,7 @@ Json Torneo::a_dict() const {
   Json peleas = Json::array();
   for (const auto& p : peleas_) peleas.push_back(p.a_dict());
   datos["peleas"] = std::move(peleas);
+  datos["clubes"] = clubes_;
   return datos;
 }
 
@@ -504,16 +563,24 @@ std::optional<Torneo> Torneo::de_dict(const Json& datos) {
   const Json* tipo = dado(datos, "tipo");
   const std::string el_tipo = tipo && tipo->is_string() ? tipo->get<std::string>() : ELIMINACION;
 
+  // Each participant's club at its place; a file without them (older ones) knows everyone by name.
+  const Json* clubes = dado(datos, "clubes");
   std::vector<std::string> nombres;
-  if (participantes)
-    for (const auto& p : *participantes)
-      if (p.is_string()) nombres.push_back(p.get<std::string>());
+  std::vector<std::string> sus_clubes;
+  if (participantes) {
+    for (std::size_t i = 0; i < participantes->size(); ++i) {
+      if (!(*participantes)[i].is_string()) continue;
+      nombres.push_back((*participantes)[i].get<std::string>());
+      const bool con_club = clubes && clubes->is_array() && i < clubes->size() && (*clubes)[i].is_string();
+      sus_clubes.push_back(con_club ? (*clubes)[i].get<std::string>() : std::string());
+    }
+  }
 
   // Only a count of zero means "not given"; a fraction below one is a count of one.
   const bool sin_vueltas = !*combates || (*combates)->get<double>() == 0.0;
   const long long vueltas = sin_vueltas ? 3 : json::entero_truncado(**combates).value_or(1);
 
-  Torneo t(*nombre, el_tipo, *categoria, nombres, vueltas);
+  Torneo t(*nombre, el_tipo, *categoria, nombres, vueltas, sus_clubes);
   t.rondas_ = *rondas ? json::entero_truncado(**rondas).value_or(0) : 0;
   const double momento = *creado ? (*creado)->get<double>() : 0.0;
   // Zero means "not known"; a moment no clock can give would break the archive's stamp.

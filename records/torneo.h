@@ -4,6 +4,7 @@
 // next and who leads. Nothing is cached; every answer is worked out from the fight list.
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ std::string nombre_de_ronda(long long ronda, long long total);
 // The smallest power of two that is at least `cuantos` (1 for 1 or less).
 long long _potencia_de_dos(long long cuantos);
 
+// A round robin of `personas` over `vueltas`, as it is drawn: how many people fight each number of bouts.
+// With an odd number someone rests each vuelta, so not everyone need fight as many as there are vueltas.
+std::map<long long, std::size_t> combates_en_la_liga(std::size_t personas, long long vueltas);
+
 struct Pelea {
   long long id = 0;
   long long ronda = 1;
@@ -44,6 +49,9 @@ struct Pelea {
   Nombre ganador;                // "rojo", "azul" or "empate"; absent while open
   Json puntos = Json::object();  // the bout's points per corner, when the result came from a saved bout
   std::optional<double> cuando;  // seconds since the epoch when the result was set
+  // With the name, what tells a person from another of the same name; "" for none (and in older files).
+  std::string club_rojo;
+  std::string club_azul;
 
   Pelea(long long id, long long ronda, Nombre rojo, Nombre azul, Nombre ganador = NADIE,
         const Json& puntos = Json::object(), std::optional<double> cuando = std::nullopt);
@@ -55,6 +63,7 @@ struct Pelea {
 
   Nombre quien_gano() const;
   Nombre quien_perdio() const;
+  const std::string& club_de(const std::string& rincon) const { return rincon == "azul" ? club_azul : club_rojo; }
   std::string como_se_lee() const;
 
   Json a_dict() const;
@@ -66,6 +75,7 @@ struct Pelea {
 struct Fila {
   long long puesto = 0;
   std::string nombre;
+  std::string club;
   long long combates = 0;
   long long ganados = 0;
   long long empatados = 0;
@@ -79,12 +89,14 @@ class Torneo {
  public:
   explicit Torneo(const std::string& nombre = "", const std::string& tipo = ELIMINACION,
                   const std::string& categoria = "", const std::vector<std::string>& participantes = {},
-                  long long combates_por_persona = 3);
+                  long long combates_por_persona = 3, const std::vector<std::string>& clubes = {});
 
   const std::string& nombre() const { return nombre_; }
   const std::string& tipo() const { return tipo_; }
   const std::string& categoria() const { return categoria_; }
   const std::vector<std::string>& participantes() const { return participantes_; }
+  // Each participant's club, in the same order ("" when not known).
+  const std::vector<std::string>& clubes() const { return clubes_; }
   long long combates_por_persona() const { return combates_por_persona_; }
   const std::vector<Pelea>& peleas() const { return peleas_; }
   double creado() const { return creado_; }
@@ -106,6 +118,13 @@ class Torneo {
   std::vector<Fila> tabla() const;
   std::string como_va() const;
 
+  // How a person is shown: the name, and the club in brackets when another participant has the same name.
+  std::string como_se_llama(const std::string& nombre, const std::string& club) const;
+  // A corner of a fight shown so; empty for nobody.
+  std::string como_se_llama(const Pelea& pelea, const std::string& rincon) const;
+  // The fight as Pelea::como_se_lee, with the names shown so.
+  std::string como_se_lee(const Pelea& pelea) const;
+
   Json a_dict() const;
   // Absent when `datos` does not read as a tournament; bad fights are skipped one by one.
   static std::optional<Torneo> de_dict(const Json& datos);
@@ -121,7 +140,12 @@ class Torneo {
   void armar_cuadro();
   void armar_liga();
   void siguiente_ronda_si_toca();
-  Pelea& agregar(long long ronda, Nombre rojo, Nombre azul, Nombre ganador = NADIE);
+  struct Plaza {
+    Nombre nombre;
+    std::string club;
+  };
+  Pelea& agregar(long long ronda, const Plaza& rojo, const Plaza& azul, Nombre ganador = NADIE);
+  Plaza plaza(std::size_t participante) const { return {participantes_[participante], clubes_[participante]}; }
   const Pelea* buscar(long long id) const;
   Pelea* buscar(long long id);
 
@@ -129,6 +153,7 @@ class Torneo {
   std::string tipo_;
   std::string categoria_;
   std::vector<std::string> participantes_;
+  std::vector<std::string> clubes_;
   long long combates_por_persona_ = 3;
   std::vector<Pelea> peleas_;
   double creado_ = 0;

@@ -72,7 +72,7 @@ TEST_P(LineaMala, DiceQueNoSeEntiende) {
 
 INSTANTIATE_TEST_SUITE_P(
     Linea, LineaMala,
-    ::testing::Values(CasoMalo{"desconocida", {"--importar", "x.csv"}, "opción desconocida «--importar»"},
+    ::testing::Values(CasoMalo{"desconocida", {"--exportar", "x.csv"}, "opción desconocida «--exportar»"},
                       CasoMalo{"corta", {"-x"}, "opción desconocida «-x»"},
                       CasoMalo{"suelta", {"combate.json"}, "no se esperaba «combate.json»"},
                       CasoMalo{"carpeta_sin_valor", {"--carpeta"}, "falta CARPETA después de «--carpeta»"},

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -201,6 +202,8 @@ class PruebaPersonas : public QObject {
   void importar_sin_elegir_archivo();
   void importar_rechazado_data();
   void importar_rechazado();
+  void importar_pregunta_por_la_columna();
+  void importar_avisa_de_lo_raro();
   void importar_nada_nuevo();
   void importar_muchas_filas();
   void importar_jueces();
@@ -913,10 +916,8 @@ void PruebaPersonas::importar_rechazado_data() {
                          << "«vacio.json» está vacío: no hay nadie que importar.";
   QTest::newRow("solo blancos") << "csv/solo_blancos.csv"
                                 << "«solo_blancos.csv» está vacío: no hay nadie que importar.";
-  QTest::newRow("sin columna de nombre")
-      << "csv/cabecera_sin_nombre.csv"
-      << "La primera fila de «cabecera_sin_nombre.csv» nombra columnas, pero ninguna se llama «nombre».\n\nHace "
-         "falta una columna «nombre»; «apellidos», «club» y «categoría» son optativas.";
+  QTest::newRow("solo la cabecera") << "csv/solo_cabecera.csv"
+                                    << "«solo_cabecera.csv» solo tiene la fila de cabecera: no hay nadie que importar.";
   QTest::newRow("no existe") << "csv/no_existe.csv"
                              << "«no_existe.csv» no se pudo abrir.";
 }
@@ -934,6 +935,66 @@ void PruebaPersonas::importar_rechazado() {
   QCOMPARE(l.operador.cajas[0].icono, QMessageBox::Warning);
   QCOMPARE(static_cast<int>(l.registro.size()), 6);
   QVERIFY(!std::filesystem::exists(l.ruta));
+}
+
+// A header that names no column as the name: the operator is asked which one is, or gives up.
+void PruebaPersonas::importar_pregunta_por_la_columna() {
+  Lista l(std::vector<Persona>{});
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
+  l.operador.pulsara(QStringLiteral("Luchador"));
+  const VistaDeImportacion vista = importar_desde(d, CSV / "cabecera_desconocida.csv", true);
+  QCOMPARE(l.operador.titulos(), QStringList{"¿Dónde está el nombre?"});
+  QVERIFY(l.operador.cajas[0].texto.contains(QStringLiteral("«cabecera_desconocida.csv»")));
+  QVERIFY(vista.como_se_leyo.endsWith(QStringLiteral("con cabecera · no se usan: Escuadra, Kilos")));
+  QCOMPARE(en_el_archivo(l.ruta), QStringList{"Ana Pérez"});
+
+  Lista otra(std::vector<Persona>{});
+  DialogoPersonas e(nullptr, otra.registro, QStringLiteral("Contrincantes"), true);
+  otra.operador.pulsara(QStringLiteral("Cancelar"));
+  elector::Operador archivos;
+  archivos.elegira(CSV / "cabecera_desconocida.csv");
+  e._importar();
+  QCOMPARE(otra.operador.titulos(), QStringList{"¿Dónde está el nombre?"});
+  QVERIFY(otra.registro.empty());
+}
+
+// What the desk has to know about a file that is almost right: the bad byte's line, every row that does not
+// enter with its line, and the separator that can be changed when it is doubtful.
+void PruebaPersonas::importar_avisa_de_lo_raro() {
+  Lista l({Persona("Zoe Ruiz", "Leones")});
+  DialogoPersonas d(nullptr, l.registro, QStringLiteral("Contrincantes"), true);
+  QString aviso;
+  QStringList no_entran;
+  cuando_se_abra<importar_qt::DialogoImportar>([&](importar_qt::DialogoImportar* vista) {
+    aviso = vista->aviso->text();
+    for (int i = 0; i < vista->no_entran->count(); ++i) no_entran << vista->no_entran->item(i)->text();
+    vista->reject();
+  });
+  const std::filesystem::path archivo = l.carpeta.path().toStdString() + "/raro.csv";
+  std::ofstream(archivo, std::ios::binary) << "Nombre;Club\r\nAna P\xE9rez;Sur\r\nZoe Ruiz;Leones\r\n;Sin "
+                                              "nombre\r\nJosé Gil;Sur\r\njosé gil;sur\r\n";
+  elector::Operador archivos;
+  archivos.elegira(archivo);
+  d._importar();
+  QCOMPARE(aviso, QStringLiteral("Letras que no se pudieron leer (se ven como «\uFFFD») en la línea 2."));
+  QCOMPARE(no_entran, (QStringList{"Línea 3: ya estaba en la lista", "Línea 4: sin nombre",
+                                   "Línea 6: repetida, como la línea 5"}));
+
+  // The one-column comma list: the separator is doubtful, and another one can be tried in the preview.
+  QString antes, despues;
+  cuando_se_abra<importar_qt::DialogoImportar>([&](importar_qt::DialogoImportar* vista) {
+    antes = vista->aviso->text();
+    QVERIFY(vista->separadores->isEnabled());
+    vista->separadores->setCurrentIndex(vista->separadores->findText(QStringLiteral("separado por comas")));
+    despues = vista->como_se_leyo->text();
+    if (vista->filas->rowCount() > 0) despues += QStringLiteral(" | ") + vista->filas->item(0, 0)->text();
+    vista->reject();
+  });
+  archivos.elegira(CSV / "una_columna_con_comas.csv");
+  d._importar();
+  QVERIFY2(antes.startsWith(QStringLiteral("No está claro qué separa las columnas: se tomó el punto y coma.")),
+           qPrintable(antes));
+  QCOMPARE(despues, QStringLiteral("«una_columna_con_comas.csv» · UTF-8 · separado por comas · con cabecera | Ruiz"));
 }
 
 void PruebaPersonas::importar_nada_nuevo() {

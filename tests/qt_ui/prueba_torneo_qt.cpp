@@ -11,11 +11,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 
 #include "banco_de_ventana.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/pdf_torneo.h"
 #include "qt_ui/torneo_qt.h"
 #include "tests/comun/csv_segun_python.h"
 #include "tests/comun/elector_de_prueba.h"
@@ -161,6 +164,8 @@ class PruebaTorneo : public QObject {
   void exportar_segun_el_tipo();
   void exportar_el_cuadro_en_pdf();
   void exportar_la_tabla_en_pdf();
+  void cuadro_para_la_pared_data();
+  void cuadro_para_la_pared();
   void exportar_en_csv();
   void exportar_sin_poder();
 };
@@ -797,8 +802,9 @@ void PruebaTorneo::exportar_el_cuadro_en_pdf() {
   for (const char* debe : {"Copa", "Por eliminación", "Campeón: por decidir", "Cuartos de final", "Semifinal", "Ana",
                            "pasa directo", "Dora", "Eva", "✔"})
     QVERIFY2(leido.texto.contains(QString::fromUtf8(debe)), debe);
-  // No final yet: the dialog shows no column for it either.
-  QVERIFY(!leido.texto.contains(QStringLiteral("Final\n")) && !leido.texto.contains(QStringLiteral(" Final ")));
+  // Every round is drawn, the ones to come with what is still to be decided.
+  QVERIFY(leido.texto.contains(QStringLiteral("Final")));
+  QVERIFY(leido.texto.contains(QStringLiteral("Por definir")));
   // A4 landscape, the names in their corners' colours.
   QVERIFY(!leido.pagina.isNull());
   QVERIFY(leido.pagina.width() > leido.pagina.height());
@@ -813,6 +819,61 @@ void PruebaTorneo::exportar_el_cuadro_en_pdf() {
   accion(dialogo, QStringLiteral("Cuadro en PDF…"))->trigger();
   QVERIFY(leer_pdf(destino).texto.contains(
       QStringLiteral("Campeón: %1").arg(QString::fromStdString(*b.ventana->torneo->campeon()))));
+}
+
+void PruebaTorneo::cuadro_para_la_pared_data() {
+  QTest::addColumn<int>("competidores");
+  QTest::addColumn<bool>("terminado");
+  QTest::addColumn<int>("paginas");
+  for (const auto& [n, paginas] : {std::pair{5, 1}, {8, 1}, {17, 3}, {33, 5}, {64, 5}, {128, 9}})
+    for (const bool terminado : {false, true})
+      QTest::addRow("%d %s", n, terminado ? "terminado" : "a medias") << n << terminado << paginas;
+}
+
+// A bracket a referee pins on the wall: no text under 8 pt, no name cut, every round drawn, split over pages
+// when it does not fit one.
+void PruebaTorneo::cuadro_para_la_pared() {
+  QFETCH(int, competidores);
+  QFETCH(bool, terminado);
+  QFETCH(int, paginas);
+  const char* nombres[] = {"José García", "María Fernández-Ortega de la Peña Ibáñez", "Íñigo Núñez", "Ana O'Brien"};
+  std::vector<std::string> gente, clubes;
+  for (int i = 0; i < competidores; ++i) {
+    gente.push_back(std::string(nombres[i % 4]) + " " + std::to_string(i / 4));
+    clubes.push_back(i % 2 ? "Leones" : "Tigres");
+  }
+  gente[1] = gente[0];  // two of one name, told apart by their clubs
+  torneo::Torneo t("Open", torneo::ELIMINACION, "", gente, 3, clubes);
+  t.armar();
+  for (int hechos = 0; auto siguiente = t.siguiente(); ++hechos) {
+    if (!terminado && hechos >= competidores / 2) break;
+    t.poner_ganador(siguiente->id, siguiente->id % 3 ? "rojo" : "azul", Json{{"rojo", 7}, {"azul", 3}});
+  }
+  QTemporaryDir carpeta;
+  const std::filesystem::path destino = carpeta.filePath(QStringLiteral("cuadro.pdf")).toStdString();
+  pdf_torneo::escribir(t, destino);
+  const QString pdf = QString::fromStdString(destino.string());
+
+  const QString cajas = salida_de(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  static const QRegularExpression caja(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<)re"));
+  int palabras = 0;
+  for (const QRegularExpressionMatch& una : caja.globalMatch(cajas)) {
+    ++palabras;
+    // A word's box is some 1.2 times its size: 8 pt gives 9.8.
+    const double alto = una.captured(2).toDouble() - una.captured(1).toDouble();
+    QVERIFY2(alto >= 9.2, qPrintable(QStringLiteral("«%1» mide %2").arg(una.captured(3)).arg(alto)));
+  }
+  QVERIFY(palabras > competidores);
+  QCOMPARE(cajas.count(QStringLiteral("<page ")), paginas);
+
+  QString texto = salida_de(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  QVERIFY(!texto.contains(QStringLiteral("…")));
+  texto = texto.simplified();
+  for (std::size_t i = 0; i < gente.size(); ++i)
+    QVERIFY2(texto.contains(QString::fromStdString(t.como_se_llama(gente[i], clubes[i]))), gente[i].c_str());
+  QVERIFY(texto.contains(QStringLiteral("José García 0 (Tigres)")));
+  QVERIFY(texto.contains(QStringLiteral("Final")));
+  QCOMPARE(texto.contains(QStringLiteral("Por definir")), !terminado);
 }
 
 void PruebaTorneo::exportar_la_tabla_en_pdf() {

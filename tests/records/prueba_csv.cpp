@@ -105,6 +105,7 @@ TEST_P(LeerArchivoRoto, DiceQueFallaYNoDaFilas) {
 INSTANTIATE_TEST_SUITE_P(Rotos, LeerArchivoRoto,
                          testing::Values(CasoRoto{FIXTURAS / "comillas_sin_cerrar.csv", Fallo::comillas_sin_cerrar},
                                          CasoRoto{FIXTURAS / "libro_xlsx.csv", Fallo::no_es_texto},
+                                         CasoRoto{FIXTURAS / "solo_bytes_altos.csv", Fallo::no_es_texto},
                                          CasoRoto{fs::path(DATOS) / "vacio.json", Fallo::vacio},
                                          CasoRoto{FIXTURAS / "solo_blancos.csv", Fallo::vacio},
                                          CasoRoto{FIXTURAS / "no_existe.csv", Fallo::ilegible},
@@ -115,7 +116,18 @@ TEST(LeerCsv, UnArchivoDemasiadoGrandeNoSeLee) {
   const fs::path ruta = carpeta / "enorme.csv";
   prueba::poner_bytes(ruta, std::string(csv::MAXIMO_DE_BYTES + 1, 'a'));
   EXPECT_EQ(csv::leer_archivo(ruta).fallo, Fallo::demasiado_grande);
-  EXPECT_FALSE(csv::leer(std::string(csv::MAXIMO_DE_BYTES, 'a')).fallo.has_value());
+  const std::string fila = "Álvaro Núñez Gil;Dojo Águila\r\n";
+  std::string lista;
+  while (lista.size() + fila.size() <= csv::MAXIMO_DE_BYTES) lista += fila;
+  const csv::Leido leido = csv::leer(lista);
+  EXPECT_FALSE(leido.fallo.has_value());
+  EXPECT_EQ(leido.filas.size(), lista.size() / fila.size());
+}
+
+TEST(LeerCsv, UnaCeldaDeMegabytesNoEsUnaLista) {
+  const std::string bytes = "Nombre;Club\r\nAna;" + std::string(csv::MAXIMO_POR_CELDA + 1, 'x') + "\r\n";
+  EXPECT_EQ(csv::leer(bytes).fallo, Fallo::celda_enorme);
+  EXPECT_FALSE(csv::leer("Nombre;Club\r\nAna;" + std::string(csv::MAXIMO_POR_CELDA, 'x')).fallo.has_value());
 }
 
 // Texts that only differ in where quotes, separators and line breaks fall.
@@ -143,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"comillas_vacias_al_final", "Ana;\"\"\n", {{"Ana", ""}}},
         CasoTexto{"lineas_en_blanco_se_saltan", "\n\nAna;x\n\n\nBeto;y\n\n", {{"Ana", "x"}, {"Beto", "y"}}},
         CasoTexto{"sin_salto_final_dentro_de_comillas", "Ana;\"x;y\"", {{"Ana", "x;y"}}},
+        // Two files put one after the other: the second one's mark is no letter of a name.
+        CasoTexto{"marca_en_medio",
+                  "Ana;x\r\n\xEF\xBB\xBF"
+                  "Beto;y\r\n",
+                  {{"Ana", "x"}, {"Beto", "y"}}},
         // More records split by `;` alike than by `,`: the separator is `;` though commas are everywhere.
         CasoTexto{"gana_el_que_parte_igual",
                   "Pérez, Juan;Club A, B\nGómez, Ana;Club C\nRuiz;Club, D, E\n",
@@ -169,9 +186,10 @@ TEST(EscribirCsv, IdaYVueltaConElLectorPropio) {
   EXPECT_EQ(leido.separador, ';');
 }
 
+// The guard is a zero-width space: not a formula's first character, and nothing a spreadsheet shows.
 TEST(EscribirCsv, UnTextoQuePareceFormulaSeEscribeComoTexto) {
   for (const char* peligroso : {"=HYPERLINK(\"x\")", "+34 600", "-1", "@SUM(A1)", "\tTab", "\rCR"})
-    EXPECT_EQ(csv::texto(peligroso), std::string("'") + peligroso);
+    EXPECT_EQ(csv::texto(peligroso), std::string(csv::GUARDA) + peligroso);
   for (const char* inocente : {"Ana", "", "60 kg", "a=b", "Ñandú"}) EXPECT_EQ(csv::texto(inocente), inocente);
 }
 

@@ -63,8 +63,8 @@ TEST(ExportarCombates, UnaFilaPorCombate) {
   EXPECT_EQ(leidas, (Filas{{"Fecha", "Hora", "Rojo", "Club rojo", "Azul", "Club azul", "Puntos rojo", "Faltas rojo",
                             "Amonestaciones rojo", "Puntos azul", "Faltas azul", "Amonestaciones azul", "Ganador",
                             "Asaltos", "Golpes"},
-                           {fecha(MOMENTO), hora(MOMENTO), "Ana Pérez", "Dojo Águila", "'=Beto", "Leones", "3", "3",
-                            "1", "3", "0", "0", "Empate", "1", "5"},
+                           {fecha(MOMENTO), hora(MOMENTO), "Ana Pérez", "Dojo Águila", "\u200B=Beto", "Leones", "3",
+                            "3", "1", "3", "0", "0", "Empate", "1", "5"},
                            {fecha(MOMENTO + 300), hora(MOMENTO + 300), "Carla", "", "Dani; \"el Toro\"", "Club Sur",
                             "0", "0", "0", "3", "0", "0", "Dani; \"el Toro\"", "2", "1"},
                            // A file that could not be read keeps its row, empty.
@@ -77,12 +77,12 @@ TEST(ExportarCombates, UnaFilaPorGolpeConLosAnulados) {
   EXPECT_EQ(leidas[0], (csv::Fila{"Fecha", "Hora", "Rojo", "Azul", "N.º", "Asalto", "Rincón", "Quién pegó", "Dónde",
                                   "Puntos", "Falta", "Anulado", "Juez", "Hora del golpe"}));
   const std::string d = fecha(MOMENTO), h = hora(MOMENTO);
-  EXPECT_EQ(leidas[1], (csv::Fila{d, h, "Ana Pérez", "'=Beto", "1", "1", "rojo", "Ana Pérez",
+  EXPECT_EQ(leidas[1], (csv::Fila{d, h, "Ana Pérez", "\u200B=Beto", "1", "1", "rojo", "Ana Pérez",
                                   combate::nombre_de("cabeza"), "3", "no", "no", "Laura", hora(MOMENTO)}));
-  EXPECT_EQ(leidas[3], (csv::Fila{d, h, "Ana Pérez", "'=Beto", "3", "1", "rojo", "Ana Pérez",
+  EXPECT_EQ(leidas[3], (csv::Fila{d, h, "Ana Pérez", "\u200B=Beto", "3", "1", "rojo", "Ana Pérez",
                                   combate::nombre_de("salir"), "0", "sí", "no", "mesa", hora(MOMENTO + 2)}));
-  EXPECT_EQ(leidas[6], (csv::Fila{d, h, "Ana Pérez", "'=Beto", "6", "1", "azul", "'=Beto", combate::nombre_de("cabeza"),
-                                  "3", "no", "sí", "Marcos", hora(MOMENTO + 9)}));
+  EXPECT_EQ(leidas[6], (csv::Fila{d, h, "Ana Pérez", "\u200B=Beto", "6", "1", "azul", "\u200B=Beto",
+                                  combate::nombre_de("cabeza"), "3", "no", "sí", "Marcos", hora(MOMENTO + 9)}));
   EXPECT_EQ(leidas[7][5], "2");
   EXPECT_EQ(leidas[7][7], "Dani; \"el Toro\"");
 }

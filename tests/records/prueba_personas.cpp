@@ -264,6 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoBusqueda{"recortada", "  gómez ", {"Luis Gómez", "", ""}, true},
                     CasoBusqueda{"vacia_halla_a_todos", " ", {"Ana", "", ""}, true},
                     CasoBusqueda{"otra_letra_no", "gomes", {"Luis Gómez", "", ""}, false},
+                    CasoBusqueda{"sin_apostrofo", "obrien", {"Seán Ó'Brien", "", ""}, true},
+                    CasoBusqueda{"sin_apostrofo_tipografico", "dangelo", {"Lía D’Angelo", "", ""}, true},
+                    CasoBusqueda{"sin_guion", "garciamarquez", {"Ana García-Márquez", "", ""}, true},
+                    CasoBusqueda{"con_apostrofo_halla_sin_el", "o'brien", {"Sean OBrien", "", ""}, true},
                     CasoBusqueda{"la_categoria_no_se_busca", "60", {"Ana", "Tigres", "60 kg"}, false}),
     [](const auto& info) { return std::string(info.param.que); });
 
@@ -287,9 +291,9 @@ TEST(RegistroOrdenar, EsEstableConMuchasClavesIguales) {
   EXPECT_EQ(clubes, esperado);
 }
 
-TEST(RegistroOrdenar, UnArchivoEditadoAManoGuardaSuOrdenHastaElPrimerCambio) {
+TEST(RegistroOrdenar, UnArchivoEditadoAManoSeLeeYaOrdenado) {
   Registro r = Registro::cargar(FIXTURAS / "forma_gente.json");
-  EXPECT_EQ(r.nombres(), (std::vector<std::string>{"Zoe Ruiz", "Álvaro Peña", "Beto"}));
+  EXPECT_EQ(r.nombres(), (std::vector<std::string>{"Álvaro Peña", "Beto", "Zoe Ruiz"}));
   r.ordenar();
   EXPECT_EQ(r.nombres(), (std::vector<std::string>{"Álvaro Peña", "Beto", "Zoe Ruiz"}));
 
@@ -440,8 +444,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, BuscarEnRegistro,
 
 // ---------------------------------------------------------------- cargar
 
+// In the registry's order, whatever order the file has them in.
 const std::vector<Datos> LOS_TRES = {
-    {"Zoe Ruiz", "Leones", "70 kg"}, {"Álvaro Peña", "Dojo Ñandú", ""}, {"Beto", "", "60 kg"}};
+    {"Álvaro Peña", "Dojo Ñandú", ""}, {"Beto", "", "60 kg"}, {"Zoe Ruiz", "Leones", "70 kg"}};
 
 struct CasoCargar {
   const char* archivo;
@@ -468,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"Carla", "Tigres", ""}, {"Dani", "", ""}, {"Eva", "", ""}}},
                     // One club written as a number must not cost the whole list at the next save.
                     CasoCargar{"club_o_categoria_de_otro_tipo.json",
-                               {{"Ana", "Tigres", "60 kg"}, {"Beto", "", ""}, {"Carla", "", ""}, {"Dani", "", ""}}},
+                               {{"Beto", "", ""}, {"Carla", "", ""}, {"Dani", "", ""}, {"Ana", "Tigres", "60 kg"}}},
                     // 80 characters each; the club's letters carry their accent as a second code point, and
                     // the cut never parts them.
                     CasoCargar{"nombre_y_club_de_mas.json", {{"Zoe " + veces("ñ", 76), veces("e\u0301", 40), ""}}}),

@@ -736,11 +736,13 @@ INSTANTIATE_TEST_SUITE_P(
                        pelea("Beto", "Dora", "rojo", {{"rojo", 9}, {"azul", 5}}),
                        pelea("Ciro", "Dora", "azul", {{"rojo", 0}, {"azul", 1}})},
                       {"1 Beto 1/1/0/0 2 9:5", "2 Ana 1/1/0/0 2 3:2", "3 Dora 2/1/0/1 2 6:9", "4 Ciro 2/0/0/2 0 2:4"}},
-        Clasificacion{"por_ultimo_el_nombre_en_minusculas",
-                      {"Carlos", "beto", "óscar", "Ana", "ÓSCAR", "Ñandú", "zoe"},
+        // As the people list: case and accents aside, ñ after n; the same letters keep their order.
+        Clasificacion{"por_ultimo_el_nombre_en_orden_alfabetico",
+                      {"Carlos", "beto", "óscar", "Ana", "ÓSCAR", "Ñandú", "zoe", "Nuria", "Oscar"},
                       {},
-                      {"1 Ana 0/0/0/0 0 0:0", "2 beto 0/0/0/0 0 0:0", "3 Carlos 0/0/0/0 0 0:0", "4 zoe 0/0/0/0 0 0:0",
-                       "5 Ñandú 0/0/0/0 0 0:0", "6 óscar 0/0/0/0 0 0:0", "7 ÓSCAR 0/0/0/0 0 0:0"}},
+                      {"1 Ana 0/0/0/0 0 0:0", "2 beto 0/0/0/0 0 0:0", "3 Carlos 0/0/0/0 0 0:0", "4 Nuria 0/0/0/0 0 0:0",
+                       "5 Ñandú 0/0/0/0 0 0:0", "6 Oscar 0/0/0/0 0 0:0", "7 óscar 0/0/0/0 0 0:0",
+                       "8 ÓSCAR 0/0/0/0 0 0:0", "9 zoe 0/0/0/0 0 0:0"}},
         Clasificacion{"el_empate_da_un_punto_a_cada_uno",
                       {"Ana", "Beto"},
                       {pelea("Beto", "Ana", "empate", {{"rojo", 4}, {"azul", 4}})},
@@ -770,6 +772,58 @@ INSTANTIATE_TEST_SUITE_P(
                        pelea("Beto", "Ana", "otra cosa", {{"rojo", 1}, {"azul", 1}})},
                       {"1 Beto 1/0/0/1 0 1:1", "2 Ana 2/0/0/2 0 2:7"}}),
     [](const ::testing::TestParamInfo<Clasificacion>& info) { return std::string(info.param.nombre); });
+
+// A person is a name and a club: two José García of different clubs are two rows, their fight reads right,
+// and the one who wins is the one who goes on.
+TEST(DosDelMismoNombre, SonDosPersonasEnLaTablaYEnElCuadro) {
+  Torneo liga("Liga", PUNTUACION, "", {"José García", "José García", "Ana"}, 3, {"Leones", "Tigres", ""});
+  liga.armar();
+  const Pelea entre_ellos = *liga.pelea(3);
+  ASSERT_EQ(entre_ellos.rojo, "José García");
+  ASSERT_EQ(entre_ellos.azul, "José García");
+  EXPECT_EQ(liga.como_se_lee(entre_ellos), "José García (Leones) vs José García (Tigres)");
+  liga.poner_ganador(entre_ellos.id, "azul", {{"rojo", 1}, {"azul", 4}});
+  const std::vector<torneo::Fila> filas = liga.tabla();
+  ASSERT_EQ(filas.size(), 3u);
+  EXPECT_EQ(filas[0].club, "Tigres");
+  EXPECT_EQ(filas[0].ganados, 1);
+  EXPECT_EQ(filas[2].club, "Leones");
+  EXPECT_EQ(filas[2].perdidos, 1);
+  EXPECT_EQ(liga.como_se_llama("Ana", ""), "Ana");
+
+  Torneo cuadro("Copa", ELIMINACION, "", {"José García", "José García"}, 3, {"Leones", "Tigres"});
+  cuadro.armar();
+  cuadro.poner_ganador(1, "azul");
+  EXPECT_EQ(cuadro.peleas().front().club_de("azul"), "Tigres");
+  EXPECT_EQ(cuadro.campeon(), "José García");
+
+  // Saved and read again, they are still two.
+  const auto otra_vez = Torneo::de_dict(liga.a_dict());
+  ASSERT_TRUE(otra_vez);
+  EXPECT_EQ(otra_vez->clubes(), (std::vector<std::string>{"Leones", "Tigres", ""}));
+  EXPECT_EQ(otra_vez->tabla().size(), 3u);
+  EXPECT_EQ(otra_vez->como_se_lee(*otra_vez->pelea(3)), "José García (Leones) vs José García (Tigres)");
+}
+
+TEST(DosDelMismoNombre, UnCuadroQueLlegaAlaFinalLlevaElClubDelGanador) {
+  Torneo t("Copa", ELIMINACION, "", {"José García", "Ana", "José García", "Beto"}, 3, {"Leones", "", "Tigres", ""});
+  t.armar();
+  t.poner_ganador(1, "rojo");
+  t.poner_ganador(2, "rojo");
+  const Pelea final_ = *t.pelea(3);
+  EXPECT_EQ(final_.club_rojo, "Leones");
+  EXPECT_EQ(final_.club_azul, "Tigres");
+  EXPECT_EQ(t.como_se_lee(final_), "José García (Leones) vs José García (Tigres)");
+}
+
+// What the new-tournament dialog tells before drawing: the engine's own count.
+TEST(CombatesEnLaLiga, ConImparesNoTodosPeleanLasVueltas) {
+  using Cuantos = std::map<long long, std::size_t>;
+  EXPECT_EQ(torneo::combates_en_la_liga(4, 3), (Cuantos{{3, 4}}));
+  EXPECT_EQ(torneo::combates_en_la_liga(5, 3), (Cuantos{{2, 3}, {3, 2}}));
+  EXPECT_EQ(torneo::combates_en_la_liga(5, 5), (Cuantos{{4, 5}}));
+  EXPECT_EQ(torneo::combates_en_la_liga(3, 1), (Cuantos{{0, 1}, {1, 2}}));
+}
 
 TEST(Tabla, UnaLigaTerminadaCoronaAlPrimero) {
   Torneo t = armado(PUNTUACION, {"Ana", "Beto", "Ciro"}, 3);
@@ -938,7 +992,7 @@ TEST(Guardar, UnLectorCualquieraLeeLoMismoEnElMismoOrden) {
   std::vector<std::string> claves;
   for (const auto& [clave, valor] : leido.items()) claves.push_back(clave);
   EXPECT_EQ(claves, (std::vector<std::string>{"nombre", "tipo", "categoria", "participantes", "combates_por_persona",
-                                              "rondas", "creado", "peleas"}));
+                                              "rondas", "creado", "peleas", "clubes"}));
   EXPECT_EQ(leido["nombre"], "Copa Ñandú");
   EXPECT_EQ(leido["tipo"], "eliminacion");
   EXPECT_EQ(leido["categoria"], "Cinturón café");
@@ -951,7 +1005,8 @@ TEST(Guardar, UnLectorCualquieraLeeLoMismoEnElMismoOrden) {
   for (const auto& p : leido["peleas"]) {
     std::vector<std::string> de_la_pelea;
     for (const auto& [clave, valor] : p.items()) de_la_pelea.push_back(clave);
-    EXPECT_EQ(de_la_pelea, (std::vector<std::string>{"id", "ronda", "rojo", "azul", "ganador", "puntos", "cuando"}));
+    EXPECT_EQ(de_la_pelea, (std::vector<std::string>{"id", "ronda", "rojo", "azul", "ganador", "puntos", "cuando",
+                                                     "club_rojo", "club_azul"}));
   }
   EXPECT_EQ(leido["peleas"][0], (Json{{"id", 1},
                                       {"ronda", 1},
@@ -959,7 +1014,9 @@ TEST(Guardar, UnLectorCualquieraLeeLoMismoEnElMismoOrden) {
                                       {"azul", nullptr},
                                       {"ganador", "rojo"},
                                       {"puntos", Json::object()},
-                                      {"cuando", nullptr}}));
+                                      {"cuando", nullptr},
+                                      {"club_rojo", ""},
+                                      {"club_azul", ""}}));
   const Json& decidida = leido["peleas"][3];
   EXPECT_EQ(decidida["ganador"], "azul");
   EXPECT_EQ(decidida["puntos"].dump(), R"({"rojo":3,"azul":5})");
@@ -970,18 +1027,25 @@ TEST(Guardar, UnLectorCualquieraLeeLoMismoEnElMismoOrden) {
                                       {"azul", "E"},
                                       {"ganador", nullptr},
                                       {"puntos", Json::object()},
-                                      {"cuando", nullptr}}));
+                                      {"cuando", nullptr},
+                                      {"club_rojo", ""},
+                                      {"club_azul", ""}}));
 
   const auto otra_vez = Torneo::cargar(ruta);
   ASSERT_TRUE(otra_vez);
   EXPECT_EQ(otra_vez->a_dict(), t.a_dict());
 }
 
+// A file of an earlier version, without clubs, is written back with every member it had, in its order, and
+// the clubs (none known) after them; written again, it stays byte for byte.
 TEST(Guardar, LeerYVolverAEscribirDaLosMismosBytes) {
   CarpetaTemporal carpeta;
-  const Torneo t = leido("cuadro_a_medias.json");
-  t.guardar(carpeta / "torneo.json");
-  EXPECT_EQ(bytes_de(carpeta / "torneo.json"), bytes_de(FIXTURAS / "cuadro_a_medias.json"));
+  leido("cuadro_a_medias.json").guardar(carpeta / "torneo.json");
+  EXPECT_EQ(bytes_de(carpeta / "torneo.json"), bytes_de(FIXTURAS / "cuadro_a_medias_con_clubes.json"));
+  const auto otra_vez = Torneo::cargar(carpeta / "torneo.json");
+  ASSERT_TRUE(otra_vez);
+  otra_vez->guardar(carpeta / "otra_vez.json");
+  EXPECT_EQ(bytes_de(carpeta / "otra_vez.json"), bytes_de(FIXTURAS / "cuadro_a_medias_con_clubes.json"));
 }
 
 TEST(Guardar, ElFalloLlegaAlQueLlamaYDejaElArchivoAnterior) {
