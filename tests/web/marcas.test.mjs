@@ -20,13 +20,15 @@ afterEach(async () => {
 });
 
 const texto = (selector) => pagina.locator(selector).textContent();
+// The band's lines joined by " / ", or null while it is hidden.
 const cinta = () => pagina.evaluate(() => {
   const c = document.getElementById('cinta');
-  return c.classList.contains('puesta') ? c.textContent : null;
+  return c.classList.contains('puesta') ? [...c.children].map((l) => l.textContent).join(' / ') : null;
 });
 const esperarCinta = (esperada) => pagina.waitForFunction((t) => {
   const c = document.getElementById('cinta');
-  return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && c.textContent === t;
+  const lineas = [...c.children].map((l) => l.textContent).join(' / ');
+  return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && lineas === t;
 }, esperada);
 const vivos = async () => (await mesa.golpes()).filter((g) => !g.anulado);
 const cuantos = (n) => hastaQue(async () => { const g = await mesa.golpes(); return g.length === n && g; },
@@ -206,7 +208,7 @@ describe('the mark queue', () => {
     pagina.on('response', (r) => { if (r.url().endsWith('/golpe') && r.status() === 409) refusals.push(r); });
     await tocar(pagina, '[data-zona="pecho"]');
     await hastaQue(() => refusals.length >= 2, { que: 'the refused mark being sent again' });
-    await esperarCinta('El combate no ha empezado');
+    await esperarCinta('El combate no ha empezado / 1 golpe sin mandar');
     assert.equal((await mesa.golpes()).length, 0);
     await mesa.orden('arrancar');
     const [golpe] = await cuantos(1);
@@ -289,6 +291,7 @@ describe('the mark queue', () => {
 
   it('keeps marks queued through a zone change and a reload, and sends each once with its own number', async () => {
     await juezListo('rojo');
+    await pagina.evaluate(() => { window.sinRecargar = true; });
     // The marks cannot get through; the polls still can, so the page sees the zone values change.
     await pagina.route('**/golpe', (ruta) => ruta.abort());
     const salidos = [];
@@ -302,16 +305,15 @@ describe('the mark queue', () => {
     for (const zona of ['cabeza', 'pecho', 'abdomen']) await tocar(pagina, `[data-zona="${zona}"]`);
     await esperarCinta('3 golpes sin mandar, reintentando...');
     await hastaQue(() => salidos.length > 0, { que: 'the first mark tried' });
-    const [, carga] = /^g(\d+)-1$/.exec(salidos[0]);
+    const [, carga] = /^(g\d+-[0-9a-z]+)-1$/.exec(salidos[0]);
 
-    // The zone editor saves: the page reloads itself, and the queue comes back with it.
-    let recarga = pagina.waitForEvent('load');
+    // The zone editor saves: the page draws the new values without reloading, and keeps its queue.
     await mesa.orden('zona', { clave: 'pecho', puntos: 3 });
-    await recarga;
-    await pagina.waitForSelector('#entrada', { state: 'hidden' });
-    await esperarCinta('3 golpes sin mandar, reintentando...');
+    await pagina.waitForFunction(() => document.querySelector('[data-zona="pecho"] .valor').textContent === '3');
+    assert.equal(await pagina.evaluate(() => window.sinRecargar), true);
+    assert.equal(await cinta(), '3 golpes sin mandar, reintentando...');
     // And the judge reloads by hand.
-    recarga = pagina.waitForEvent('load');
+    const recarga = pagina.waitForEvent('load');
     await pagina.reload();
     await recarga;
     await pagina.waitForSelector('#entrada', { state: 'hidden' });
@@ -325,11 +327,11 @@ describe('the mark queue', () => {
     await esperarCinta(null);
     await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
     assert.equal((await mesa.golpes()).length, 3, 'nothing sent twice is counted twice');
-    // Each counted under the number it was given before the reloads, once.
+    // Each counted under the number it was given before the reload, once.
     await hastaQue(() => contados.length >= 3, { que: 'the three answers seen' });
-    assert.deepEqual(contados, [1, 2, 3].map((n) => [`g${carga}-${n}`, false]));
+    assert.deepEqual(contados, [1, 2, 3].map((n) => [`${carga}-${n}`, false]));
 
-    // A mark made after the reloads does not take the number of one made before them.
+    // A mark made after the reload does not take the number of one made before it.
     await tocar(pagina, '[data-zona="cara"]');
     await cuantos(4);
     await hastaQue(() => contados.length >= 4, { que: 'the fourth answer seen' });
@@ -357,7 +359,7 @@ describe('the mark queue', () => {
     assert.equal((await mesa.golpes()).length, 0);
   });
 
-  it('numbers marks with the load time and a counter', async () => {
+  it('numbers marks with the load time, a random part and a counter', async () => {
     await juezListo('rojo');
     const ids = [];
     pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) ids.push(JSON.parse(r.postData()).id); });
@@ -369,10 +371,10 @@ describe('the mark queue', () => {
     // The browser's request events may reach the test after the table has the mark.
     await hastaQue(() => ids.length >= 2, { que: 'both marks seen leaving' });
     assert.equal(ids.length, 2);
-    const [a, b] = ids.map((id) => /^g(\d+)-(\d+)$/.exec(id));
+    const [a, b] = ids.map((id) => /^g(\d+)-([0-9a-z]{8,})-(\d+)$/.exec(id));
     assert.ok(Math.abs(Number(a[1]) - arranque) <= 1, `${ids[0]} carries the load time ${arranque}`);
-    assert.equal(a[1], b[1]);
-    assert.deepEqual([a[2], b[2]], ['1', '2']);
+    assert.deepEqual([a[1], a[2]], [b[1], b[2]]);
+    assert.deepEqual([a[3], b[3]], ['1', '2']);
   });
 });
 
