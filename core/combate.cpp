@@ -63,8 +63,11 @@ Json Marcador::a_dict() const {
 }
 
 Json Golpe::a_dict(const std::string& juez_nombrado) const {
-  return Json{{"id", id},       {"rincon", rincon}, {"zona", zona},       {"juez", juez_nombrado}, {"puntos", puntos},
-              {"falta", falta}, {"cuando", cuando}, {"anulado", anulado}, {"asalto", asalto}};
+  Json datos{{"id", id},       {"rincon", rincon}, {"zona", zona},       {"juez", juez_nombrado}, {"puntos", puntos},
+             {"falta", falta}, {"cuando", cuando}, {"anulado", anulado}, {"asalto", asalto}};
+  // Only on the few that came late, so that every other record reads as it always did.
+  if (tarde) datos["tarde"] = true;
+  return datos;
 }
 
 Combate::Combate(std::optional<Competidor> rojo, std::optional<Competidor> azul, long long asaltos,
@@ -215,6 +218,8 @@ std::vector<Golpe> Combate::historial(std::optional<std::string> juez, std::opti
 Combate& Combate::reiniciar(bool nombres) {
   golpes_.clear();
   pausas_.clear();
+  tardios_.clear();
+  identidad_ = tardio::identidad_nueva();
   asalto_ = 1;
   siguiente_id_ = 1;
   if (nombres) competidores_ = {Competidor::nuevo(ROJO), Competidor::nuevo(AZUL)};
@@ -251,6 +256,27 @@ double Combate::tiempo_medico_usado(const std::string& rincon) const {
   for (const pausa::Pausa& p : pausas_)
     if (p.tipo == pausa::MEDICO && p.rincon == rincon) usado += p.segundos;
   return usado;
+}
+
+void Combate::anotar_tardio(tardio::Tardio llegado) { tardios_.push_back(std::move(llegado)); }
+
+std::optional<Golpe> Combate::contar_tardio(std::size_t indice) {
+  if (indice >= tardios_.size()) return std::nullopt;
+  tardio::Tardio& llegado = tardios_[indice];
+  if (!llegado.pendiente() || llegado.combate != identidad_ || !es_rincon(llegado.rincon)) return std::nullopt;
+  if (!registrar(llegado.rincon, llegado.zona, llegado.juez, llegado.cuando)) return std::nullopt;
+  Golpe& contado = golpes_.back();
+  contado.asalto = std::clamp(llegado.asalto, 1, asalto_);
+  contado.tarde = true;
+  llegado.estado = tardio::CONTADO;
+  llegado.golpe = contado.id;
+  return contado;
+}
+
+bool Combate::descartar_tardio(std::size_t indice) {
+  if (indice >= tardios_.size() || !tardios_[indice].pendiente()) return false;
+  tardios_[indice].estado = tardio::DESCARTADO;
+  return true;
 }
 
 }  // namespace combate

@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/pausa.h"
+#include "core/tardio.h"
 
 namespace combate {
 
@@ -50,6 +51,7 @@ struct Golpe {
   double cuando = 0.0;
   bool anulado = false;
   int asalto = 1;
+  bool tarde = false;  // it came late and the table counted it in its own round
 
   // What it adds to its corner now: 0 when void or a foul.
   int cuenta() const { return (anulado || falta) ? 0 : puntos; }
@@ -139,6 +141,17 @@ class Combate {
   // The seconds of medical time the corner has used in this bout.
   double tiempo_medico_usado(const std::string& rincon) const;
 
+  // This bout's identity, new at every bout and at every reset.
+  const std::string& identidad() const { return identidad_; }
+  // Every mark that came late during this bout, in arrival order; a new bout has none.
+  const std::vector<tardio::Tardio>& tardios() const { return tardios_; }
+  void anotar_tardio(tardio::Tardio llegado);
+  // Counts a pending late mark of this bout in the round it was tapped in. Absent for a mark already
+  // decided, of another bout, or out of the list.
+  std::optional<Golpe> contar_tardio(std::size_t indice);
+  // Drops a pending late mark (it stays on record as discarded); false when there is none to drop.
+  bool descartar_tardio(std::size_t indice);
+
  private:
   std::array<Competidor, 2> competidores_;
   int asaltos_ = 1;
@@ -147,6 +160,8 @@ class Combate {
   std::vector<Golpe> golpes_;
   long long siguiente_id_ = 1;
   std::vector<pausa::Pausa> pausas_;
+  std::string identidad_ = tardio::identidad_nueva();
+  std::vector<tardio::Tardio> tardios_;
 };
 
 }  // namespace combate

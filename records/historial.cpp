@@ -170,6 +170,11 @@ Json a_dict(const combate::Combate& el_combate, const combate::NombreDelJuez& no
   Json pausas = Json::array();
   for (const pausa::Pausa& hecha : el_combate.pausas()) pausas.push_back(hecha.a_dict());
   datos["pausas"] = std::move(pausas);
+  datos["combate"] = el_combate.identidad();
+  Json tardios = Json::array();
+  for (const tardio::Tardio& llegado : el_combate.tardios())
+    tardios.push_back(llegado.a_dict(nombre_del_juez ? nombre_del_juez(llegado.juez) : ""));
+  datos["tardios"] = std::move(tardios);
   return datos;
 }
 

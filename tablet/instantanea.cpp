@@ -84,6 +84,7 @@ Json Instantanea::a_dict() const {
   if (ultimo) estado["ultimo"] = ultimo->a_dict();
   if (mi_ultimo) estado["mi_ultimo"] = mi_ultimo->a_dict();
   estado["pausa"] = pausa ? pausa->a_dict() : Json(nullptr);
+  estado["combate"] = combate;
   return estado;
 }
 
@@ -109,6 +110,7 @@ std::string Instantanea::a_texto() const {
     escribir(e.miembro("pausa"), *pausa);
   else
     e.miembro("pausa").nada();
+  e.miembro("combate").cadena(combate);
   e.cerrar();
   return e.tomar();
 }

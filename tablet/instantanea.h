@@ -40,9 +40,10 @@ struct Instantanea {
   std::optional<ResumenDeGolpe> ultimo;     // the newest mark not void
   std::optional<ResumenDeGolpe> mi_ultimo;  // the asking judge's newest mark not void
   std::optional<pausa::Lectura> pausa;      // a rest or a medical time under way
+  std::string combate;                      // the bout's identity
 
   // {tipo, version, marcador, asalto, asaltos, faltas_para_amonestacion, reloj, cambios, se_puede_marcar, zonas,
-  // ganador, golpes[, ultimo][, mi_ultimo], pausa}: the pause null when there is none
+  // ganador, golpes[, ultimo][, mi_ultimo], pausa, combate}: the pause null when there is none
   Json a_dict() const;
   // json::compacto(a_dict()), written without building the Json.
   std::string a_texto() const;

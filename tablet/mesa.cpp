@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/tiempo.h"
 #include "core/zonas.h"
 
 namespace mesa {
@@ -94,6 +95,59 @@ std::optional<combate::Golpe> Mesa::anular(long long id_de_golpe) {
   auto golpe = combate_.anular(id_de_golpe);
   if (golpe) ++cambios_;
   return golpe;
+}
+
+std::optional<combate::Golpe> Mesa::anular_de(const std::string& juez, long long id_de_golpe) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  const auto& golpes = combate_.golpes();
+  const auto suyo = std::find_if(golpes.begin(), golpes.end(), [&](const combate::Golpe& g) {
+    return g.id == id_de_golpe && g.juez == juez && !g.anulado;
+  });
+  if (suyo == golpes.end()) return std::nullopt;
+  return anular(id_de_golpe);
+}
+
+Llegada Mesa::llegada(const std::optional<std::string>& combate, std::optional<long long> asalto) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (combate && *combate != combate_.identidad()) return Llegada::tarde;
+  if (asalto && *asalto != combate_.asalto()) return Llegada::tarde;
+  if (cronometro_.corriendo() && !pausa_) return Llegada::cuenta;
+  // Once its round's time is over, waiting would count it in whatever comes next.
+  if ((combate || asalto) && cronometro_.se_acabo()) return Llegada::tarde;
+  return Llegada::espera;
+}
+
+void Mesa::anotar_tardio(const std::string& rincon, const std::string& zona, const std::string& juez,
+                         const std::optional<std::string>& combate, std::optional<long long> asalto) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  tardio::Tardio llegado;
+  llegado.rincon = rincon;
+  llegado.zona = zona;
+  llegado.juez = juez;
+  llegado.asalto = asalto ? static_cast<int>(std::clamp<long long>(*asalto, 1, INT_MAX)) : combate_.asalto();
+  llegado.combate = combate.value_or(combate_.identidad());
+  llegado.cuando = tiempo::ahora();
+  combate_.anotar_tardio(std::move(llegado));
+  ++cambios_;
+}
+
+std::optional<combate::Golpe> Mesa::contar_tardio(std::size_t indice) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  auto golpe = combate_.contar_tardio(indice);
+  if (golpe) ++cambios_;  // the summary is counted again: the mark may belong to any round
+  return golpe;
+}
+
+bool Mesa::descartar_tardio(std::size_t indice) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  const bool hecho = combate_.descartar_tardio(indice);
+  if (hecho) ++cambios_;
+  return hecho;
 }
 
 std::optional<combate::Competidor> Mesa::nombrar(const std::string& rincon, const std::string& nombre,
@@ -309,6 +363,7 @@ Instantanea Mesa::instantanea(const std::string& juez) {
     foto.se_puede_marcar = cronometro_.corriendo() && !pausa_;
     foto.zonas = zonas::sello();
     if (pausa_) foto.pausa = pausa_->lectura();
+    foto.combate = combate_.identidad();
     if (!juez.empty()) mio = ultimo_de(juez);
   }
   foto.marcador = resumen->marcador;

@@ -15,6 +15,13 @@
 
 namespace mesa {
 
+// How a mark stands when it reaches the table.
+enum class Llegada {
+  cuenta,  // its round's clock runs: it counts now
+  espera,  // a stop with time left in its own round: it counts once the clock runs again
+  tarde,   // its round is over, or it belongs to another round or bout: never counted by itself
+};
+
 class Mesa {
  public:
   explicit Mesa(combate::Combate el_combate = combate::Combate(), reloj::Cronometro cronometro = reloj::Cronometro(),
@@ -33,6 +40,17 @@ class Mesa {
                                           const std::string& juez = "");
   std::optional<combate::Golpe> deshacer(std::optional<std::string> juez = std::nullopt);
   std::optional<combate::Golpe> anular(long long id_de_golpe);
+  // Voids that judge's mark; absent when it is not theirs or void already.
+  std::optional<combate::Golpe> anular_de(const std::string& juez, long long id_de_golpe);
+
+  // A mark tapped in bout `combate` and round `asalto`; each absent means the bout and round on the table,
+  // and with both absent it counts or waits as a mark always did (it is never late).
+  Llegada llegada(const std::optional<std::string>& combate, std::optional<long long> asalto);
+  // Puts a late mark on the bout's list for the operator.
+  void anotar_tardio(const std::string& rincon, const std::string& zona, const std::string& juez,
+                     const std::optional<std::string>& combate, std::optional<long long> asalto);
+  std::optional<combate::Golpe> contar_tardio(std::size_t indice);
+  bool descartar_tardio(std::size_t indice);
   std::optional<combate::Competidor> nombrar(const std::string& rincon, const std::string& nombre,
                                              const std::string& club = "");
 

@@ -22,6 +22,9 @@ const char* const NO_SE_ENTIENDE = "La petición no se entiende.";
 const char* const CODIGO_GASTADO = "El código ya no sirve. Pide uno nuevo en la computadora.";
 const char* const SIN_EMPEZAR = "El combate no ha empezado. Arranca el reloj en la computadora.";
 const char* const SIN_RINCON = "Ese rincón no existe.";
+const char* const TARDE = "Este golpe llegó tarde: su asalto ya había terminado. No se contó.";
+const char* const EN_EL_DESCANSO = "Descanso: no se marca";
+const char* const EN_EL_TIEMPO_MEDICO = "Tiempo médico: no se marca";
 const char* const ROTO = "Algo se rompió en la computadora: ";
 
 const char* const TIPO_JSON = "application/json; charset=utf-8";
@@ -90,6 +93,27 @@ std::string como_texto(const Json& datos, const char* clave) {
   const auto it = datos.find(clave);
   if (it == datos.end() || !json::verdadero(*it)) return "";
   return it->is_string() ? it->get<std::string>() : json::compacto(*it);
+}
+
+// Where the judge tapped, as the page last saw the table; each absent for a page that does not say.
+struct Donde {
+  std::optional<std::string> combate;
+  std::optional<long long> asalto;
+};
+
+Donde donde_se_marco(const Json& datos) {
+  Donde donde;
+  if (const auto it = datos.find("combate"); it != datos.end() && it->is_string())
+    donde.combate = it->get<std::string>();
+  if (const auto it = datos.find("asalto"); it != datos.end() && it->is_number())
+    donde.asalto = json::entero_truncado(*it);
+  return donde;
+}
+
+// Why a mark of this round waits: the pause on names itself, otherwise the clock is stopped.
+const char* por_que_espera(const mesa::Instantanea& foto) {
+  if (!foto.pausa) return SIN_EMPEZAR;
+  return foto.pausa->tipo == pausa::DESCANSO ? EN_EL_DESCANSO : EN_EL_TIEMPO_MEDICO;
 }
 
 // A JSON answer whose body is written out already.
@@ -241,7 +265,7 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
     return en_texto_json(contestado.estado, contestado.texto());
   }
   if (ruta == "/deshacer") {
-    const ConEstado contestado = quitar(*tablet);
+    const ConEstado contestado = quitar(*tablet, *datos);
     return en_texto_json(contestado.estado, contestado.texto());
   }
   return fallo(404, NO_EXISTE);
@@ -306,23 +330,27 @@ ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json&
   const std::string& token = tablet.token;
   const std::string zona = como_texto(datos, "zona");
   const std::string numero = como_texto(datos, "id");
-  std::optional<long long> repetido;
+  const Donde donde = donde_se_marco(datos);
+  std::optional<std::optional<long long>> repetido;
   std::optional<combate::Golpe> marcado;
-  bool sin_empezar = false;
+  mesa::Llegada llegada = mesa::Llegada::cuenta;
   {
     // From the look-up of the number to its remembering: one step per tablet.
     std::lock_guard<std::mutex> guarda(cerrojo);
     auto& suyos = recordados[token];
     if (const auto visto = suyos.id_de.find(numero); !numero.empty() && visto != suyos.id_de.end()) {
       repetido = visto->second;
+    } else if (!combate::es_rincon(tablet.rincon)) {
+      return {400, solo_error(SIN_RINCON), std::nullopt};
     } else {
-      // The clock must not stop between the check and the record.
+      // The clock must not stop between the judgement and the record.
       const auto bloqueo = mesa->bloquear();
-      sin_empezar = !mesa->se_puede_marcar();
-      if (!sin_empezar) marcado = mesa->registrar(tablet.rincon, zona, token);
+      llegada = mesa->llegada(donde.combate, donde.asalto);
+      if (llegada == mesa::Llegada::cuenta) marcado = mesa->registrar(tablet.rincon, zona, token);
+      if (llegada == mesa::Llegada::tarde) mesa->anotar_tardio(tablet.rincon, zona, token, donde.combate, donde.asalto);
     }
-    if (marcado && !numero.empty()) {
-      suyos.id_de[numero] = marcado->id;
+    if ((marcado || llegada == mesa::Llegada::tarde) && !numero.empty()) {
+      suyos.id_de[numero] = marcado ? std::optional(marcado->id) : std::nullopt;
       suyos.orden.push_back(numero);
       while (suyos.orden.size() > GOLPES_RECORDADOS) {
         suyos.id_de.erase(suyos.orden.front());
@@ -330,18 +358,26 @@ ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json&
       }
     }
   }
+  // A late mark is answered so every time it comes again: the page must not keep it.
+  if (llegada == mesa::Llegada::tarde || (repetido && !*repetido)) {
+    json::Escrito e = con_error(TARDE);
+    e.miembro("tarde").logico(true);
+    e.cerrar();
+    return {410, e.tomar(), mesa->instantanea(token)};
+  }
   if (repetido) {
     json::Escrito e = bien();
     e.miembro("repetido").logico(true);
-    e.miembro("golpe").entero(*repetido);
+    e.miembro("golpe").entero(**repetido);
     e.cerrar();
     return {200, e.tomar(), mesa->instantanea(token)};
   }
-  if (sin_empezar) {
-    json::Escrito e = con_error(SIN_EMPEZAR);
+  if (llegada == mesa::Llegada::espera) {
+    mesa::Instantanea foto = mesa->instantanea(token);
+    json::Escrito e = con_error(por_que_espera(foto));
     e.miembro("sin_empezar").logico(true);
     e.cerrar();
-    return {409, e.tomar(), mesa->instantanea(token)};
+    return {409, e.tomar(), std::move(foto)};
   }
   if (!marcado) return {400, solo_error(SIN_RINCON), std::nullopt};
   json::Escrito e = bien();
@@ -354,8 +390,21 @@ ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json&
   return {200, e.tomar(), mesa->instantanea(token)};
 }
 
-ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet) {
-  const auto quitado = mesa->deshacer(tablet.token);
+ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet, const Json& datos) {
+  const std::string numero = como_texto(datos, "id");
+  std::optional<combate::Golpe> quitado;
+  if (numero.empty()) {
+    quitado = mesa->deshacer(tablet.token);
+  } else {
+    // The judge means that mark, or none: never another one in its place.
+    std::optional<long long> id;
+    {
+      std::lock_guard<std::mutex> guarda(cerrojo);
+      const auto& suyos = recordados[tablet.token];
+      if (const auto visto = suyos.id_de.find(numero); visto != suyos.id_de.end()) id = visto->second;
+    }
+    if (id) quitado = mesa->anular_de(tablet.token, *id);
+  }
   json::Escrito e = bien();
   if (quitado) {
     e.miembro("quitado").entero(quitado->id);

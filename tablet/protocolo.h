@@ -44,7 +44,8 @@ struct Servidor::Estado {
   void cerrar_alta();
   std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
   ConEstado golpe(const jueces::Dispositivo& tablet, const Json& datos);
-  ConEstado quitar(const jueces::Dispositivo& tablet);
+  // Undoes the mark the page names by its number (`id`), or else the tablet's last counted one.
+  ConEstado quitar(const jueces::Dispositivo& tablet, const Json& datos);
   std::string pagina();
 
   const std::shared_ptr<mesa::Mesa> mesa;
@@ -57,9 +58,10 @@ struct Servidor::Estado {
   // The answers to /estado, each tablet's kept while nothing it shows changes.
   EstadosGuardados estados_guardados;
 
-  // The mark numbers one tablet sent: number → the mark's id, and the numbers in order of arrival.
+  // The mark numbers one tablet sent: number → the mark's id (none: it came late and was not counted),
+  // and the numbers in order of arrival.
   struct Recordados {
-    std::unordered_map<std::string, long long> id_de;
+    std::unordered_map<std::string, std::optional<long long>> id_de;
     std::deque<std::string> orden;
   };
 

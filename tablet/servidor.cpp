@@ -201,7 +201,7 @@ std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos)
 }
 
 std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) {
-  const ConEstado contestado = estado_->quitar(jueces::dispositivo_de(tablet));
+  const ConEstado contestado = estado_->quitar(jueces::dispositivo_de(tablet), Json::object());
   return {contestado.estado, contestado.entera()};
 }
 

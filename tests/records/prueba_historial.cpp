@@ -277,12 +277,46 @@ TEST(ADict, LasPausasVanTrasLasNotasEnSuOrdenConCentesimas) {
   bout.anotar_pausa({pausa::MEDICO, AZUL, 2, 88.5});
   const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
   const auto claves = claves_de(d);
-  ASSERT_GE(claves.size(), 2u);
-  EXPECT_EQ(claves[claves.size() - 2], "notas");
-  EXPECT_EQ(claves.back(), "pausas");
+  ASSERT_GE(claves.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(claves.end() - 4, claves.end()),
+            (std::vector<std::string>{"notas", "pausas", "combate", "tardios"}));
   EXPECT_EQ(json::compacto(d["pausas"]), R"([{"tipo":"medico","rincon":"azul","asalto":1,"segundos":31.46},)"
                                          R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":60.0},)"
                                          R"({"tipo":"medico","rincon":"azul","asalto":2,"segundos":88.5}])");
+}
+
+// Every late mark stays on record whatever became of it, its judge named and never its device; the one
+// counted is a mark of its own round that says it came late.
+TEST(ADict, LosGolpesTardiosQuedanTodosConSuJuezYElContadoEnSuAsalto) {
+  Combate bout = entre("Ana", "Beto");
+  bout.poner_asaltos(3);
+  bout.siguiente_asalto();
+  const auto tarde = [&](const char* zona, const char* juez, int asalto, std::string de_combate) {
+    bout.anotar_tardio({ROJO, zona, juez, asalto, std::move(de_combate), 200.5, tardio::PENDIENTE, std::nullopt});
+  };
+  tarde("cabeza", "tok-Laura-9f8e", 1, bout.identidad());
+  tarde("pecho", "tok-Laura-9f8e", 1, bout.identidad());
+  tarde("cara", "tok-sin-nombre", 2, "otro-combate");
+  tarde("muslo_izq", "tok-Laura-9f8e", 2, bout.identidad());
+  ASSERT_TRUE(bout.contar_tardio(0));
+  ASSERT_TRUE(bout.descartar_tardio(1));
+
+  const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
+  EXPECT_EQ(json::compacto(d["tardios"]),
+            R"([{"rincon":"rojo","zona":"cabeza","juez":"Laura","asalto":1,"combate":")" + bout.identidad() +
+                R"(","cuando":200.5,"estado":"contado","golpe":1},)"
+                R"({"rincon":"rojo","zona":"pecho","juez":"Laura","asalto":1,"combate":")" +
+                bout.identidad() +
+                R"(","cuando":200.5,"estado":"descartado"},)"
+                R"({"rincon":"rojo","zona":"cara","juez":"juez","asalto":2,)"
+                R"("combate":"otro-combate","cuando":200.5,"estado":"pendiente"},)"
+                R"({"rincon":"rojo","zona":"muslo_izq","juez":"Laura","asalto":2,"combate":")" +
+                bout.identidad() + R"(","cuando":200.5,"estado":"pendiente"}])");
+  ASSERT_EQ(d["golpes"].size(), 1u);
+  EXPECT_EQ(d["golpes"][0]["asalto"], 1) << "counted in the round it was tapped in, not the round on now";
+  EXPECT_EQ(d["golpes"][0]["tarde"], true);
+  EXPECT_EQ(d["golpes"][0]["puntos"], 3);
+  EXPECT_EQ(d["resumen"]["rojo"]["puntos"], 3);
 }
 
 TEST(ADict, SinMomentoNiNotasUsaAhoraYTextoVacio) {
@@ -312,9 +346,12 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
   const std::string texto = prueba::bytes_de(ruta);
   const Json d = Json::parse(texto);
 
-  EXPECT_EQ(claves_de(d), (std::vector<std::string>{"asalto", "asaltos", "faltas_para_amonestacion", "competidores",
-                                                    "golpes", "cuando", "fecha", "resumen", "notas", "pausas"}));
+  EXPECT_EQ(claves_de(d),
+            (std::vector<std::string>{"asalto", "asaltos", "faltas_para_amonestacion", "competidores", "golpes",
+                                      "cuando", "fecha", "resumen", "notas", "pausas", "combate", "tardios"}));
   EXPECT_EQ(d["pausas"], Json::array()) << "a bout without pauses writes an empty list";
+  EXPECT_EQ(d["combate"], bout.identidad());
+  EXPECT_EQ(d["tardios"], Json::array());
   EXPECT_EQ(d["asalto"], 2);
   EXPECT_EQ(d["asaltos"], 2);
   EXPECT_EQ(d["faltas_para_amonestacion"], 3);

@@ -192,7 +192,7 @@ TEST(Estado, SinGolpesEstaCompletoYEnSuOrden) {
   MesaDePrueba m;
   const Json estado = m.mesa.estado("juez-a");
   std::vector<std::string> sin_golpes = MIEMBROS;
-  sin_golpes.push_back("pausa");
+  sin_golpes.insert(sin_golpes.end(), {"pausa", "combate"});
   EXPECT_EQ(claves_de(estado), sin_golpes);
   EXPECT_TRUE(estado["pausa"].is_null()) << "no pause on";
   EXPECT_EQ(estado["tipo"], "combate_orvenda");
@@ -215,7 +215,7 @@ TEST(Estado, UltimoDeTodosYMiUltimoDelJuez) {
   m.ahora += 12.5;
   const Json estado = m.mesa.estado("juez-a");
   std::vector<std::string> con_golpes = MIEMBROS;
-  con_golpes.insert(con_golpes.end(), {"ultimo", "mi_ultimo", "pausa"});
+  con_golpes.insert(con_golpes.end(), {"ultimo", "mi_ultimo", "pausa", "combate"});
   EXPECT_EQ(claves_de(estado), con_golpes);
   EXPECT_EQ(estado["ultimo"]["id"], 3);
   EXPECT_EQ(estado["mi_ultimo"]["id"], 2);
@@ -362,7 +362,10 @@ class BytesDelEstado : public ::testing::TestWithParam<Foto> {};
 // Written through the Json or straight as text, the bytes are the same.
 TEST_P(BytesDelEstado, SonLosDeSiempre) {
   const std::string grabado = leido(std::filesystem::path(DATOS) / "mesa" / GetParam().archivo);
-  const mesa::Instantanea foto = GetParam().tomar();
+  mesa::Instantanea foto = GetParam().tomar();
+  // Every bout's identity is new; the recorded one stands for it.
+  EXPECT_EQ(foto.combate.size(), 16u);
+  foto.combate = "c0mbate-grabado";
   EXPECT_EQ(json::compacto(foto.a_dict()), grabado);
   EXPECT_EQ(foto.a_texto(), grabado);
 }

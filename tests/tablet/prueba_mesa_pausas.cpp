@@ -384,9 +384,9 @@ TEST(Foto, LaPausaVaDetrasDeTodoLoDemas) {
   m.ahora += 14.996;
   Json estado = m.mesa.estado("juez-a");
   const std::vector<std::string> claves = prueba::claves_de(estado);
-  ASSERT_GE(claves.size(), 3u);
-  EXPECT_EQ((std::vector<std::string>(claves.end() - 3, claves.end())),
-            (std::vector<std::string>{"ultimo", "mi_ultimo", "pausa"}));
+  ASSERT_GE(claves.size(), 4u);
+  EXPECT_EQ((std::vector<std::string>(claves.end() - 4, claves.end())),
+            (std::vector<std::string>{"ultimo", "mi_ultimo", "pausa", "combate"}));
   EXPECT_EQ(json::compacto(estado["pausa"]),
             R"({"tipo":"descanso","rincon":null,"queda":45.0,"texto":"46","agotado":false})");
   EXPECT_EQ(estado["se_puede_marcar"], false);

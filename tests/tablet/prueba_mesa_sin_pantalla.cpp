@@ -359,12 +359,14 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
     const auto r = cliente::pedir(puerto, "POST", "/golpe", token, R"({"zona":"pecho"})");
     return std::pair{r.estado, Json::parse(r.cuerpo)};
   };
-  // During a pause a mark meets the very refusal of a stopped clock.
+  // During a pause a mark meets the refusal of a stopped clock, in words that name the pause.
   const auto rechazado = [&](const char* cuando) {
     const auto [codigo, cuerpo] = marcar();
     EXPECT_EQ(codigo, 409) << cuando;
     EXPECT_EQ(claves_de(cuerpo), (std::vector<std::string>{"error", "sin_empezar", "estado"})) << cuando;
-    EXPECT_EQ(cuerpo["error"], "El combate no ha empezado. Arranca el reloj en la computadora.") << cuando;
+    EXPECT_EQ(cuerpo["error"],
+              cuerpo["estado"]["pausa"]["tipo"] == "descanso" ? "Descanso: no se marca" : "Tiempo médico: no se marca")
+        << cuando;
     EXPECT_EQ(cuerpo["sin_empezar"], true) << cuando;
     return cuerpo["estado"]["pausa"];
   };
@@ -431,7 +433,7 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
 
   const std::filesystem::path ruta = mesa.orden(R"({"op":"guardar"})").value("ruta", "");
   const Json archivo = Json::parse(prueba::bytes_de(ruta));
-  EXPECT_EQ(claves_de(archivo).back(), "pausas");
+  EXPECT_EQ(claves_de(archivo).back(), "tardios");
   const Json& pausas = archivo["pausas"];
   ASSERT_EQ(pausas.size(), 4u) << pausas;
   for (const Json& p : pausas)

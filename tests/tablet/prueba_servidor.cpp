@@ -25,7 +25,7 @@ const char* const SIN_EMPEZAR = "El combate no ha empezado. Arranca el reloj en 
 const std::vector<std::string> ESTADO = {
     "tipo",  "version", "marcador",        "asalto", "asaltos", "faltas_para_amonestacion",
     "reloj", "cambios", "se_puede_marcar", "zonas",  "ganador", "golpes",
-    "pausa"};
+    "pausa", "combate"};
 
 std::vector<std::string> claves_de(const Json& objeto) {
   std::vector<std::string> claves;
