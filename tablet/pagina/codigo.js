@@ -574,6 +574,7 @@
 
   function enviar(golpe) {
     golpe.enVuelo = true;
+    golpe.estado = 'incierto';  // from now on only the table can say it was not counted
     var salida = Date.now();
     ultimoEnvio = salida;
     var cuerpo = { id: golpe.id, zona: golpe.zona };
@@ -584,7 +585,6 @@
       contestado(golpe, r);
     }, function () {
       golpe.enVuelo = false;
-      golpe.estado = 'incierto';
       if (golpe.quitar) { quitarEnLaMesa(golpe); return; }
       refrescar();
       // Another answer since it left means the link works and only this request was lost: resend it now.

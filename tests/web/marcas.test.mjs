@@ -420,6 +420,74 @@ describe('undo', () => {
     await pagina.waitForFunction(() => document.querySelector('#azul .faltas').textContent === '');
   });
 
+  it('forgets on the phone a mark never sent, and says so when it cannot reach the table', async () => {
+    await juezListo('rojo');
+    const quitados = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/deshacer')) quitados.push(JSON.parse(r.postData())); });
+    // Nothing reaches the table: the first mark is tried, the second waits behind it, never sent.
+    await pagina.route(/\/(golpe|deshacer|estado)$/, (ruta) => ruta.abort());
+    const enviados = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) enviados.push(JSON.parse(r.postData()).zona); });
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await hastaQue(() => enviados.length > 0, { que: 'the first mark tried' });
+    await tocar(pagina, '[data-zona="pecho"]');
+    assert.equal(await texto('#deshacer'), 'Quitar Pecho');
+    await pagina.click('#deshacer');
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Cabeza');
+    assert.deepEqual(quitados, [], 'the table is not asked about a mark it never saw');
+    assert.equal(enviados.includes('pecho'), false);
+
+    // The first may have been counted: only the table can take it back, and it cannot be reached.
+    await pagina.click('#deshacer');
+    await hastaQue(() => quitados.length === 1, { que: 'the undo tried' });
+    assert.equal(Object.keys(quitados[0]).join(), 'id');
+    await pagina.waitForFunction(() => [...document.getElementById('cinta').children].some((l) =>
+      l.textContent.endsWith('No se pudo quitar Cabeza: sin conexión con la mesa')));
+    assert.equal(await texto('#deshacer'), 'Quitar Cabeza', 'still there to take back');
+
+    await pagina.unroute(/\/(golpe|deshacer|estado)$/);
+    const [golpe] = await cuantos(1);
+    assert.deepEqual([golpe.zona, golpe.anulado], ['cabeza', false]);
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal((await mesa.golpes()).length, 1, 'the mark forgotten on the phone never arrives');
+  });
+
+  it('takes back the mark in flight, by its id, once the table has it', async () => {
+    await juezListo('rojo');
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await cuantos(1);
+    const golpes = [];
+    const quitados = [];
+    pagina.on('request', (r) => {
+      if (r.url().endsWith('/golpe')) golpes.push(JSON.parse(r.postData()).id);
+      if (r.url().endsWith('/deshacer')) quitados.push(JSON.parse(r.postData()));
+    });
+    let soltar;
+    const retenida = new Promise((r) => { soltar = r; });
+    await pagina.route('**/golpe', async (ruta) => { await retenida; await ruta.fallback(); });
+    await tocar(pagina, '[data-zona="pecho"]');
+    await hastaQue(() => golpes.length === 1, { que: 'the mark on its way' });
+    assert.equal(await texto('#deshacer'), 'Quitar Pecho');
+    await pagina.click('#deshacer');
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Cabeza');
+    assert.deepEqual(quitados, [], 'nothing to take back before the table has it');
+
+    soltar();
+    await hastaQue(() => quitados.length === 1, { que: 'the undo sent' });
+    assert.deepEqual(quitados, [{ id: golpes[0] }]);
+    const despues = await hastaQue(async () => {
+      const g = await mesa.golpes();
+      return g.length === 2 && g.some((x) => x.anulado) && g;
+    }, { que: 'the mark in flight voided' });
+    assert.deepEqual(despues.map((g) => [g.zona, g.anulado]), [['cabeza', false], ['pecho', true]]);
+    await pagina.waitForFunction(() => document.querySelector('#rojo .puntos').textContent === '3');
+    // The counted one is next, and it goes by its own id too.
+    await pagina.click('#deshacer');
+    await hastaQue(async () => (await vivos()).length === 0, { que: 'the first voided' });
+    assert.equal(quitados.length, 2);
+    assert.match(quitados[1].id, /^g\d+-[0-9a-z]+-1$/);
+  });
+
   it('takes back only this judge\'s own newest mark', async () => {
     await juezListo('rojo');
     const otra = await nuevaPagina(navegador);
