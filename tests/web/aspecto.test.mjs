@@ -240,4 +240,22 @@ describe('pictures for the people who hand phones to judges', () => {
       await pagina.screenshot({ path: rutaDeResultado(archivo) });
     });
   }
+
+  it('takes juez_sin_conexion.png', async () => {
+    const pagina = await nuevaPagina(navegador, TELEFONO);
+    await mesa.orden('nombrar', { rincon: 'rojo', nombre: 'Lucía Gómez' });
+    await mesa.orden('nombrar', { rincon: 'azul', nombre: 'Marta Ríos' });
+    await darDeAlta(pagina, mesa, 'azul', 'Pedro');
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    await tocar(pagina, '[data-zona="pecho"]');
+    await hasta(pagina, '#azul .puntos', '2');
+    await pagina.route(/\/(estado|golpe|deshacer|zonas)$/, (ruta) => ruta.abort());
+    for (const zona of ['cabeza', 'muslo_der']) await tocar(pagina, `[data-zona="${zona}"]`);
+    await pagina.waitForFunction(() => document.getElementById('cinta').textContent ===
+      'Sin conexión con la mesa2 golpes sin mandar');
+    await pagina.waitForFunction(() => document.getElementById('aviso').className === 'aviso');
+    assert.equal(await pagina.textContent('#deshacer'), 'Quitar Muslo derecho');
+    await pagina.screenshot({ path: rutaDeResultado('juez_sin_conexion.png') });
+  });
 });
