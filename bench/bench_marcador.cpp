@@ -2,7 +2,8 @@
 // marcador_de_referencia.cpp), at 1920 × 1080 and 3840 × 2160. Each figure is the median of its repetitions, and
 // the table at the end gives each against the reference with its target:
 //   completo        a whole repaint, as at every tick while the last mark is shown            <= 0.6
-//   solo_reloj      the clock showed a new second and only its column is repainted           <= 0.2
+//   solo_reloj      the clock showed a new second and only its column is repainted, against the reference
+//                   clipped to that column                                                    <= 0.2
 //   destello        a repaint while a panel is lit                                            <= 0.6
 //   primer_destello_sin_falta / _con_falta   the first frame of a flash: a new score, lead and last mark to
 //                   draw, and with a foul of the other corner its fouls row as well                 <= 0.6
@@ -58,18 +59,25 @@ std::vector<std::string> segundos_de_un_asalto() {
   return textos;
 }
 
-void referencia(benchmark::State& banco) {
+// The reference's frame; with `recorte`, clipped to the clock's column as `solo_reloj` is, so that both do the
+// work of that paint event.
+void pintar_la_referencia(benchmark::State& banco, bool recorte) {
   const QSize tamano = tamano_de(banco);
   const mesa::Instantanea e = en_pelea();
   const marcador::Vista vista{"Velkaro", 1.0, {true, false}, true};
+  const QRect columna = marcador::regiones(tamano).centro.toAlignedRect();
   QImage lienzo(tamano, QImage::Format_RGB32);
   for (auto _ : banco) {
     QPainter pintor(&lienzo);
+    if (recorte) pintor.setClipRect(columna);
     referencia::pintar(pintor, tamano, e, OSCURA, vista);
     pintor.end();
     benchmark::DoNotOptimize(lienzo.constBits());
   }
 }
+
+void referencia(benchmark::State& banco) { pintar_la_referencia(banco, false); }
+void referencia_recortada(benchmark::State& banco) { pintar_la_referencia(banco, true); }
 
 // The widget's painter, warmed by one frame of the same picture first.
 void repintar(benchmark::State& banco, const marcador::Vista& vista) {
@@ -215,6 +223,7 @@ void en_pantallas(benchmark::internal::Benchmark* banco) {
       ->ReportAggregatesOnly(true);
 }
 BENCHMARK(referencia)->Apply(en_pantallas);
+BENCHMARK(referencia_recortada)->Apply(en_pantallas);
 BENCHMARK(completo)->Apply(en_pantallas);
 BENCHMARK(solo_reloj)->Apply(en_pantallas);
 BENCHMARK(destello)->Apply(en_pantallas);
@@ -258,7 +267,9 @@ class ConRazones : public benchmark::ConsoleReporter {
     for (const char* caso : {"completo", "solo_reloj", "destello", "primer_destello_sin_falta",
                              "primer_destello_con_falta", "primer_destello_por_aviso", "primer_cuadro"}) {
       for (const auto& [pantalla, ms] : medianas_[caso]) {
-        const double ref = medianas_["referencia"][pantalla];
+        // The clock's column alone is measured against the reference clipped the same way.
+        const double ref =
+            medianas_[caso == std::string("solo_reloj") ? "referencia_recortada" : "referencia"][pantalla];
         const auto meta = metas.find(caso);
         std::printf("%-26s %-10s %10.2f %12.2f %8.2f %8s\n", caso, pantalla.c_str(), ms, ref, ms / ref,
                     meta == metas.end() ? "-" : QByteArray::number(meta->second).constData());

@@ -31,10 +31,10 @@ struct Mesa300 {
     rutas::usar_carpeta(carpeta.path().toStdString());
     la_mesa = std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, 3),
                                            reloj::Cronometro(120, [this] { return ahora; }));
-    Json ajustes = ajustes::POR_OMISION();
-    ajustes["tablets_encendidas"] = false;
-    ajustes["marcador_automatico"] = false;
-    ajustes["puerto"] = 0;
+    ajustes::Carga ajustes;
+    ajustes.ajustes.tablets_encendidas = false;
+    ajustes.ajustes.marcador_automatico = false;
+    ajustes.ajustes.puerto = 0;
     ventana = std::make_unique<VentanaCombate>(la_mesa, nullptr, ajustes);
     ventana->_reloj->stop();  // refreshed here by hand
     // The embedded scoreboard polls on a timer of its own, which is not the refresh measured here.
@@ -75,11 +75,22 @@ void sin_cambios(benchmark::State& banco) {
 }
 BENCHMARK(sin_cambios)->Unit(benchmark::kMicrosecond);
 
+// A clock that runs out stops changing the window: before it does, it is set back to full (a change of the
+// table, refreshed out of the measure), so that every measured refresh meets a running second.
 void reloj_corriendo(benchmark::State& banco) {
   Mesa300 m;
   m.la_mesa->arrancar();
   m.ventana->_refrescar();
+  const int pasos_por_asalto = 120 * 4 - 4;
+  int pasos = 0;
   for (auto _ : banco) {
+    if (++pasos == pasos_por_asalto) {
+      banco.PauseTiming();
+      m.la_mesa->poner_reloj(120);
+      refrescar(m);
+      pasos = 0;
+      banco.ResumeTiming();
+    }
     m.ahora += 0.25;
     refrescar(m);
   }

@@ -7,12 +7,13 @@
 //              at least 90 % of the bare server's requests per second, the tablets' p99 within
 //              1.5 ×, no failed request, every mark counted once;
 //   crowd      the service alone, with and without 4,000 idle connections and 800 slow ones (a byte
-//              a second), each opened again as soon as the read time limit closes it: the tablets'
-//              p99 within 2 × the one without, the program under 100 threads.
+//              a second), each opened again as soon as the read time limit closes it, in three turns
+//              that alternate which half comes first: the tablets' median p99 within 2 × the one
+//              without, the program under 100 threads.
 // Real load and stress run in five turns each; within a turn the two servers take short slices
 // in turn, so that what else the machine does weighs on both alike, and the median turn is
 // reported. Pauses between runs let closed connections settle. Runs on demand
-// (build/bin/bench_servicio), about four minutes; prints one table and exits 1 when a target is missed.
+// (build/bin/bench_servicio), about five minutes; prints one table and exits 1 when a target is missed.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -61,6 +62,8 @@ constexpr int CONEXIONES_QUIETAS = 4000;
 constexpr int CONEXIONES_LENTAS = 800;
 // Long enough for the read time limit to close the whole crowd, and the crowd to come back, twice.
 constexpr auto CON_LA_MULTITUD = 12s;
+// Turns of the crowd case, each one half with the crowd and one without, in alternating order.
+constexpr int TURNOS_DE_MULTITUD = 3;
 // A connection closed this long after the read time limit was closed late.
 constexpr auto MARGEN_DEL_PLAZO = 2s;
 // Between runs, so that one run's closing connections do not weigh on the next.
@@ -546,25 +549,49 @@ int main() {
   std::printf("\nMultitud de %d conexiones quietas y %d lentas, solo en el servicio\n\n", CONEXIONES_QUIETAS,
               CONEXIONES_LENTAS);
   fila("medida", "con la multitud", "sin ella", "razón", "meta", std::nullopt);
-  const Medidas sin_ella = con_tablets(del_servicio, servicio.puerto(), CON_LA_MULTITUD);
-  descansar();
-  Multitud multitud(servicio.puerto(), CONEXIONES_QUIETAS, CONEXIONES_LENTAS);
-  const int abiertas = multitud.abiertas();
+  // Turns that alternate which comes first, so that the machine's drift weighs on both alike; each crowd is
+  // opened anew and closed at the end of its half.
   const int multitud_entera = CONEXIONES_QUIETAS + CONEXIONES_LENTAS;
-  const Medidas con_ella =
-      con_tablets(del_servicio, servicio.puerto(), CON_LA_MULTITUD, [&] { multitud.sostener(CON_LA_MULTITUD); });
-  fila("multitud: tablets, POST /golpe p99 (ms)", cifra(con_ella.p99(), 3), cifra(sin_ella.p99(), 3),
-       razon(con_ella.p99(), sin_ella.p99()), "≤ 2×", con_ella.p99() <= 2 * sin_ella.p99());
-  fila("multitud: peticiones fallidas", std::to_string(con_ella.fallos), std::to_string(sin_ella.fallos), "", "0",
-       con_ella.fallos == 0);
+  std::vector<double> p99_con, p99_sin;
+  long fallos_con = 0, fallos_sin = 0;
+  bool todas_abiertas = true;
+  double menos_de_media = multitud_entera;
+  int menos_abiertas = multitud_entera, mas_hilos = 0;
+  std::vector<double> vidas;
+  for (int turno = 0; turno < TURNOS_DE_MULTITUD; ++turno) {
+    for (const bool con : {turno % 2 == 1, turno % 2 == 0}) {
+      if (!con) {
+        const Medidas sin_ella = con_tablets(del_servicio, servicio.puerto(), CON_LA_MULTITUD);
+        p99_sin.push_back(sin_ella.p99());
+        fallos_sin += sin_ella.fallos;
+      } else {
+        Multitud multitud(servicio.puerto(), CONEXIONES_QUIETAS, CONEXIONES_LENTAS);
+        todas_abiertas = todas_abiertas && multitud.abiertas() == multitud_entera;
+        const Medidas con_ella =
+            con_tablets(del_servicio, servicio.puerto(), CON_LA_MULTITUD, [&] { multitud.sostener(CON_LA_MULTITUD); });
+        p99_con.push_back(con_ella.p99());
+        fallos_con += con_ella.fallos;
+        menos_de_media = std::min(menos_de_media, multitud.abiertas_de_media());
+        menos_abiertas = std::min(menos_abiertas, multitud.menos_abiertas());
+        mas_hilos = std::max(mas_hilos, multitud.mas_hilos());
+        vidas.insert(vidas.end(), multitud.vidas_s().begin(), multitud.vidas_s().end());
+      }
+      std::this_thread::sleep_for(ENTRE_TURNOS);
+    }
+  }
+  const double p99_con_ella = mediana(p99_con), p99_sin_ella = mediana(p99_sin);
+  fila("multitud: tablets, POST /golpe p99 (ms), mediana", cifra(p99_con_ella, 3), cifra(p99_sin_ella, 3),
+       razon(p99_con_ella, p99_sin_ella), "≤ 2×", p99_con_ella <= 2 * p99_sin_ella);
+  por_turno("con la multitud", p99_con, 3);
+  por_turno("sin ella", p99_sin, 3);
+  fila("multitud: peticiones fallidas", std::to_string(fallos_con), std::to_string(fallos_sin), "", "0",
+       fallos_con == 0);
   // Each time the read time limit closes the whole crowd at once, it takes a moment to come back.
-  fila("multitud: abiertas de media / lo menos",
-       cifra(multitud.abiertas_de_media(), 0) + " / " + std::to_string(multitud.menos_abiertas()), "", "",
-       "≥ 95 % de " + std::to_string(multitud_entera),
-       abiertas == multitud_entera && multitud.abiertas_de_media() >= 0.95 * multitud_entera);
-  fila("multitud: hilos del programa, lo más", std::to_string(multitud.mas_hilos()), "", "", "< 100",
-       multitud.mas_hilos() > 0 && multitud.mas_hilos() < 100);
-  const auto& vidas = multitud.vidas_s();
+  fila("multitud: abiertas de media / lo menos, el peor turno",
+       cifra(menos_de_media, 0) + " / " + std::to_string(menos_abiertas), "", "",
+       "≥ 95 % de " + std::to_string(multitud_entera), todas_abiertas && menos_de_media >= 0.95 * multitud_entera);
+  fila("multitud: hilos del programa, lo más", std::to_string(mas_hilos), "", "", "< 100",
+       mas_hilos > 0 && mas_hilos < 100);
   const double plazo_s = servidor::SEGUNDOS_POR_PETICION;
   const bool a_su_tiempo = !vidas.empty() && std::all_of(vidas.begin(), vidas.end(), [&](double vida) {
     return vida >= plazo_s && vida <= plazo_s + segundos(MARGEN_DEL_PLAZO);

@@ -1,37 +1,40 @@
 #pragma once
 // The yardstick of the load benchmark: the tablet service's stack (Asio, Beast, HTTP/1.0 answers
-// that close) in its plainest form, a thread per connection, with nothing of the service in it.
-// Each connection's request is read whole and answered with one fixed small JSON object; no lock
-// is taken.
+// that close) in its plainest pooled form, as the service runs it: one io_context served by two
+// loop threads, each connection read and answered asynchronously on a strand of its own, with
+// nothing of the service in it. Each request is read whole and answered with one fixed small JSON
+// object; no lock is taken.
 #include <array>
-#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <memory>
 #include <thread>
 #include <utility>  // g++ 12 needs it before Asio's headers
+#include <vector>
 
 namespace carga {
 
+namespace http = boost::beast::http;
+
 class ServidorDesnudo {
  public:
-  ServidorDesnudo() : comun_(std::make_shared<Comun>()) {
-    auto& aceptador = comun_->aceptador;
-    aceptador.open(tcp::v4());
-    aceptador.bind({boost::asio::ip::address_v4::loopback(), 0});
-    aceptador.listen(boost::asio::socket_base::max_listen_connections);
-    puerto_ = aceptador.local_endpoint().port();
-    hilo_ = std::thread([comun = comun_] { aceptar(comun); });
+  // As many loop threads as the service starts with.
+  static constexpr int HILOS = 2;
+
+  ServidorDesnudo() {
+    aceptador_.open(tcp::v4());
+    aceptador_.bind({boost::asio::ip::address_v4::loopback(), 0});
+    aceptador_.listen(boost::asio::socket_base::max_listen_connections);
+    puerto_ = aceptador_.local_endpoint().port();
+    aceptar();
+    for (int i = 0; i < HILOS; ++i) hilos_.emplace_back([this] { contexto_.run(); });
   }
   ~ServidorDesnudo() {
-    comun_->parar = true;
-    // One connection of its own wakes the blocking accept.
-    boost::system::error_code ignorado;
-    tcp::socket despertador(comun_->contexto);
-    despertador.connect({boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(puerto_)}, ignorado);
-    hilo_.join();
+    contexto_.stop();
+    for (std::thread& hilo : hilos_) hilo.join();
   }
   ServidorDesnudo(const ServidorDesnudo&) = delete;
   ServidorDesnudo& operator=(const ServidorDesnudo&) = delete;
@@ -41,46 +44,60 @@ class ServidorDesnudo {
  private:
   using tcp = boost::asio::ip::tcp;
 
-  // Shared with the connection threads, which may outlive this object.
-  struct Comun {
-    boost::asio::io_context contexto{1};
-    tcp::acceptor aceptador{contexto};
-    std::atomic<bool> parar{false};
+  // One connection: read the request, write the answer, close our end, drain what the client still sends.
+  class Sesion : public std::enable_shared_from_this<Sesion> {
+   public:
+    explicit Sesion(tcp::socket socket) : socket_(std::move(socket)) {}
+
+    void empezar() {
+      http::async_read(socket_, entrada_, peticion_, [yo = shared_from_this()](auto error, std::size_t) {
+        if (error) return yo->cerrar();
+        yo->contestar();
+      });
+    }
+
+   private:
+    void contestar() {
+      respuesta_.result(http::status::ok);
+      respuesta_.version(10);
+      respuesta_.set(http::field::content_type, "application/json; charset=utf-8");
+      respuesta_.body() = R"({"ok":true})";
+      respuesta_.prepare_payload();
+      http::async_write(socket_, respuesta_, [yo = shared_from_this()](auto, std::size_t) { yo->cerrar(); });
+    }
+
+    void cerrar() {
+      boost::system::error_code ignorado;
+      socket_.shutdown(tcp::socket::shutdown_send, ignorado);
+      vaciar();
+    }
+
+    void vaciar() {
+      socket_.async_read_some(boost::asio::buffer(descarte_), [yo = shared_from_this()](auto error, std::size_t) {
+        if (!error) return yo->vaciar();
+        boost::system::error_code ignorado;
+        yo->socket_.close(ignorado);
+      });
+    }
+
+    tcp::socket socket_;
+    boost::beast::flat_buffer entrada_;
+    http::request<http::string_body> peticion_;
+    http::response<http::string_body> respuesta_;
+    std::array<char, 4096> descarte_{};
   };
 
-  static void aceptar(const std::shared_ptr<Comun>& comun) {
-    while (!comun->parar) {
-      auto socket = std::make_shared<tcp::socket>(comun->contexto);
-      boost::system::error_code error;
-      comun->aceptador.accept(*socket, error);
-      if (error || comun->parar) continue;
-      std::thread([comun, socket] { atender(*socket); }).detach();
-    }
+  void aceptar() {
+    aceptador_.async_accept(boost::asio::make_strand(contexto_), [this](auto error, tcp::socket socket) {
+      if (!error) std::make_shared<Sesion>(std::move(socket))->empezar();
+      if (error != boost::asio::error::operation_aborted) aceptar();
+    });
   }
 
-  static void atender(tcp::socket& socket) {
-    namespace http = boost::beast::http;
-    boost::system::error_code error;
-    boost::beast::flat_buffer entrada;
-    http::request<http::string_body> peticion;
-    http::read(socket, entrada, peticion, error);
-    if (!error) {
-      http::response<http::string_body> respuesta{http::status::ok, 10};
-      respuesta.set(http::field::content_type, "application/json; charset=utf-8");
-      respuesta.body() = R"({"ok":true})";
-      respuesta.prepare_payload();
-      http::write(socket, respuesta, error);
-    }
-    // Closed as the service closes: our end first, then whatever the client still sends is drained.
-    socket.shutdown(tcp::socket::shutdown_send, error);
-    std::array<char, 4096> descarte;
-    while (!error) socket.read_some(boost::asio::buffer(descarte), error);
-    socket.close(error);
-  }
-
-  std::shared_ptr<Comun> comun_;
+  boost::asio::io_context contexto_{HILOS};
+  tcp::acceptor aceptador_{boost::asio::make_strand(contexto_)};
   int puerto_ = 0;
-  std::thread hilo_;
+  std::vector<std::thread> hilos_;
 };
 
 }  // namespace carga

@@ -63,18 +63,19 @@ QToolButton* boton_de_menu(QToolBar* barra, QMenu* menu, const QString& ayuda) {
   return boton;
 }
 
-// The port of the settings; one that no socket can have (a hand-edited file) gives the factory port instead of
-// being cut down to some other port. 0 lets the system choose.
-int puerto_de(const Json& ajustes) {
-  const long long puerto = ::app_qt::entero(ajustes, "puerto");
-  return puerto >= 0 && puerto <= 65535 ? static_cast<int>(puerto) : ::servidor::PUERTO;
+// "uno", or "uno, otro" for several: the keys of the settings a notice names.
+QString enumerar(const std::vector<std::string>& claves) {
+  QStringList lista;
+  for (const std::string& clave : claves) lista << QString::fromStdString(clave);
+  return lista.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
 VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::shared_ptr<::servidor::Servidor> el_servidor,
-                               std::optional<Json> los_ajustes)
-    : ajustes(los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH())) {
+                               std::optional<::ajustes::Carga> los_ajustes) {
+  const ::ajustes::Carga carga = los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH());
+  ajustes = carga.ajustes;
   ::zonas::cargar(rutas::ZONAS_PATH());
 
   if (la_mesa) {
@@ -84,17 +85,16 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
     mesa = std::shared_ptr<::mesa::Mesa>(el_servidor, &el_servidor->mesa());
   } else {
     mesa = std::make_shared<::mesa::Mesa>(
-        ::combate::Combate(std::nullopt, std::nullopt, ::app_qt::entero(ajustes, "asaltos"),
-                           ::app_qt::entero(ajustes, "faltas_para_amonestacion")),
-        ::reloj::Cronometro(::app_qt::entero(ajustes, "segundos_por_asalto")));
+        ::combate::Combate(std::nullopt, std::nullopt, ajustes.asaltos, ajustes.faltas_para_amonestacion),
+        ::reloj::Cronometro(ajustes.segundos_por_asalto));
   }
   if (el_servidor) {
     servidor = std::move(el_servidor);
   } else {
     std::shared_ptr<::jueces::Jueces> tablets = ::jueces::Jueces::cargar(rutas::TABLETS_PATH());
-    servidor = std::make_shared<::servidor::Servidor>(mesa, std::move(tablets), puerto_de(ajustes));
+    servidor = std::make_shared<::servidor::Servidor>(mesa, std::move(tablets), ajustes.puerto);
   }
-  servidor->poner_marcador_publico(::json::verdadero(ajustes.value("marcador_publico", Json(true))));
+  servidor->poner_marcador_publico(ajustes.marcador_publico);
 
   carpeta = rutas::COMBATES_DIR();
   ruta_de_ajustes = rutas::AJUSTES_PATH();
@@ -104,13 +104,12 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   carpeta_de_torneos = rutas::TORNEOS_DIR();
   torneo = ::torneo::Torneo::cargar(ruta_del_torneo);
 
-  mesa->poner_faltas(::app_qt::entero(ajustes, "faltas_para_amonestacion"));
-  mesa->poner_descanso(::app_qt::entero(ajustes, "segundos_de_descanso"));
-  mesa->poner_tiempo_medico(::app_qt::entero(ajustes, "segundos_de_tiempo_medico"));
+  mesa->poner_faltas(ajustes.faltas_para_amonestacion);
+  mesa->poner_descanso(ajustes.segundos_de_descanso);
+  mesa->poner_tiempo_medico(ajustes.segundos_de_tiempo_medico);
   // Rests that ran out before this window looked are no end to sound now.
   _descansos_cumplidos = mesa->descansos_cumplidos();
-  ::combate::PUNTOS_DE_AMONESTACION =
-      static_cast<int>(std::clamp<long long>(::app_qt::entero(ajustes, "puntos_de_amonestacion"), 0, 1'000'000));
+  ::combate::PUNTOS_DE_AMONESTACION = ajustes.puntos_de_amonestacion;
 
   sonidos = std::make_unique<::campana::Sonidos>(1.0);
   _hoja_oscura = _oscuro();
@@ -128,7 +127,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   connect(_reloj, &QTimer::timeout, this, &VentanaCombate::_refrescar);
   _reloj->start();
 
-  if (::json::verdadero(ajustes.value("tablets_encendidas", Json(true)))) _encender_mostrador(false);
+  if (ajustes.tablets_encendidas) _encender_mostrador(false);
 
   auto* aplicacion = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   connect(aplicacion, &QGuiApplication::screenAdded, this, &VentanaCombate::_entro_una_pantalla);
@@ -136,7 +135,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
 
   _refrescar();
   _marcador_solo();
-  _avisar_apartados();
+  _avisar_al_abrir(carga);
 }
 
 VentanaCombate::~VentanaCombate() {
@@ -333,20 +332,51 @@ void VentanaCombate::_acerca_de() {
 
 void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }
 
-void VentanaCombate::_avisar_apartados() {
-  const std::vector<::apartados::Apartado> apartados = ::apartados::tomar();
-  if (apartados.empty()) return;
-  QStringList cuales;
-  for (const ::apartados::Apartado& apartado : apartados) {
-    cuales << QStringLiteral("%1 → %2").arg(QString::fromStdU16String(apartado.danado.filename().u16string()),
-                                            QString::fromStdU16String(apartado.copia.filename().u16string()));
+void VentanaCombate::_avisar_al_abrir(const ::ajustes::Carga& carga) {
+  QStringList partes;
+  if (!carga.corregidos.empty()) {
+    partes << (carga.corregidos.size() == 1 ? QStringLiteral("Ajuste fuera de su rango, corregido: %1")
+                                            : QStringLiteral("Ajustes fuera de su rango, corregidos: %1"))
+                  .arg(enumerar(carga.corregidos));
   }
-  const QString mensaje = apartados.size() == 1 ? QStringLiteral("Archivo dañado, guardado aparte: %1")
-                                                : QStringLiteral("Archivos dañados, guardados aparte: %1");
-  statusBar()->showMessage(mensaje.arg(cuales.join(QStringLiteral(", "))), MS_DEL_AVISO_DE_APARTADOS);
+  if (!carga.ilegibles.empty()) {
+    partes << (carga.ilegibles.size() == 1 ? QStringLiteral("Ajuste ilegible, vale el de fábrica: %1")
+                                           : QStringLiteral("Ajustes ilegibles, valen los de fábrica: %1"))
+                  .arg(enumerar(carga.ilegibles));
+  }
+  const std::vector<::apartados::Apartado> apartados = ::apartados::tomar();
+  if (!apartados.empty()) {
+    QStringList cuales;
+    for (const ::apartados::Apartado& apartado : apartados) {
+      cuales << QStringLiteral("%1 → %2").arg(QString::fromStdU16String(apartado.danado.filename().u16string()),
+                                              QString::fromStdU16String(apartado.copia.filename().u16string()));
+    }
+    partes << (apartados.size() == 1 ? QStringLiteral("Archivo dañado, guardado aparte: %1")
+                                     : QStringLiteral("Archivos dañados, guardados aparte: %1"))
+                  .arg(cuales.join(QStringLiteral(", ")));
+  }
+  if (!partes.isEmpty()) statusBar()->showMessage(partes.join(QStringLiteral(" · ")), MS_DEL_AVISO_DE_APARTADOS);
 }
 
-bool VentanaCombate::_oscuro() const { return ::json::verdadero(ajustes.value("tema_oscuro", Json(true))); }
+bool VentanaCombate::_guardar_ajustes() {
+  try {
+    ::ajustes::guardar(ajustes, ruta_de_ajustes);
+  } catch (const std::exception& error) {
+    const QString archivo = QString::fromStdU16String(ruta_de_ajustes.u16string());
+    const QString razon = QString::fromStdString(::app_qt::texto_del_error(error));
+    _avisar(QStringLiteral("Los ajustes no se guardaron en %1: %2").arg(archivo, razon));
+    if (!_ajustes_sin_escribir) {
+      ::messagebox::showerror(QStringLiteral("No se guardaron los ajustes"),
+                              QStringLiteral("No se pudo escribir\n%1\n\n%2").arg(archivo, razon), this);
+    }
+    _ajustes_sin_escribir = true;
+    return false;
+  }
+  _ajustes_sin_escribir = false;
+  return true;
+}
+
+bool VentanaCombate::_oscuro() const { return ajustes.tema_oscuro; }
 
 // ---------------------------------------------------------------- tablet service
 
@@ -359,10 +389,10 @@ bool VentanaCombate::_encender_mostrador(bool avisar) {
                                 .arg(servidor->puerto())
                                 .arg(QString::fromStdString(::app_qt::texto_del_error(error))),
                             this);
-    ajustes["tablets_encendidas"] = false;
+    ajustes.tablets_encendidas = false;
     return false;
   }
-  ajustes["tablets_encendidas"] = true;
+  ajustes.tablets_encendidas = true;
   if (avisar) {
     _avisar(QStringLiteral("Tablets encendidas en %1").arg(QString::fromStdString(servidor->direccion())));
   }
@@ -372,11 +402,12 @@ bool VentanaCombate::_encender_mostrador(bool avisar) {
 void VentanaCombate::_alternar_mostrador() {
   if (servidor->encendido()) {
     servidor->apagar();
-    ajustes["tablets_encendidas"] = false;
+    ajustes.tablets_encendidas = false;
     _avisar(QStringLiteral("Tablets apagadas."));
   } else {
     _encender_mostrador();
   }
+  _guardar_ajustes();
   _refrescar();
 }
 
@@ -387,7 +418,7 @@ void VentanaCombate::_llenar_pantallas() {
   pantallas->clear();
   pantallas->addItem(QStringLiteral("Pantalla automática"));
   for (const auto& [indice, etiqueta] : ::marcador::pantallas()) pantallas->addItem(etiqueta, indice);
-  if (const auto elegida = ::json::entero_escrito(ajustes.value("pantalla_del_marcador", Json()))) {
+  if (const auto elegida = ::json::entero_escrito(ajustes.pantalla_del_marcador)) {
     const int fila = pantallas->findData(static_cast<int>(*elegida));
     if (fila >= 0) pantallas->setCurrentIndex(fila);
   }
@@ -405,8 +436,9 @@ std::optional<int> indice_elegido(const QComboBox* pantallas) {
 
 void VentanaCombate::_cambiar_pantalla() {
   const std::optional<int> indice = indice_elegido(pantallas);
-  ajustes["pantalla_del_marcador"] = indice ? Json(*indice) : Json();
-  if (pantalla) pantalla->mover_a(indice, ::json::verdadero(ajustes.value("marcador_completo", Json(true))));
+  ajustes.pantalla_del_marcador = indice ? Json(*indice) : Json();
+  _guardar_ajustes();
+  if (pantalla) pantalla->mover_a(indice, ajustes.marcador_completo);
 }
 
 void VentanaCombate::_alternar_marcador() {
@@ -417,16 +449,14 @@ void VentanaCombate::_alternar_marcador() {
   } else {
     _lo_cerro_el_operador = false;
     pantalla = ::marcador::abrir([m = mesa] { return m->instantanea(); }, QString::fromStdString(mesa->nombre()),
-                                 indice_elegido(pantallas),
-                                 ::json::verdadero(ajustes.value("marcador_completo", Json(true))), _oscuro());
+                                 indice_elegido(pantallas), ajustes.marcador_completo, _oscuro());
     connect(pantalla.data(), &::marcador::PantallaMarcador::cerrada, this, &VentanaCombate::_marcador_cerrado);
   }
   _refrescar();
 }
 
 bool VentanaCombate::_marcador_solo() {
-  if (!::json::verdadero(ajustes.value("marcador_automatico", Json(true))) || pantalla || _lo_cerro_el_operador ||
-      QGuiApplication::screens().size() < 2) {
+  if (!ajustes.marcador_automatico || pantalla || _lo_cerro_el_operador || QGuiApplication::screens().size() < 2) {
     return false;
   }
   _alternar_marcador();
@@ -475,11 +505,9 @@ void VentanaCombate::closeEvent(QCloseEvent* evento) {
     pantalla = nullptr;
   }
   servidor->apagar();
-  try {
-    ::ajustes::guardar(ajustes, ruta_de_ajustes);
-  } catch (const std::exception&) {
-    // The earlier file stays whole; this run's changes are lost, as nothing can be done about it now.
-  }
+  // The last chance to keep them: a failure is told in its box even when an earlier one was.
+  _ajustes_sin_escribir = false;
+  _guardar_ajustes();
   evento->accept();
 }
 
@@ -490,11 +518,6 @@ std::string app_qt::texto_del_error(const std::exception& error) {
   return del_sistema != nullptr ? del_sistema->code().message() : error.what();
 }
 
-long long app_qt::entero(const Json& ajustes, const char* clave) {
-  if (const auto valor = ::json::entero_truncado(ajustes.value(clave, Json()))) return *valor;
-  return ::json::entero_truncado(::ajustes::POR_OMISION().value(clave, Json())).value_or(0);
-}
-
 int app_qt::main(int& argc, char** argv) {
   std::unique_ptr<QApplication> propia;
   auto* aplicacion = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -503,9 +526,9 @@ int app_qt::main(int& argc, char** argv) {
     aplicacion = propia.get();
   }
   ::idioma_qt::poner_espanol(*aplicacion);
-  const Json leidos = ::ajustes::cargar(rutas::AJUSTES_PATH());
-  aplicacion->setStyleSheet(::estilos::hoja(::json::verdadero(leidos.value("tema_oscuro", Json(true)))));
-  VentanaCombate ventana(nullptr, nullptr, leidos);
+  ::ajustes::Carga leidos = ::ajustes::cargar(rutas::AJUSTES_PATH());
+  aplicacion->setStyleSheet(::estilos::hoja(leidos.ajustes.tema_oscuro));
+  VentanaCombate ventana(nullptr, nullptr, std::move(leidos));
   ventana.showMaximized();
   ventana.buscador_actualizaciones->iniciar();
   return aplicacion->exec();

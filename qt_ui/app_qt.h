@@ -5,7 +5,8 @@
 //
 // The class is split by job: app_qt.cpp builds the window, its toolbar and the scoreboard window's
 // handling and closes it; controles_qt.cpp holds the four panels and their actions; refresco_qt.cpp the
-// 250 ms refresh and the clock cues.
+// 250 ms refresh and the clock cues; pausas_qt.cpp the clock's corrections and the pauses; tardios_qt.cpp the
+// late marks.
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "core/json.h"
 #include "qt_ui/actualizacion_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
+#include "records/ajustes.h"
 #include "records/personas.h"
 #include "records/torneo.h"
 #include "tablet/mesa.h"
@@ -48,14 +50,14 @@ class AnchosPorContenido;
 namespace campana {
 class Sonidos;
 }
+namespace tardios_qt {
+class DialogoTardios;
+}
 
 namespace app_qt {
 
 // The refresh period of the main window (the scoreboard polls on its own, faster).
 inline constexpr int MS_ENTRE_VISTAZOS = 250;
-
-// A whole-number setting; a value that is not a number gives the factory value.
-long long entero(const Json& ajustes, const char* clave);
 
 // The operating system's text for a failure it reported, else the failure's own description.
 std::string texto_del_error(const std::exception& error);
@@ -70,14 +72,15 @@ class VentanaCombate : public QMainWindow {
 
  public:
   // Each one absent is built here: the settings from ajustes.json, a table from the settings, a service
-  // over that table with the registry of tablets.json and the configured port.
+  // over that table with the registry of tablets.json and the configured port. What the settings' load had
+  // to correct is told in the status line.
   explicit VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa = nullptr,
                           std::shared_ptr<::servidor::Servidor> el_servidor = nullptr,
-                          std::optional<Json> los_ajustes = std::nullopt);
+                          std::optional<::ajustes::Carga> los_ajustes = std::nullopt);
   ~VentanaCombate() override;
 
   // What lives for the whole run; the dialogs change these in place.
-  Json ajustes;
+  ::ajustes::Ajustes ajustes;
   std::shared_ptr<::mesa::Mesa> mesa;
   std::shared_ptr<::servidor::Servidor> servidor;
   std::filesystem::path carpeta;
@@ -114,6 +117,9 @@ class VentanaCombate : public QMainWindow {
   QSpinBox* cuantos_asaltos = nullptr;
   QTableWidget* tabla = nullptr;
   QLabel* etiqueta_golpes = nullptr;
+  // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
+  QPushButton* boton_tardios = nullptr;
+  QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
   // The refresh's steady status line; one-off messages cover it for a while and it comes back.
   QLabel* linea_de_estado = nullptr;
 
@@ -146,6 +152,10 @@ class VentanaCombate : public QMainWindow {
   actualizacion_qt::BuscadorDeActualizaciones* buscador_actualizaciones = nullptr;
 
   QTimer* _reloj = nullptr;
+
+  // Writes the settings now, as each change is made; a failure is told in the status line and, the first time
+  // in a row, in a box naming the file and the reason. False when it failed.
+  bool _guardar_ajustes();
 
   // Tablet service switch.
   bool _encender_mostrador(bool avisar = true);
@@ -190,6 +200,14 @@ class VentanaCombate : public QMainWindow {
     QString tirar;
     QString nada;
   };
+  // The late marks (tardios_qt.cpp): the panel's button, its dialog, and on each change of the table the
+  // button's count, the status line's notice of a new one and the open dialog's list. The save asks first
+  // while marks of this bout are undecided: false when the operator answers No.
+  QPushButton* _boton_tardios();
+  void _abrir_tardios();
+  void _pintar_tardios();
+  bool _guardar_con_tardios();
+
   // Whether the bout may be left now: nothing to lose, the operator dropped it, or it was saved.
   bool _dejar_el_combate(const PreguntaSinGuardar& pregunta);
 
@@ -276,8 +294,9 @@ class VentanaCombate : public QMainWindow {
 
   void _tocar(const QString& cue);
   void _avisar(const QString& mensaje);
-  // Tells once, in the status line, which damaged data files were set aside while the program started.
-  void _avisar_apartados();
+  // Tells once, in the status line, which settings the load corrected or could not read, and which damaged data
+  // files were set aside while the program started.
+  void _avisar_al_abrir(const ::ajustes::Carga& carga);
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;
@@ -310,6 +329,11 @@ class VentanaCombate : public QMainWindow {
   std::array<QString, 2> _color_de_luz;
   std::array<bool, 2> _avisando{};
   bool _linea_avisa = false;
+  // The late marks already told in the status line, and the bout they belong to.
+  std::size_t _tardios_vistos = 0;
+  std::string _combate_de_los_tardios;
   // The last write of the tournament failed; the close tries once more.
   bool _torneo_sin_escribir = false;
+  // The last write of the settings failed: the next failure in a row is told in the status line only.
+  bool _ajustes_sin_escribir = false;
 };

@@ -20,7 +20,9 @@ const std::vector<Tarjeta> LINEAMIENTOS = {
     {"Con el reloj parado no se puntúa", "⏱️",
      "No se anota nada antes de arrancar el asalto ni entre el «¡alto!» del árbitro y la orden de seguir. Esa regla "
      "la aplica la computadora y no la tablet, así que se cumple aunque una tablet tenga la página sin actualizar. "
-     "Mientras el reloj está parado, la tablet apaga el dibujo y explica por qué."},
+     "Mientras el reloj está parado, la tablet apaga el dibujo y explica por qué. Un golpe que llega cuando su "
+     "asalto ya terminó no se suma solo: la mesa lo ve en «Golpes que llegaron tarde» y lo cuenta en su asalto o lo "
+     "descarta."},
     {"El reglamento se acuerda ANTES", "⚖️",
      "Lo que vale cada zona, las zonas prohibidas, las faltas permitidas y lo que vale una amonestación se fijan en "
      "«Zonas y puntos…» y en «Reglas y pantalla…». Acuérdalo con los jueces antes del primer combate. Un cambio "

@@ -22,6 +22,7 @@
 #include "qt_ui/anchos_qt.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
+#include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/salud_qt.h"
@@ -76,6 +77,7 @@ QWidget* VentanaCombate::_panel_nombres() {
     clubes[i]->setPlaceholderText(QStringLiteral("Club (opcional)"));
     fila->addWidget(clubes[i], 1);
     for (QLineEdit* campo : {nombres[i], clubes[i]}) {
+      campo_de_nombre_qt::limitar(campo);
       connect(campo, &QLineEdit::textChanged, this, [this, rincon] { _renombrar(rincon); });
     }
     botones_medico[i] = new QPushButton(QStringLiteral("Tiempo médico"));
@@ -131,10 +133,10 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* dura = new QHBoxLayout;
   dura->addWidget(new QLabel(QStringLiteral("Dura")));
   segundos = new QSpinBox;
-  segundos->setRange(10, 1800);
+  segundos->setRange(::ajustes::SEGUNDOS_POR_ASALTO.minimo, ::ajustes::SEGUNDOS_POR_ASALTO.maximo);
   segundos->setSingleStep(15);
   segundos->setSuffix(QStringLiteral(" s"));
-  segundos->setValue(static_cast<int>(std::clamp(::app_qt::entero(ajustes, "segundos_por_asalto"), 10LL, 1800LL)));
+  segundos->setValue(ajustes.segundos_por_asalto);
   connect(segundos, &QSpinBox::valueChanged, this, &VentanaCombate::_cambiar_duracion);
   dura->addWidget(segundos);
   dura->addStretch();
@@ -171,7 +173,7 @@ QWidget* VentanaCombate::_panel_asaltos() {
   auto* son = new QHBoxLayout;
   son->addWidget(new QLabel(QStringLiteral("Son")));
   cuantos_asaltos = new QSpinBox;
-  cuantos_asaltos->setRange(1, 15);
+  cuantos_asaltos->setRange(::ajustes::ASALTOS.minimo, ::ajustes::ASALTOS.maximo);
   {
     const auto cerrojo = mesa->bloquear();
     cuantos_asaltos->setValue(mesa->combate().asaltos());
@@ -208,6 +210,7 @@ QWidget* VentanaCombate::_panel_golpes() {
   auto* ultimo = new QPushButton(QStringLiteral("Quitar el último"));
   connect(ultimo, &QPushButton::clicked, this, &VentanaCombate::_quitar_ultimo);
   fila->addWidget(ultimo);
+  fila->addWidget(_boton_tardios());
   fila->addStretch();
   etiqueta_golpes = new QLabel;
   fila->addWidget(etiqueta_golpes);
@@ -307,7 +310,8 @@ void VentanaCombate::_reiniciar_reloj() {
 }
 
 void VentanaCombate::_cambiar_duracion(int segundos_nuevos) {
-  ajustes["segundos_por_asalto"] = segundos_nuevos;
+  ajustes.segundos_por_asalto = segundos_nuevos;
+  _guardar_ajustes();
   // Refused while the round has begun; the spin box's value is used at the next refill.
   mesa->poner_duracion(segundos_nuevos);
 }
@@ -335,7 +339,8 @@ void VentanaCombate::_siguiente_asalto() {
 
 void VentanaCombate::_cambiar_asaltos(int cuantos) {
   mesa->poner_asaltos(cuantos);
-  ajustes["asaltos"] = cuantos;
+  ajustes.asaltos = cuantos;
+  _guardar_ajustes();
   _refrescar();
 }
 
@@ -389,6 +394,7 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
                            this);
     return std::nullopt;
   }
+  if (!_guardar_con_tardios()) return std::nullopt;
   // A copy taken under the lock: the file is written without holding up the tablets.
   const ::combate::Combate copia = mesa->para_guardar();
   std::filesystem::path ruta;

@@ -22,6 +22,7 @@
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "records/ajustes.h"
 #include "records/csv.h"
 #include "records/exportacion.h"
 #include "records/historial.h"
@@ -126,8 +127,13 @@ QTableWidgetItem* celda(const QString& texto, const QColor& color) {
 bool mostrar_en_el_explorador(const QUrl& carpeta) { return QDesktopServices::openUrl(carpeta); }
 
 // Seconds as minutes and seconds, to the nearest second: 31.46 reads 0:31.
+// No pause lasts longer than the longest rest or medical time the settings allow: an exhausted one is noted at
+// its length, however long it waited.
+constexpr double MAS_SEGUNDOS_DE_UNA_PAUSA =
+    std::max(ajustes::SEGUNDOS_DE_DESCANSO.maximo, ajustes::SEGUNDOS_DE_TIEMPO_MEDICO.maximo);
+
 QString minutos(double segundos) {
-  const long long enteros = std::llround(std::max(0.0, segundos));
+  const long long enteros = std::llround(segundos);
   return QStringLiteral("%1:%2").arg(enteros / 60).arg(enteros % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -278,11 +284,14 @@ void DialogoHistorial::_mostrar(int fila) {
     return;
   }
   const Json& competidores = miembro(*datos, "competidores");
-  _titulo->setText(QStringLiteral("%1 vs %2 · %3")
+  QString titulo = QStringLiteral("%1 vs %2 · %3")
                        .arg(_nombre(competidores, combate::ROJO), _nombre(competidores, combate::AZUL),
-                            de(json::texto(*datos, "fecha"))));
-
-  _mostrar_pausas(*datos);
+                            de(json::texto(*datos, "fecha")));
+  if (const int ilegibles = _mostrar_pausas(*datos); ilegibles > 0) {
+    titulo += ilegibles == 1 ? QStringLiteral(" · 1 pausa ilegible")
+                             : QStringLiteral(" · %1 pausas ilegibles").arg(ilegibles);
+  }
+  _titulo->setText(titulo);
   const Json& golpes = miembro(*datos, "golpes");
   if (!golpes.is_array()) return;
   _golpes->setUpdatesEnabled(false);
@@ -359,22 +368,30 @@ void DialogoHistorial::_exportar(bool por_golpe) {
                        this);
 }
 
-void DialogoHistorial::_mostrar_pausas(const Json& datos) {
+int DialogoHistorial::_mostrar_pausas(const Json& datos) {
   const Json& pausas = miembro(datos, "pausas");
-  if (!pausas.is_array() || pausas.empty()) return;  // files of earlier versions have none
-  const Json& competidores = miembro(datos, "competidores");
-  _pausas->setRowCount(static_cast<int>(pausas.size()));
-  int linea = 0;
+  if (!pausas.is_array()) return 0;  // files of earlier versions have none
+  std::vector<const Json*> legibles;
   for (const Json& hecha : pausas) {
+    const Json& segundos = miembro(hecha, "segundos");
+    if (segundos.is_number() && segundos.get<double>() >= 0.0 && segundos.get<double>() <= MAS_SEGUNDOS_DE_UNA_PAUSA)
+      legibles.push_back(&hecha);
+  }
+  const int ilegibles = static_cast<int>(pausas.size() - legibles.size());
+  if (legibles.empty()) return ilegibles;
+  const Json& competidores = miembro(datos, "competidores");
+  _pausas->setRowCount(static_cast<int>(legibles.size()));
+  int linea = 0;
+  for (const Json* una : legibles) {
+    const Json& hecha = *una;
     const std::string rincon = json::texto(hecha, "rincon");
     QTableWidgetItem* que = json::texto(hecha, "tipo") == pausa::MEDICO
                                 ? celda(QStringLiteral("Tiempo médico · %1").arg(_nombre(competidores, rincon)),
                                         rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL)
                                 : celda(QStringLiteral("Descanso"));
-    const Json& segundos = miembro(hecha, "segundos");
     _pausas->setItem(linea, 0, celda(QString::number(entero(hecha, "asalto", 1))));
     _pausas->setItem(linea, 1, que);
-    _pausas->setItem(linea, 2, celda(minutos(segundos.is_number() ? segundos.get<double>() : 0.0)));
+    _pausas->setItem(linea, 2, celda(minutos(miembro(hecha, "segundos").get<double>())));
     ++linea;
   }
   _pausas->resizeRowsToContents();
@@ -383,6 +400,7 @@ void DialogoHistorial::_mostrar_pausas(const Json& datos) {
       ALTO_DE_LAS_PAUSAS,
       _pausas->horizontalHeader()->height() + _pausas->verticalHeader()->length() + 2 * _pausas->frameWidth()));
   _pausas->show();
+  return ilegibles;
 }
 
 void DialogoHistorial::_abrir_carpeta() {

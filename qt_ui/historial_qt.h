@@ -48,8 +48,9 @@ class DialogoHistorial : public QDialog {
   void _exportar(bool por_golpe);
   // The chosen bouts when several rows are chosen, else every bout of the list, in list order.
   std::vector<std::filesystem::path> _a_exportar() const;
-  // The rests and medical times of a file, under its marks; hidden when it has none.
-  void _mostrar_pausas(const Json& datos);
+  // The rests and medical times of a file, under its marks; hidden when it has none. The file's pauses in their table;
+  // one whose seconds are of the wrong type or beyond any pause's length is left out. Gives how many were left out.
+  int _mostrar_pausas(const Json& datos);
 
  private:
   void _llenar();

@@ -7,22 +7,21 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/combate.h"
-#include "core/json.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/botones.h"
 #include "qt_ui/estilos_qt.h"
+#include "records/ajustes.h"
 
 namespace opciones_qt {
 
 namespace {
 
-QSpinBox* numero(int minimo, int maximo, const QString& sufijo, const QString& ayuda, const char* nombre) {
+QSpinBox* numero(ajustes::Rango rango, const QString& sufijo, const QString& ayuda, const char* nombre) {
   auto* caja = new QSpinBox;
   caja->setObjectName(QString::fromLatin1(nombre));
-  caja->setRange(minimo, maximo);
+  caja->setRange(rango.minimo, rango.maximo);
   caja->setSuffix(sufijo);
   caja->setToolTip(ayuda);
   return caja;
@@ -33,11 +32,6 @@ QCheckBox* casilla(const QString& texto, bool marcada, const char* nombre) {
   caja->setObjectName(QString::fromLatin1(nombre));
   caja->setChecked(marcada);
   return caja;
-}
-
-// A stored value of any size, as the box can show it: clamped to its range.
-int en_caja(const QSpinBox* caja, long long valor) {
-  return static_cast<int>(std::clamp<long long>(valor, caja->minimum(), caja->maximum()));
 }
 
 // The stylesheet is made once at start-up, so the theme on screen is the one it was made for, whatever
@@ -56,32 +50,31 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
     const auto cerrojo = _ventana->mesa->bloquear();
     faltas_del_combate = _ventana->mesa->combate().faltas_para_amonestacion();
   }
-  const Json& ajustes = _ventana->ajustes;
-  const auto marcado = [&ajustes](const char* clave) { return json::verdadero(ajustes.value(clave, Json(true))); };
+  const ajustes::Ajustes& guardados = _ventana->ajustes;
 
   _faltas =
-      numero(combate::FALTAS_MINIMAS, combate::FALTAS_MAXIMAS, QStringLiteral(" faltas"),
+      numero(ajustes::FALTAS_PARA_AMONESTACION, QStringLiteral(" faltas"),
              QStringLiteral("Al llegar a esta cuenta, el punto es del rival y la cuenta vuelve a empezar."), "faltas");
   _faltas->setValue(faltas_del_combate);
-  _puntos = numero(0, PUNTOS_MAXIMOS, QStringLiteral(" pts"),
+  _puntos = numero(ajustes::PUNTOS_DE_AMONESTACION, QStringLiteral(" pts"),
                    QStringLiteral("Lo que gana el rival por cada amonestación."), "puntos");
   _puntos->setValue(combate::PUNTOS_DE_AMONESTACION.load());
   _descanso =
-      numero(0, DESCANSO_MAXIMO, QStringLiteral(" s"),
+      numero(ajustes::SEGUNDOS_DE_DESCANSO, QStringLiteral(" s"),
              QStringLiteral("Empieza solo al parar el reloj acabado de un asalto que no es el último."), "descanso");
   _descanso->setSingleStep(PASO_DE_SEGUNDOS);
   _descanso->setSpecialValueText(QStringLiteral("Sin descanso"));
-  _descanso->setValue(en_caja(_descanso, app_qt::entero(ajustes, "segundos_de_descanso")));
-  _medico = numero(MEDICO_MINIMO, MEDICO_MAXIMO, QStringLiteral(" s"),
+  _descanso->setValue(guardados.segundos_de_descanso);
+  _medico = numero(ajustes::SEGUNDOS_DE_TIEMPO_MEDICO, QStringLiteral(" s"),
                    QStringLiteral("Lo que tiene cada rincón en todo el combate; lo que no usa le queda para otra vez."),
                    "medico");
   _medico->setSingleStep(PASO_DE_SEGUNDOS);
-  _medico->setValue(en_caja(_medico, app_qt::entero(ajustes, "segundos_de_tiempo_medico")));
+  _medico->setValue(guardados.segundos_de_tiempo_medico);
   _marcador_automatico = casilla(QStringLiteral("Sacar el marcador solo en la segunda pantalla"),
-                                 marcado("marcador_automatico"), "marcador_automatico");
+                                 guardados.marcador_automatico, "marcador_automatico");
   _marcador_automatico->setToolTip(
       QStringLiteral("Al enchufar un proyector o un monitor, el marcador sale ahí sin tener que pedirlo."));
-  _tema_oscuro = casilla(QStringLiteral("Tema oscuro"), marcado("tema_oscuro"), "tema_oscuro");
+  _tema_oscuro = casilla(QStringLiteral("Tema oscuro"), guardados.tema_oscuro, "tema_oscuro");
 
   auto* formulario = new QFormLayout;
   formulario->setVerticalSpacing(10);
@@ -108,22 +101,23 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
 }
 
 void DialogoOpciones::_guardar() {
-  Json& ajustes = _ventana->ajustes;
+  ajustes::Ajustes& guardados = _ventana->ajustes;
   const int faltas = _faltas->value();
   _ventana->mesa->poner_faltas(faltas);
-  ajustes["faltas_para_amonestacion"] = faltas;
+  guardados.faltas_para_amonestacion = faltas;
 
   const int puntos = _puntos->value();
   combate::PUNTOS_DE_AMONESTACION = puntos;
-  ajustes["puntos_de_amonestacion"] = puntos;
+  guardados.puntos_de_amonestacion = puntos;
 
   _ventana->mesa->poner_descanso(_descanso->value());
-  ajustes["segundos_de_descanso"] = _descanso->value();
+  guardados.segundos_de_descanso = _descanso->value();
   _ventana->mesa->poner_tiempo_medico(_medico->value());
-  ajustes["segundos_de_tiempo_medico"] = _medico->value();
+  guardados.segundos_de_tiempo_medico = _medico->value();
 
-  ajustes["marcador_automatico"] = _marcador_automatico->isChecked();
-  ajustes["tema_oscuro"] = _tema_oscuro->isChecked();
+  guardados.marcador_automatico = _marcador_automatico->isChecked();
+  guardados.tema_oscuro = _tema_oscuro->isChecked();
+  _ventana->_guardar_ajustes();
 
   _ventana->_refrescar();
   accept();

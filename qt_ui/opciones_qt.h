@@ -1,7 +1,7 @@
 #pragma once
 // The rule and screen settings: fouls per warning, what a warning is worth, the scoreboard going by
-// itself to a second screen, and the theme. The rules reach the running bout at once; the settings map
-// changes in memory and is written when the main window closes.
+// itself to a second screen, and the theme. The rules reach the running bout at once, and «Guardar» writes the
+// settings file.
 #include <QDialog>
 
 class QCheckBox;
@@ -10,11 +10,7 @@ class VentanaCombate;
 
 namespace opciones_qt {
 
-inline constexpr int PUNTOS_MAXIMOS = 5;  // the most a warning can be worth
-// Seconds the rest (0: none) and the medical time boxes offer, in steps of a quarter of a minute.
-inline constexpr int DESCANSO_MAXIMO = 600;
-inline constexpr int MEDICO_MINIMO = 15;
-inline constexpr int MEDICO_MAXIMO = 600;
+// The rest and the medical time boxes step by a quarter of a minute; their ranges are the settings'.
 inline constexpr int PASO_DE_SEGUNDOS = 15;
 
 class DialogoOpciones : public QDialog {

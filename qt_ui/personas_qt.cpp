@@ -18,6 +18,7 @@
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/archivos_qt.h"
+#include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/importar_qt.h"
@@ -77,6 +78,7 @@ DialogoDeAlguien::DialogoDeAlguien(QWidget* parent, const ::personas::Alguien& q
   club = new QLineEdit(quien ? q(quien->club) : QString());
   club->setPlaceholderText(QStringLiteral("Club (opcional)"));
   forma->addRow(QStringLiteral("Club"), club);
+  for (QLineEdit* campo : {nombre, club}) campo_de_nombre_qt::limitar(campo);
   if (con_categoria) {
     categoria = new QComboBox;
     categoria->setEditable(true);

@@ -73,6 +73,7 @@ void VentanaCombate::_refrescar() {
   if (estado.cambios != _ultimos_cambios) {
     _ultimos_cambios = estado.cambios;
     _pintar_golpes();
+    _pintar_tardios();
     if (tabla->rowCount() > 0) _guardado = false;
   }
 
@@ -220,12 +221,10 @@ void VentanaCombate::_poner_fila(int fila, const ::combate::Golpe& golpe, const 
                          : golpe.anulado ? QStringLiteral("—")
                                          : QStringLiteral("+%1").arg(golpe.puntos);
   const std::string& juez = _jueces_mostrados.try_emplace(golpe.juez, nombrar(golpe.juez)).first->second;
-  const std::array<QString, 6> celdas = {q(::tiempo::local(golpe.cuando, "%H:%M:%S")),
-                                         QString::number(golpe.asalto),
-                                         quien,
-                                         q(::combate::nombre_de(golpe.zona)),
-                                         puntos,
-                                         q(juez)};
+  // A late mark counted by the operator says so beside the round it was counted in.
+  const QString asalto = golpe.tarde ? QStringLiteral("%1 · tarde").arg(golpe.asalto) : QString::number(golpe.asalto);
+  const std::array<QString, 6> celdas = {q(::tiempo::local(golpe.cuando, "%H:%M:%S")), asalto, quien,
+                                         q(::combate::nombre_de(golpe.zona)),          puntos, q(juez)};
   for (int columna = 0; columna < 6; ++columna) {
     auto* celda = new QTableWidgetItem(celdas[columna]);
     if (golpe.anulado) {

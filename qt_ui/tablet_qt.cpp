@@ -23,6 +23,7 @@
 
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
+#include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/salud_qt.h"
@@ -136,6 +137,7 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   juez->setObjectName(QStringLiteral("juez"));
   juez->setEditable(true);
   juez->setInsertPolicy(QComboBox::NoInsert);
+  campo_de_nombre_qt::limitar(juez->lineEdit());
   juez->setToolTip(
       QStringLiteral("Quién va a anotar con esta tablet. Se puede escribir, o darlo de alta en "
                      "«Jueces…» para tenerlo en la lista."));

@@ -1,66 +1,120 @@
 #include "records/ajustes.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <variant>
+
+#include "core/apartados.h"
 #include "core/archivo_json.h"
-#include "core/pausa.h"
 
 namespace ajustes {
 namespace {
 
-// Whether `valor` may stand where the factory has `por_omision`; gives the value to store.
-std::optional<Json> de_su_clase(const Json& valor, const Json& por_omision) {
-  if (por_omision.is_null()) return valor;
-  if (por_omision.is_number_integer()) {
-    const auto entero = json::entero_escrito(valor);
-    if (entero) return Json(*entero);
-    return std::nullopt;
+struct Entero {
+  int Ajustes::*donde;
+  Rango rango;
+  bool fuera_de_fabrica = false;  // out of range gives the factory value instead of the nearer end
+};
+using Booleano = bool Ajustes::*;
+using Cualquiera = Json Ajustes::*;
+
+struct Miembro {
+  const char* clave;
+  std::variant<Entero, Booleano, Cualquiera> donde;
+};
+
+const std::array<Miembro, 13> MIEMBROS = {{
+    {"asaltos", Entero{&Ajustes::asaltos, ASALTOS}},
+    {"segundos_por_asalto", Entero{&Ajustes::segundos_por_asalto, SEGUNDOS_POR_ASALTO}},
+    {"faltas_para_amonestacion", Entero{&Ajustes::faltas_para_amonestacion, FALTAS_PARA_AMONESTACION}},
+    {"puntos_de_amonestacion", Entero{&Ajustes::puntos_de_amonestacion, PUNTOS_DE_AMONESTACION}},
+    {"puerto", Entero{&Ajustes::puerto, PUERTO, true}},
+    {"tablets_encendidas", &Ajustes::tablets_encendidas},
+    {"pantalla_del_marcador", &Ajustes::pantalla_del_marcador},
+    {"marcador_completo", &Ajustes::marcador_completo},
+    {"marcador_automatico", &Ajustes::marcador_automatico},
+    {"tema_oscuro", &Ajustes::tema_oscuro},
+    {"segundos_de_descanso", Entero{&Ajustes::segundos_de_descanso, SEGUNDOS_DE_DESCANSO}},
+    {"segundos_de_tiempo_medico", Entero{&Ajustes::segundos_de_tiempo_medico, SEGUNDOS_DE_TIEMPO_MEDICO}},
+    {"marcador_publico", &Ajustes::marcador_publico},
+}};
+
+// A whole number beyond 64 bits is as far out of every range as the largest one.
+long long entero_de(const Json& valor) {
+  if (valor.is_number_unsigned() &&
+      valor.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+    return std::numeric_limits<long long>::max();
+  return valor.get<long long>();
+}
+
+// Takes `valor` into `ajustes` as the member says; false when it is of the wrong type.
+bool tomar(Ajustes& ajustes, const Miembro& miembro, const Json& valor, Carga& carga) {
+  if (const auto* entero = std::get_if<Entero>(&miembro.donde)) {
+    if (!valor.is_number_integer()) return false;
+    const long long leido = entero_de(valor);
+    const Rango rango = entero->rango;
+    if (leido >= rango.minimo && leido <= rango.maximo) {
+      ajustes.*entero->donde = static_cast<int>(leido);
+    } else {
+      if (!entero->fuera_de_fabrica)
+        ajustes.*entero->donde = static_cast<int>(std::clamp<long long>(leido, rango.minimo, rango.maximo));
+      carga.corregidos.push_back(miembro.clave);
+    }
+  } else if (const auto* booleano = std::get_if<Booleano>(&miembro.donde)) {
+    if (!valor.is_boolean()) return false;
+    ajustes.** booleano = valor.get<bool>();
+  } else {
+    ajustes.*std::get<Cualquiera>(miembro.donde) = valor;
   }
-  if (por_omision.is_boolean() && valor.is_boolean()) return valor;
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace
 
-const Json& POR_OMISION() {
-  static const Json valores = {
-      {"asaltos", 1},
-      {"segundos_por_asalto", 120},
-      {"faltas_para_amonestacion", 3},
-      {"puntos_de_amonestacion", 1},
-      {"puerto", 45480},
-      {"tablets_encendidas", true},
-      {"pantalla_del_marcador", nullptr},
-      {"marcador_completo", true},
-      {"marcador_automatico", true},
-      {"tema_oscuro", true},
-      {"segundos_de_descanso", pausa::SEGUNDOS_DE_DESCANSO},
-      {"segundos_de_tiempo_medico", pausa::SEGUNDOS_DE_TIEMPO_MEDICO},
-      {"marcador_publico", true},
-  };
-  return valores;
+Carga de_dict(const Json& leido) {
+  Carga carga;
+  if (!leido.is_object()) return carga;
+  for (const Miembro& miembro : MIEMBROS) {
+    const auto it = leido.find(miembro.clave);
+    if (it == leido.end()) continue;
+    if (!tomar(carga.ajustes, miembro, *it, carga)) carga.ilegibles.push_back(miembro.clave);
+  }
+  return carga;
 }
 
-Json fundir(const Json& leido, const Json& por_omision) {
-  Json resultado = por_omision;
-  if (!leido.is_object() || !resultado.is_object()) return resultado;
-  for (const auto& [clave, valor] : leido.items()) {
-    const auto it = resultado.find(clave);
-    if (it == resultado.end()) continue;
-    if (it->is_object() && valor.is_object()) {
-      *it = fundir(valor, *it);
-    } else if (auto tomado = de_su_clase(valor, *it)) {
-      *it = std::move(*tomado);
+Json a_dict(const Ajustes& ajustes) {
+  Json datos = Json::object();
+  for (const Miembro& miembro : MIEMBROS) {
+    std::visit(
+        [&](const auto& donde) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(donde)>, Entero>) {
+            datos[miembro.clave] = ajustes.*donde.donde;
+          } else {
+            datos[miembro.clave] = ajustes.*donde;
+          }
+        },
+        miembro.donde);
+  }
+  return datos;
+}
+
+Carga cargar(const std::filesystem::path& ruta) {
+  const auto leido = archivo_json::leer_dato(ruta, [](const Json& datos) { return datos.is_object(); });
+  if (!leido) return {};
+  Carga carga = de_dict(*leido);
+  if (!carga.ilegibles.empty()) {
+    try {
+      if (const auto bytes = archivo_json::leer_texto(ruta)) apartados::copiar(ruta, *bytes);
+    } catch (...) {
+      // No copy could be made; the settings open all the same, and the status line still names the member.
     }
   }
-  return resultado;
+  return carga;
 }
 
-Json cargar(const std::filesystem::path& ruta) {
-  const auto leido = archivo_json::leer_dato(ruta, [](const Json& datos) { return datos.is_object(); });
-  return leido ? fundir(*leido, POR_OMISION()) : POR_OMISION();
-}
-
-std::filesystem::path guardar(const Json& ajustes, const std::filesystem::path& ruta) {
-  archivo_json::escribir(ruta, ajustes);
+std::filesystem::path guardar(const Ajustes& ajustes, const std::filesystem::path& ruta) {
+  archivo_json::escribir(ruta, a_dict(ajustes));
   return ruta;
 }
 

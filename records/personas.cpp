@@ -5,12 +5,21 @@
 #include <tuple>
 
 #include "core/archivo_json.h"
+#include "records/largo_de_nombre.h"
 #include "records/unicode.h"
 
 namespace personas {
+namespace {
+
+// Trimmed again after the cut, which may leave a blank last.
+std::string nombre_limpio(const std::string& texto) {
+  return unicode::recortado(nombre_cortado(unicode::recortado(texto)));
+}
+
+}  // namespace
 
 Persona::Persona(const std::string& nombre, const std::string& club, const std::string& categoria)
-    : nombre(unicode::recortado(nombre)), club(unicode::recortado(club)), categoria(unicode::recortado(categoria)) {}
+    : nombre(nombre_limpio(nombre)), club(nombre_limpio(club)), categoria(unicode::recortado(categoria)) {}
 
 std::pair<std::string, std::string> Persona::clave() const {
   return {unicode::minusculas(nombre), unicode::minusculas(club)};

@@ -19,7 +19,8 @@ struct Persona {
   std::string club;
   std::string categoria;  // only competitors use it
 
-  // Every value is trimmed of white space at both ends.
+  // Every value is trimmed of white space at both ends; the name and the club are cut to LARGO_DE_NOMBRE
+  // characters, so a file or a list with an endless name cannot carry it into every screen.
   explicit Persona(const std::string& nombre = "", const std::string& club = "", const std::string& categoria = "");
 
   // (name, club) in Unicode lower case: what makes two entries the same person.

@@ -3,6 +3,7 @@ PAQUETES_PARA_CONSTRUIR=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev
+  zlib1g-dev  # the judge page and the public page are sent gzip-compressed
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji qt6-translations-l10n
 )

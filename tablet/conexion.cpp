@@ -63,15 +63,15 @@ bool es_fallo_del_mensaje(const beast::error_code& error) {
          error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-// An answer as the service sends it: HTTP/1.0, with its body unless only the header is due.
-std::string en_bytes(const Respuesta& respuesta, bool solo_cabecera) {
+// An answer as the service sends it: HTTP/1.0.
+std::string en_bytes(const Respuesta& respuesta) {
   const auto razon = http::obsolete_reason(static_cast<http::status>(respuesta.estado));
   std::string bytes = "HTTP/1.0 " + std::to_string(respuesta.estado) + " ";
   bytes.append(razon.data(), razon.size()).append("\r\n");
   for (const auto& [nombre, valor] : respuesta.cabeceras)
     bytes.append(nombre).append(": ").append(valor).append("\r\n");
   bytes.append("\r\n");
-  if (!solo_cabecera) bytes.append(respuesta.cuerpo);
+  bytes.append(respuesta.cuerpo);
   return bytes;
 }
 
@@ -137,7 +137,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
 
   void con_cabecera(const beast::error_code& error) {
     if (error) {
-      if (es_fallo_del_mensaje(error)) return enviar(Envio{en_bytes(peticion_ilegible(), false)});
+      if (es_fallo_del_mensaje(error)) return enviar(Envio{en_bytes(peticion_ilegible())});
       if (vencido_) return cerrar();
       return cerrar_con_calma();
     }
@@ -170,7 +170,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
 
   void con_cuerpo(const beast::error_code& error) {
     // The client ended before its declared length: it waits for the protocol's answer to that.
-    if (error == http::error::partial_message) return enviar(Envio{en_bytes(peticion_ilegible(), false)});
+    if (error == http::error::partial_message) return enviar(Envio{en_bytes(peticion_ilegible())});
     if (error) return cerrar();  // stalled or gone: nobody to answer
     responder();
   }
@@ -188,8 +188,7 @@ class Conexion : public std::enable_shared_from_this<Conexion> {
       Cabeceras cabeceras;
       for (const auto& campo : peticion) cabeceras.emplace_back(texto(campo.name_string()), texto(campo.value()));
       envio.bytes = en_bytes(bucle_.estado->responder(texto(peticion.method_string()), texto(peticion.target()),
-                                                      cabeceras, con_cuerpo_ ? peticion.body() : std::string_view()),
-                             peticion.method() == http::verb::head);
+                                                      cabeceras, con_cuerpo_ ? peticion.body() : std::string_view()));
     } catch (...) {
       // Out of memory: nothing can be told to this client.
       return enviado();

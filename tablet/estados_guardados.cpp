@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "tablet/publico.h"
+
 namespace servidor {
 
 namespace {
@@ -42,6 +44,23 @@ std::string EstadosGuardados::texto(const std::string& token, mesa::Instantanea 
                                    json::compacto(juez));
   std::lock_guard<std::mutex> guarda(cerrojo_);
   por_token_[token] = nuevo;
+  return nuevo->texto;
+}
+
+std::string EstadosGuardados::texto_publico(mesa::Instantanea foto, const std::string& nombre, double ahora) {
+  const bool con_ultimo = foto.ultimo && ahora - foto.ultimo->cuando < publico::SEGUNDOS_DEL_ULTIMO;
+  const Fracciones fracciones = quitar_fracciones(foto);
+  std::shared_ptr<const Publico> visto;
+  {
+    std::lock_guard<std::mutex> guarda(cerrojo_);
+    visto = publico_;
+  }
+  if (visto && visto->foto == foto && visto->nombre == nombre && visto->con_ultimo == con_ultimo) return visto->texto;
+  auto nuevo = std::make_shared<Publico>(Publico{foto, nombre, con_ultimo, ""});
+  poner_fracciones(foto, fracciones);
+  nuevo->texto = json::compacto(publico::instantanea(foto, nombre, ahora));
+  std::lock_guard<std::mutex> guarda(cerrojo_);
+  publico_ = nuevo;
   return nuevo->texto;
 }
 

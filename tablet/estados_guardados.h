@@ -1,6 +1,7 @@
 #pragma once
-// Each tablet's answer to /estado, kept while nothing it shows changes: the many tablets and
-// clients that ask again and again get the same text without the snapshot being written out anew.
+// Each tablet's answer to /estado, and the public scoreboard's /publico, kept while nothing they show
+// changes: the many tablets and screens that ask again and again get the same text without the snapshot
+// being written out anew.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ class EstadosGuardados {
   // of a second of a running clock or pause: what they show is always the present second.
   std::string texto(const std::string& token, mesa::Instantanea foto, const std::string& rincon,
                     const std::string& juez);
+  // The answer to /publico: what the hall's screen shows of `foto` under the table's `nombre` at `ahora`
+  // (wall-clock seconds, which tell whether the last mark is still shown), kept in the same way.
+  std::string texto_publico(mesa::Instantanea foto, const std::string& nombre, double ahora);
 
  private:
   struct Guardado {
@@ -27,6 +31,13 @@ class EstadosGuardados {
   // Taken alone, never while another lock is held.
   std::mutex cerrojo_;
   std::unordered_map<std::string, std::shared_ptr<const Guardado>> por_token_;
+  struct Publico {
+    mesa::Instantanea foto;  // without the fractions of a second
+    std::string nombre;
+    bool con_ultimo = false;  // whether it tells the last mark
+    std::string texto;
+  };
+  std::shared_ptr<const Publico> publico_;
 };
 
 }  // namespace servidor

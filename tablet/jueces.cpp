@@ -9,6 +9,7 @@
 
 #include "core/archivo_json.h"
 #include "core/tiempo.h"
+#include "records/largo_de_nombre.h"
 #include "records/rutas.h"
 
 #ifndef _WIN32
@@ -88,6 +89,9 @@ std::vector<Json> uno_por_rincon(const Json& tablets) {
     const std::string& rincon = *leido;
     if (!ganadora.count(rincon)) orden.push_back(rincon);
     ganadora[rincon] = entrada;
+    // A name of any length in the file would ride in every answer to that tablet.
+    if (const auto nombre = entrada.find("nombre"); nombre != entrada.end() && nombre->is_string())
+      ganadora[rincon]["nombre"] = nombre_cortado(nombre->get_ref<const std::string&>());
   }
   std::vector<Json> lista;
   for (const auto& rincon : orden) lista.push_back(ganadora[rincon]);

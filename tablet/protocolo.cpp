@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <exception>
+#include <system_error>
 
 #include "core/escrito_json.h"
 #include "core/tiempo.h"
 #include "core/zonas.h"
+#include "records/largo_de_nombre.h"
 #include "tablet/munieco.h"
 #include "tablet/pagina.h"
-#include "tablet/publico.h"
 #include "tablet/tramo.h"
 
 namespace servidor {
@@ -28,7 +30,6 @@ const char* const EN_EL_TIEMPO_MEDICO = "Tiempo médico: no se marca";
 const char* const ROTO = "Algo se rompió en la computadora: ";
 
 const char* const TIPO_JSON = "application/json; charset=utf-8";
-const char* const TIPO_HTML = "text/html; charset=utf-8";
 
 // The judge page's video, asked for without a token as the page itself is.
 const char* const RUTA_DEL_VIDEO = "/despierta.mp4";
@@ -43,17 +44,8 @@ std::string recortar(std::string_view texto) {
   return std::string(texto.substr(desde, texto.find_last_not_of(blancos) - desde + 1));
 }
 
-bool mismo_nombre(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-const std::string* cabecera(const Cabeceras& cabeceras, std::string_view nombre) {
-  for (const auto& [clave, valor] : cabeceras)
-    if (mismo_nombre(clave, nombre)) return &valor;
-  return nullptr;
-}
+// A name as it enters: trimmed, cut to its length, and trimmed again where the cut left a blank last.
+std::string nombre_limpio(std::string_view texto) { return recortar(nombre_cortado(recortar(texto))); }
 
 // The target up to "?", without trailing "/"; nothing left is "/".
 std::string ruta_de(std::string_view destino) {
@@ -124,15 +116,10 @@ Respuesta en_texto_json(unsigned estado, std::string texto) {
 
 Respuesta en_json(unsigned estado, const Json& cuerpo) { return en_texto_json(estado, json::compacto(cuerpo)); }
 
-Respuesta en_html(std::string pagina) {
-  Cabeceras cabeceras = {
-      {"Content-Type", TIPO_HTML}, {"Content-Length", std::to_string(pagina.size())}, {"Cache-Control", "no-store"}};
-  return {200, std::move(cabeceras), std::move(pagina)};
-}
-
 // The whole video, or the one range asked for. It never changes while the program runs.
 Respuesta en_video(const Cabeceras& pedidas) {
   const std::string_view video = pagina::DESPIERTA;
+  const std::string largo = std::to_string(video.size());
   const auto armar = [&](unsigned estado, std::string_view parte) {
     Cabeceras cabeceras = {{"Content-Type", "video/mp4"},
                            {"Content-Length", std::to_string(parte.size())},
@@ -141,12 +128,17 @@ Respuesta en_video(const Cabeceras& pedidas) {
     return Respuesta{estado, std::move(cabeceras), std::string(parte)};
   };
   const std::string* rango = cabecera(pedidas, "Range");
-  const std::optional<Tramo> tramo = rango ? tramo_pedido(*rango, video.size()) : std::nullopt;
+  // No validator is sent with the video, so an If-Range can never name the copy the client holds: it
+  // gets the whole video.
+  const Pedido pedido = rango && !cabecera(pedidas, "If-Range") ? tramo_pedido(*rango, video.size()) : Pedido();
+  if (std::holds_alternative<FueraDelCuerpo>(pedido))
+    return {416, {{"Content-Length", "0"}, {"Content-Range", "bytes */" + largo}}, ""};
+  const Tramo* tramo = std::get_if<Tramo>(&pedido);
   if (!tramo) return armar(200, video);
   const auto [desde, hasta] = *tramo;
   Respuesta respuesta = armar(206, video.substr(desde, hasta - desde + 1));
-  respuesta.cabeceras.emplace_back("Content-Range", "bytes " + std::to_string(desde) + "-" + std::to_string(hasta) +
-                                                        "/" + std::to_string(video.size()));
+  respuesta.cabeceras.emplace_back("Content-Range",
+                                   "bytes " + std::to_string(desde) + "-" + std::to_string(hasta) + "/" + largo);
   return respuesta;
 }
 
@@ -170,6 +162,15 @@ std::string solo_error(const char* texto) {
 }
 
 Respuesta fallo(unsigned estado, const char* error) { return en_texto_json(estado, solo_error(error)); }
+
+// The 500 of an unexpected failure tells what failed but never where: an operating system's error
+// carries the file's path, which names the operator's folders to anyone on the hall's network. The
+// whole description goes to the standard error, for whoever runs the program from a console.
+Respuesta roto(const std::exception& e) {
+  std::fprintf(stderr, "Velkaro: %s\n", e.what());
+  const auto* del_sistema = dynamic_cast<const std::system_error*>(&e);
+  return fallo(500, (ROTO + (del_sistema ? del_sistema->code().message() : std::string(e.what()))).c_str());
+}
 
 Respuesta no_implementado() {
   std::string texto = "501 Not Implemented\n";
@@ -202,13 +203,18 @@ Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<ju
 
 Respuesta Servidor::Estado::responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
                                       std::string_view cuerpo) {
+  // HEAD is answered as GET is, headers and all, without the body.
+  const bool solo_cabecera = metodo == "HEAD";
+  Respuesta respuesta;
   try {
-    return responder_o_fallar(metodo, destino, cabeceras, cuerpo);
+    respuesta = responder_o_fallar(solo_cabecera ? "GET" : metodo, destino, cabeceras, cuerpo);
   } catch (const std::exception& e) {
-    return en_json(500, {{"error", std::string(ROTO) + e.what()}});
+    respuesta = roto(e);
   } catch (...) {
-    return en_json(500, {{"error", std::string(ROTO) + "error desconocido"}});
+    respuesta = fallo(500, (std::string(ROTO) + "error desconocido").c_str());
   }
+  if (solo_cabecera) respuesta.cuerpo.clear();
+  return respuesta;
 }
 
 Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::string_view destino,
@@ -220,14 +226,15 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
   if (ruta == RUTA_DEL_MARCADOR || ruta == RUTA_PUBLICA) {
     if (!es_get) return no_implementado();
     if (!marcador_publico) return fallo(404, NO_EXISTE);
-    if (ruta == RUTA_DEL_MARCADOR) return en_html(pagina_publica);
-    Respuesta respuesta = en_json(200, publico::instantanea(mesa->instantanea(), mesa->nombre(), tiempo::ahora()));
+    if (ruta == RUTA_DEL_MARCADOR) return pagina_publica.respuesta(cabeceras);
+    Respuesta respuesta =
+        en_texto_json(200, estados_guardados.texto_publico(mesa->instantanea(), mesa->nombre(), tiempo::ahora()));
     respuesta.cabeceras.emplace_back("Cache-Control", "no-store");
     return respuesta;
   }
 
   if (es_get) {
-    if (ruta == "/") return en_html(pagina());
+    if (ruta == "/") return pagina_servida()->respuesta(cabeceras);
     if (ruta == RUTA_DEL_VIDEO) return en_video(cabeceras);
     if (ruta == "/quien")
       return en_json(200, {{"tipo", RESPUESTA},
@@ -275,7 +282,7 @@ void Servidor::Estado::tras_contestar() { jueces->apuntar_lo_visto(); }
 
 std::pair<std::string, std::string> Servidor::Estado::abrir_alta(const std::string& rincon, const std::string& nombre) {
   const std::string clave = jueces::clave_de_sesion();
-  const std::string limpio = recortar(nombre);
+  const std::string limpio = nombre_limpio(nombre);
   {
     std::lock_guard<std::mutex> guarda(cerrojo);
     clave_abierta = clave;
@@ -308,7 +315,7 @@ std::pair<unsigned, Json> Servidor::Estado::vincular(const Json& clave, const Js
     if (nombre_del_alta) {
       juez = *nombre_del_alta;
     } else if (nombre.is_string() && !recortar(nombre.get<std::string>()).empty()) {
-      juez = recortar(nombre.get<std::string>());
+      juez = nombre_limpio(nombre.get<std::string>());
     } else {
       juez = rincon == combate::ROJO ? "Juez del rojo" : "Juez del azul";
     }
@@ -416,14 +423,16 @@ ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet, const Json
   return {200, e.tomar(), mesa->instantanea(tablet.token)};
 }
 
-std::string Servidor::Estado::pagina() {
+std::string Servidor::Estado::pagina() { return pagina_servida()->html(); }
+
+std::shared_ptr<const PaginaServida> Servidor::Estado::pagina_servida() {
   // The seal is read before building: should it change meanwhile, the next request rebuilds.
   const std::int64_t sello = zonas::sello();
   {
     std::lock_guard<std::mutex> guarda(cerrojo);
-    if (pagina_guardada && sello_de_la_pagina == sello) return *pagina_guardada;
+    if (pagina_guardada && sello_de_la_pagina == sello) return pagina_guardada;
   }
-  std::string nueva = pagina::html(mesa->nombre());
+  auto nueva = std::make_shared<const PaginaServida>(pagina::html(mesa->nombre()));
   std::lock_guard<std::mutex> guarda(cerrojo);
   pagina_guardada = nueva;
   sello_de_la_pagina = sello;

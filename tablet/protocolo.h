@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "tablet/estados_guardados.h"
+#include "tablet/pagina_servida.h"
 #include "tablet/servidor.h"
 
 namespace servidor {
@@ -47,6 +48,8 @@ struct Servidor::Estado {
   // Undoes the mark the page names by its number (`id`), or else the tablet's last counted one.
   ConEstado quitar(const jueces::Dispositivo& tablet, const Json& datos);
   std::string pagina();
+  // The judge page as it is served, built again (and compressed again) only when the zone seal moved.
+  std::shared_ptr<const PaginaServida> pagina_servida();
 
   const std::shared_ptr<mesa::Mesa> mesa;
   const std::shared_ptr<jueces::Jueces> jueces;
@@ -54,8 +57,8 @@ struct Servidor::Estado {
   std::atomic<int> puerto;
   std::atomic<bool> marcador_publico{true};
   // The public scoreboard page, with the table's name in it; the same for the whole run.
-  const std::string pagina_publica;
-  // The answers to /estado, each tablet's kept while nothing it shows changes.
+  const PaginaServida pagina_publica;
+  // The answers to /estado, each tablet's, and to /publico, kept while nothing they show changes.
   EstadosGuardados estados_guardados;
 
   // The mark numbers one tablet sent: number → the mark's id (none: it came late and was not counted),
@@ -72,7 +75,7 @@ struct Servidor::Estado {
   std::optional<std::string> nombre_del_alta;
   std::optional<Json> recien_vinculada;
   std::map<std::string, Recordados> recordados;
-  std::optional<std::string> pagina_guardada;
+  std::shared_ptr<const PaginaServida> pagina_guardada;
   std::int64_t sello_de_la_pagina = 0;
 
  private:

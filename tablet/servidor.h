@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "core/version.h"
+#include "tablet/cabeceras.h"
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 
@@ -39,13 +40,10 @@ std::string direccion_de_alta(const std::string& clave, const std::string& ip = 
 // "http://%s:%d/marcador", the public scoreboard page that anyone in the hall may open.
 std::string direccion_del_marcador(const std::string& ip = ip_de_la_red(), int puerto = PUERTO);
 
-// Request headers as they arrived; names are matched without regard to case.
-using Cabeceras = std::vector<std::pair<std::string, std::string>>;
-
 struct Respuesta {
   unsigned estado = 200;
-  Cabeceras cabeceras;  // Content-Type, Content-Length and, for the page, Cache-Control
-  std::string cuerpo;
+  Cabeceras cabeceras;  // Content-Type and Content-Length, then what the answer needs besides
+  std::string cuerpo;   // empty for HEAD, whose Content-Length is GET's
 };
 
 class Servidor {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "tablet/cabeceras.h"
+
 namespace servidor {
 namespace {
 
@@ -15,26 +17,30 @@ std::optional<std::size_t> cifras(std::string_view texto) {
 
 }  // namespace
 
-std::optional<Tramo> tramo_pedido(std::string_view valor, std::size_t largo) {
+Pedido tramo_pedido(std::string_view valor, std::size_t largo) {
   constexpr std::string_view unidad = "bytes=";
-  if (!valor.starts_with(unidad) || largo == 0) return std::nullopt;
+  if (!sin_mayusculas_iguales(valor.substr(0, unidad.size()), unidad)) return {};
   valor.remove_prefix(unidad.size());
   const auto guion = valor.find('-');
-  if (guion == std::string_view::npos) return std::nullopt;
+  if (guion == std::string_view::npos) return {};
   const std::string_view primero = valor.substr(0, guion);
   const std::string_view ultimo = valor.substr(guion + 1);
   if (primero.empty()) {
     // The last n bytes.
     const auto cuantos = cifras(ultimo);
-    if (!cuantos || *cuantos == 0) return std::nullopt;
+    if (!cuantos) return {};
+    if (*cuantos == 0 || largo == 0) return FueraDelCuerpo{};
     return Tramo{largo - std::min(*cuantos, largo), largo - 1};
   }
   const auto desde = cifras(primero);
-  if (!desde || *desde >= largo) return std::nullopt;
-  if (ultimo.empty()) return Tramo{*desde, largo - 1};
-  const auto hasta = cifras(ultimo);
-  if (!hasta || *hasta < *desde) return std::nullopt;
-  return Tramo{*desde, std::min(*hasta, largo - 1)};
+  if (!desde) return {};
+  std::optional<std::size_t> hasta;
+  if (!ultimo.empty()) {
+    hasta = cifras(ultimo);
+    if (!hasta || *hasta < *desde) return {};
+  }
+  if (*desde >= largo) return FueraDelCuerpo{};
+  return Tramo{*desde, std::min(hasta.value_or(largo - 1), largo - 1)};
 }
 
 }  // namespace servidor

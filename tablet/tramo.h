@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace servidor {
 
@@ -12,8 +13,13 @@ struct Tramo {
   std::size_t hasta = 0;  // last byte, included
 };
 
-// The range asked for in a body of `largo` bytes; absent for anything else (several ranges, another unit, a
-// range past the end), and then the whole body is sent, as a server may always do.
-std::optional<Tramo> tramo_pedido(std::string_view valor, std::size_t largo);
+// A range that starts past the end (or the last 0 bytes): nothing of the body can be sent for it (416).
+struct FueraDelCuerpo {};
+
+// What a Range header asks of a body of `largo` bytes: one range of it, a range outside it, or nothing
+// this server serves (several ranges, another unit, a range written wrong), and then the whole body is
+// sent, as a server may always do. The unit is read without regard to case.
+using Pedido = std::variant<std::monostate, Tramo, FueraDelCuerpo>;
+Pedido tramo_pedido(std::string_view valor, std::size_t largo);
 
 }  // namespace servidor

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/zonas.h"
+#include "records/ajustes.h"
 #include "records/rutas.h"
 #include "tools/ordenes.h"
 
@@ -41,25 +42,25 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
     }
     const std::string valor = argv[++i];
     const auto numero = entero(valor);
-    const auto numero_en = [&](long long desde, long long hasta) {
-      return numero && *numero >= desde && *numero <= hasta;
+    const auto numero_en = [&](ajustes::Rango rango) {
+      return numero && *numero >= rango.minimo && *numero <= rango.maximo;
     };
     bool bien = true;
     if (nombre == "--carpeta")
       opciones.carpeta = valor;
     else if (nombre == "--host")
       opciones.host = valor;
-    else if (nombre == "--puerto" && (bien = numero_en(0, 65535)))
+    else if (nombre == "--puerto" && (bien = numero_en(ajustes::PUERTO)))
       opciones.puerto = static_cast<int>(*numero);
-    else if (nombre == "--asaltos" && (bien = numero.has_value()))
+    else if (nombre == "--asaltos" && (bien = numero_en(ajustes::ASALTOS)))
       opciones.asaltos = *numero;
-    else if (nombre == "--segundos" && (bien = numero.has_value()))
+    else if (nombre == "--segundos" && (bien = numero_en(ajustes::SEGUNDOS_POR_ASALTO)))
       opciones.segundos = *numero;
-    else if (nombre == "--faltas" && (bien = numero.has_value()))
+    else if (nombre == "--faltas" && (bien = numero_en(ajustes::FALTAS_PARA_AMONESTACION)))
       opciones.faltas = *numero;
-    else if (nombre == "--descanso" && (bien = numero.has_value()))
+    else if (nombre == "--descanso" && (bien = numero_en(ajustes::SEGUNDOS_DE_DESCANSO)))
       opciones.descanso = *numero;
-    else if (nombre == "--medico" && (bien = numero.has_value()))
+    else if (nombre == "--medico" && (bien = numero_en(ajustes::SEGUNDOS_DE_TIEMPO_MEDICO)))
       opciones.medico = *numero;
     else if (bien) {
       std::cerr << "mesa_sin_pantalla: opción desconocida " << nombre << "\n";

@@ -1,14 +1,17 @@
 #include "tools/ordenes.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
 
 #include "core/zonas.h"
+#include "records/ajustes.h"
 #include "records/historial.h"
+#include "records/largo_de_nombre.h"
 #include "records/rutas.h"
+#include "tablet/tardios.h"
 
 namespace ordenes {
 namespace {
@@ -52,6 +55,28 @@ std::optional<bool> booleano_opcional(const Json& datos, const char* clave) {
   return valor->get<bool>();
 }
 
+// A number given out of its range is refused, never cut down to it: the caller asked for something else.
+std::optional<double> numero_en(const Json& datos, const char* clave, double minimo, double maximo) {
+  const auto valor = numero_opcional(datos, clave);
+  if (valor && !(*valor >= minimo && *valor <= maximo)) throw ArgumentoMalo{clave};
+  return valor;
+}
+
+std::optional<long long> entero_en(const Json& datos, const char* clave, ajustes::Rango rango) {
+  if (numero_en(datos, clave, rango.minimo, rango.maximo)) return entero_opcional(datos, clave);
+  return std::nullopt;
+}
+
+// The length of a round, wherever an order takes one.
+std::optional<long long> duracion(const Json& datos) {
+  return entero_en(datos, "segundos", ajustes::SEGUNDOS_POR_ASALTO);
+}
+
+// What the table refuses to do, told as an error instead of an answer that looks done.
+void negado_si(bool negado, const char* por_que) {
+  if (negado) throw std::runtime_error(por_que);
+}
+
 template <class T>
 T requerido(std::optional<T> valor, const char* clave) {
   if (!valor) throw ArgumentoMalo{clave};
@@ -76,6 +101,25 @@ std::optional<std::string> token_en(const jueces::Jueces& registro, long long in
   return json::texto(lista[static_cast<std::size_t>(indice)], "token");
 }
 
+Json lista_de_tardios(Mesa_sin_pantalla& m) {
+  Json lista = Json::array();
+  for (const tardios::Entrada& entrada : tardios::lista(m.mesa, m.jueces.nombrador()))
+    lista.push_back(entrada.a_dict());
+  return Json{{"tardios", std::move(lista)}};
+}
+
+// A decision on a late mark: the list as it stands after it, or the table's refusal as the error.
+Json decidido(Mesa_sin_pantalla& m, const std::optional<std::string>& rehusado) {
+  if (rehusado) throw std::runtime_error(*rehusado);
+  return lista_de_tardios(m);
+}
+
+std::size_t indice_de_tardio(const Json& datos) {
+  const long long indice = requerido(entero_opcional(datos, "indice"), "indice");
+  // A negative number is out of the list as any other that is too large.
+  return indice < 0 ? SIZE_MAX : static_cast<std::size_t>(indice);
+}
+
 using Orden = std::function<Json(Mesa_sin_pantalla&, const Json&)>;
 
 Json con_estado(const Mesa_sin_pantalla& m, Json respuesta = Json::object()) {
@@ -86,53 +130,68 @@ Json con_estado(const Mesa_sin_pantalla& m, Json respuesta = Json::object()) {
 const std::map<std::string, Orden>& ORDENES() {
   static const std::map<std::string, Orden> ordenes = {
       {"estado", [](auto& m, auto&) { return con_estado(m); }},
-      {"arrancar", [](auto& m, auto&) { return m.mesa.arrancar(), con_estado(m); }},
-      {"parar", [](auto& m, auto& d) { return m.mesa.parar(entero_opcional(d, "segundos")), con_estado(m); }},
-      {"alternar", [](auto& m, auto& d) { return m.mesa.alternar(entero_opcional(d, "segundos")), con_estado(m); }},
+      {"arrancar",
+       [](auto& m, auto&) {
+         {
+           const auto bloqueo = m.mesa.bloquear();
+           negado_si(m.mesa.pausa_en_curso().has_value(), "hay una pausa en curso");
+           m.mesa.arrancar();
+         }
+         return con_estado(m);
+       }},
+      {"parar", [](auto& m, auto& d) { return m.mesa.parar(duracion(d)), con_estado(m); }},
+      {"alternar", [](auto& m, auto& d) { return m.mesa.alternar(duracion(d)), con_estado(m); }},
       {"poner_reloj",
        [](auto& m, auto& d) {
-         return m.mesa.poner_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m);
+         const auto segundos = numero_en(d, "segundos", 0, ajustes::SEGUNDOS_POR_ASALTO.maximo);
+         return m.mesa.poner_reloj(requerido(segundos, "segundos")), con_estado(m);
        }},
       {"corregir_reloj",
        [](auto& m, auto& d) {
-         return m.mesa.corregir_reloj(requerido(numero_opcional(d, "segundos"), "segundos")), con_estado(m);
+         const double mas = ajustes::SEGUNDOS_POR_ASALTO.maximo;
+         return m.mesa.corregir_reloj(requerido(numero_en(d, "segundos", -mas, mas), "segundos")), con_estado(m);
        }},
       {"tiempo_medico",
        [](auto& m, auto& d) {
          const std::string rincon = requerido(texto_opcional(d, "rincon"), "rincon");
          if (!combate::es_rincon(rincon)) throw ArgumentoMalo{"rincon"};
-         return m.mesa.tiempo_medico(rincon), con_estado(m);
+         negado_si(!m.mesa.tiempo_medico(rincon), "hay una pausa en curso");
+         return con_estado(m);
        }},
       {"terminar_pausa",
-       [](auto& m, auto& d) { return m.mesa.terminar_pausa(entero_opcional(d, "segundos")), con_estado(m); }},
-      {"reiniciar_reloj",
-       [](auto& m, auto& d) { return m.mesa.reiniciar_reloj(entero_opcional(d, "segundos")), con_estado(m); }},
-      {"siguiente_asalto",
-       [](auto& m, auto& d) { return m.mesa.siguiente_asalto(entero_opcional(d, "segundos")), con_estado(m); }},
+       [](auto& m, auto& d) {
+         negado_si(!m.mesa.terminar_pausa(duracion(d)), "no hay ninguna pausa en curso");
+         return con_estado(m);
+       }},
+      {"reiniciar_reloj", [](auto& m, auto& d) { return m.mesa.reiniciar_reloj(duracion(d)), con_estado(m); }},
+      {"siguiente_asalto", [](auto& m, auto& d) { return m.mesa.siguiente_asalto(duracion(d)), con_estado(m); }},
       {"poner_duracion",
        [](auto& m, auto& d) {
-         const bool hecho = m.mesa.poner_duracion(requerido(entero_opcional(d, "segundos"), "segundos"));
+         const bool hecho = m.mesa.poner_duracion(requerido(duracion(d), "segundos"));
          return con_estado(m, {{"hecho", hecho}});
        }},
       {"poner_faltas",
        [](auto& m, auto& d) {
-         return m.mesa.poner_faltas(requerido(entero_opcional(d, "cuantas"), "cuantas")), con_estado(m);
+         const auto cuantas = entero_en(d, "cuantas", ajustes::FALTAS_PARA_AMONESTACION);
+         return m.mesa.poner_faltas(requerido(cuantas, "cuantas")), con_estado(m);
        }},
       {"poner_asaltos",
        [](auto& m, auto& d) {
-         return m.mesa.poner_asaltos(requerido(entero_opcional(d, "cuantos"), "cuantos")), con_estado(m);
+         return m.mesa.poner_asaltos(requerido(entero_en(d, "cuantos", ajustes::ASALTOS), "cuantos")), con_estado(m);
        }},
       {"amonestacion",
        [](auto& m, auto& d) {
-         const long long puntos = requerido(entero_opcional(d, "puntos"), "puntos");
-         combate::PUNTOS_DE_AMONESTACION = static_cast<int>(std::clamp<long long>(puntos, 0, 1'000'000));
+         const long long puntos = requerido(entero_en(d, "puntos", ajustes::PUNTOS_DE_AMONESTACION), "puntos");
+         combate::PUNTOS_DE_AMONESTACION = static_cast<int>(puntos);
          m.mesa.movido();  // every score changes with it
          return con_estado(m);
        }},
       {"nombrar",
        [](auto& m, auto& d) {
+         // Cut as the window's name fields cut what is typed or pasted in them.
          m.mesa.nombrar(requerido(texto_opcional(d, "rincon"), "rincon"),
-                        requerido(texto_opcional(d, "nombre"), "nombre"), texto_opcional(d, "club").value_or(""));
+                        nombre_cortado(requerido(texto_opcional(d, "nombre"), "nombre")),
+                        nombre_cortado(texto_opcional(d, "club").value_or("")));
          return con_estado(m);
        }},
       {"anular",
@@ -145,7 +204,7 @@ const std::map<std::string, Orden>& ORDENES() {
        }},
       {"reiniciar",
        [](auto& m, auto& d) {
-         m.mesa.reiniciar(booleano_opcional(d, "nombres").value_or(true), entero_opcional(d, "segundos"));
+         m.mesa.reiniciar(booleano_opcional(d, "nombres").value_or(true), duracion(d));
          return con_estado(m);
        }},
       {"golpes",
@@ -154,6 +213,10 @@ const std::map<std::string, Orden>& ORDENES() {
          const auto bloqueo = m.mesa.bloquear();
          return Json{{"golpes", m.mesa.combate().a_dict(nombrar)["golpes"]}};
        }},
+      {"tardios", [](auto& m, auto&) { return lista_de_tardios(m); }},
+      {"contar_tardio", [](auto& m, auto& d) { return decidido(m, tardios::contar(m.mesa, indice_de_tardio(d))); }},
+      {"descartar_tardio",
+       [](auto& m, auto& d) { return decidido(m, tardios::descartar(m.mesa, indice_de_tardio(d))); }},
       {"alta",
        [](auto& m, auto& d) {
          const auto [clave, direccion] = m.servidor.abrir_alta(requerido(texto_opcional(d, "rincon"), "rincon"),

@@ -20,14 +20,15 @@
 
 namespace banco {
 
-// Factory settings with the service off on port 0 and no scoreboard opening by itself, with `cambios` laid over.
-inline Json ajustes_de_prueba(const Json& cambios = Json::object()) {
-  Json ajustes = ajustes::POR_OMISION();
+// Factory settings with the service off on port 0 and no scoreboard opening by itself, with `cambios` laid over
+// as a settings file would hold them.
+inline ajustes::Carga ajustes_de_prueba(const Json& cambios = Json::object()) {
+  Json ajustes = ajustes::a_dict(ajustes::Ajustes{});
   ajustes["tablets_encendidas"] = false;
   ajustes["marcador_automatico"] = false;
   ajustes["puerto"] = 0;
   for (const auto& [clave, valor] : cambios.items()) ajustes[clave] = valor;
-  return ajustes;
+  return ajustes::de_dict(ajustes);
 }
 
 struct Banco {

@@ -18,16 +18,20 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "banco_de_ventana.h"
+#include "core/apartados.h"
 #include "core/combate.h"
 #include "core/zonas.h"
 #include "qt_ui/actualizacion_qt.h"
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/marcador_qt.h"
+#include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "records/historial.h"
 #include "tablet/jueces.h"
@@ -40,6 +44,10 @@ using banco::Banco;
 namespace {
 
 const char* const DOS_PANTALLAS = "--dos-pantallas";
+// The program in a folder, as a child: the first changes the rest in the options and says so, then waits to be
+// killed; the second tells the rest in force and what the options show, and closes.
+const char* const CAMBIAR_EL_DESCANSO = "--cambiar-el-descanso";
+const char* const DECIR_EL_DESCANSO = "--decir-el-descanso";
 
 // Each toolbar entry by its text; widgets by their kind, separators as "|".
 QStringList entradas(QToolBar* barra) {
@@ -95,6 +103,10 @@ class PruebaApp : public QObject {
   void cerrar();
   void el_programa_entero();
   void con_dos_pantallas();
+  void ajustes_al_abrir_data();
+  void ajustes_al_abrir();
+  void ajustes_que_no_se_pueden_escribir();
+  void matar_y_volver_a_abrir();
 };
 
 void PruebaApp::construir_con_los_ajustes() {
@@ -117,7 +129,7 @@ void PruebaApp::construir_con_los_ajustes() {
 void PruebaApp::sin_nada_se_construye_sola() {
   QTemporaryDir carpeta;
   rutas::usar_carpeta(carpeta.path().toStdString());
-  Json ajustes = ajustes::POR_OMISION();
+  Json ajustes = ajustes::a_dict(ajustes::Ajustes{});
   ajustes["asaltos"] = 3;
   ajustes["segundos_por_asalto"] = 90;
   ajustes["tablets_encendidas"] = false;
@@ -248,7 +260,7 @@ void PruebaApp::ayuda() {
   }
   QVERIFY(accion != nullptr);
   // The light theme chosen for the next start: the page keeps the muted colour of the theme this run shows.
-  b.ventana->ajustes["tema_oscuro"] = false;
+  b.ventana->ajustes.tema_oscuro = false;
   QString visto;
   QString version;
   QString estilo_de_la_version;
@@ -387,13 +399,13 @@ void PruebaApp::encender_y_apagar_el_servicio() {
   Banco b;
   b.ventana->_alternar_mostrador();
   QVERIFY(b.ventana->servidor->encendido());
-  QVERIFY(b.ventana->ajustes["tablets_encendidas"].get<bool>());
+  QVERIFY(b.ventana->ajustes.tablets_encendidas);
   const QString direccion = QString::fromStdString(b.ventana->servidor->direccion());
   QCOMPARE(b.ventana->statusBar()->currentMessage(), QStringLiteral("Tablets encendidas en %1").arg(direccion));
   QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets en %1 · 0 dadas de alta").arg(direccion));
   b.ventana->_alternar_mostrador();
   QVERIFY(!b.ventana->servidor->encendido());
-  QVERIFY(!b.ventana->ajustes["tablets_encendidas"].get<bool>());
+  QVERIFY(!b.ventana->ajustes.tablets_encendidas);
   QCOMPARE(b.ventana->statusBar()->currentMessage(), QStringLiteral("Tablets apagadas."));
   QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
   // Without the notice the status bar is left alone.
@@ -436,7 +448,7 @@ void PruebaApp::puerto_ocupado_al_empezar() {
   QVERIFY2(texto.startsWith(QStringLiteral("El puerto %1 no se pudo abrir:\n").arg(puerto)), qPrintable(texto));
   QVERIFY(texto.endsWith(QStringLiteral("\n\n¿Está el programa abierto dos veces?")));
   QVERIFY(!b.ventana->servidor->encendido());
-  QVERIFY(!b.ventana->ajustes["tablets_encendidas"].get<bool>());
+  QVERIFY(!b.ventana->ajustes.tablets_encendidas);
   QCOMPARE(b.ventana->linea_de_estado->text(), QStringLiteral("Tablets apagadas"));
 }
 
@@ -456,7 +468,7 @@ void PruebaApp::marcador_en_pantalla() {
   QCOMPARE(b.ventana->accion_marcador->text(), QStringLiteral("Marcador en pantalla"));
   QTRY_VERIFY(abierta.isNull());
   // With the setting false it opens as an ordinary window.
-  b.ventana->ajustes["marcador_completo"] = false;
+  b.ventana->ajustes.marcador_completo = false;
   b.ventana->accion_marcador->trigger();
   QVERIFY(!b.ventana->pantalla->es_completo());
   QVERIFY(!b.ventana->lo_cerro_el_operador());
@@ -510,17 +522,19 @@ void PruebaApp::elegir_pantalla() {
   QCOMPARE(b.ventana->pantallas->currentData().toInt(), 0);
   b.ventana->_alternar_marcador();
   b.ventana->pantallas->setCurrentIndex(0);
-  QVERIFY(b.ventana->ajustes["pantalla_del_marcador"].is_null());
+  QVERIFY(b.ventana->ajustes.pantalla_del_marcador.is_null());
   QCOMPARE(b.ventana->pantalla->indice(), std::nullopt);
   b.ventana->pantallas->setCurrentIndex(1);
-  QCOMPARE(b.ventana->ajustes["pantalla_del_marcador"].get<int>(), 0);
+  QCOMPARE(b.ventana->ajustes.pantalla_del_marcador.get<int>(), 0);
   QCOMPARE(b.ventana->pantalla->indice(), std::optional<int>(0));
+  // Written at once.
+  QVERIFY(ajustes::cargar(b.ventana->ruta_de_ajustes).ajustes.pantalla_del_marcador == Json(0));
 
   // An index of a screen that is gone shows the automatic item and stays in the setting; a rebuild is no choice.
   Banco otro(Json{{"pantalla_del_marcador", 3}});
   QCOMPARE(otro.ventana->pantallas->currentIndex(), 0);
   otro.ventana->_llenar_pantallas();
-  QCOMPARE(otro.ventana->ajustes["pantalla_del_marcador"].get<int>(), 3);
+  QCOMPARE(otro.ventana->ajustes.pantalla_del_marcador.get<int>(), 3);
 }
 
 void PruebaApp::cerrar_data() {
@@ -553,6 +567,8 @@ void PruebaApp::cerrar() {
   b.ventana->_alternar_marcador();
   b.ventana->_reloj->start();
   b.ventana->cuantos_asaltos->setValue(4);
+  // Written at once; taken away so that what follows is the close's own write.
+  QVERIFY(std::filesystem::remove(b.ruta("ajustes.json")));
   if (con_golpes) {
     b.mesa->registrar("rojo", "cabeza");
     b.mesa->registrar("azul", "pecho");
@@ -590,7 +606,7 @@ void PruebaApp::cerrar() {
 void PruebaApp::el_programa_entero() {
   QTemporaryDir carpeta;
   rutas::usar_carpeta(carpeta.path().toStdString());
-  Json ajustes = ajustes::POR_OMISION();
+  Json ajustes = ajustes::a_dict(ajustes::Ajustes{});
   ajustes["tablets_encendidas"] = false;
   ajustes["tema_oscuro"] = false;
   std::ofstream(carpeta.path().toStdString() + "/ajustes.json") << ajustes.dump(2);
@@ -618,6 +634,105 @@ void PruebaApp::el_programa_entero() {
   QVERIFY(std::filesystem::exists(carpeta.path().toStdString() + "/ajustes.json"));
   QVERIFY(!leer(carpeta.path().toStdString() + "/ajustes.json")["tema_oscuro"].get<bool>());
   qApp->setStyleSheet(QString());
+}
+
+void PruebaApp::ajustes_al_abrir_data() {
+  QTest::addColumn<QString>("archivo");  // the members of ajustes.json that matter to the row
+  QTest::addColumn<int>("segundos");     // the round length in force
+  QTest::addColumn<bool>("publico");     // whether the public scoreboard is served
+  QTest::addColumn<QString>("linea");    // what the status line says at the start
+  QTest::addColumn<bool>("apartado");    // whether the file was copied aside
+  const QString apartado = QStringLiteral("Archivo dañado, guardado aparte: ajustes.json → ajustes.dañado.json");
+  QTest::newRow("nada de eso") << "{}" << 120 << true << QString() << false;
+  QTest::newRow("en su rango") << R"({"segundos_por_asalto": 90, "marcador_publico": false})" << 90 << false
+                               << QString() << false;
+  QTest::newRow("fuera de rango") << R"({"segundos_por_asalto": 99999, "asaltos": 0})" << 1800 << true
+                                  << "Ajustes fuera de su rango, corregidos: asaltos, segundos_por_asalto" << false;
+  QTest::newRow("de otra clase") << R"({"segundos_por_asalto": 90, "marcador_publico": "no"})" << 90 << true
+                                 << "Ajuste ilegible, vale el de fábrica: marcador_publico · " + apartado << true;
+  QTest::newRow("las dos cosas") << R"({"segundos_por_asalto": 5, "tema_oscuro": 0})" << 10 << true
+                                 << "Ajuste fuera de su rango, corregido: segundos_por_asalto · Ajuste ilegible, vale "
+                                    "el de fábrica: tema_oscuro · " +
+                                        apartado
+                                 << true;
+}
+
+// What the settings file holds reaches the window brought into range, and the status line says what was not
+// taken as written.
+void PruebaApp::ajustes_al_abrir() {
+  QFETCH(QString, archivo);
+  QFETCH(int, segundos);
+  QFETCH(bool, publico);
+  QFETCH(QString, linea);
+  QFETCH(bool, apartado);
+  QTemporaryDir carpeta;
+  rutas::usar_carpeta(carpeta.path().toStdString());
+  ::apartados::tomar();
+  // The service and the scoreboard stay off whatever the row says.
+  Json escrito = Json::parse(archivo.toStdString());
+  escrito["tablets_encendidas"] = false;
+  escrito["puerto"] = 0;
+  escrito["marcador_automatico"] = false;
+  std::ofstream(rutas::AJUSTES_PATH()) << escrito.dump(2);
+  VentanaCombate ventana;
+  QCOMPARE(ventana.mesa->estado()["reloj"]["duracion"].get<int>(), segundos);
+  QCOMPARE(ventana.segundos->value(), segundos);
+  QCOMPARE(ventana.servidor->marcador_publico(), publico);
+  QCOMPARE(ventana.statusBar()->currentMessage(), linea);
+  QCOMPARE(std::filesystem::exists(std::filesystem::path(carpeta.path().toStdString()) / u8"ajustes.dañado.json"),
+           apartado);
+}
+
+// A failed write is never silent: the status line and a box name the file and the reason; the box comes once
+// for failures in a row, and again after a write that worked.
+void PruebaApp::ajustes_que_no_se_pueden_escribir() {
+  Banco b;
+  // A folder where the file goes: nothing can be moved over it.
+  std::filesystem::create_directory(b.ruta("ajustes.json"));
+  b.operador.pulsara(QStringLiteral("OK"));
+  b.ventana->segundos->setValue(90);
+  QCOMPARE(b.operador.titulos(), QStringList{QStringLiteral("No se guardaron los ajustes")});
+  const QString ruta = QString::fromStdString(b.ruta("ajustes.json"));
+  QVERIFY2(b.operador.cajas[0].texto.startsWith(QStringLiteral("No se pudo escribir\n%1\n\n").arg(ruta)),
+           qPrintable(b.operador.cajas[0].texto));
+  const QString mensaje = b.ventana->statusBar()->currentMessage();
+  QVERIFY2(mensaje.startsWith(QStringLiteral("Los ajustes no se guardaron en %1: ").arg(ruta)), qPrintable(mensaje));
+  QVERIFY(mensaje.size() > QStringLiteral("Los ajustes no se guardaron en %1: ").arg(ruta).size());
+
+  b.ventana->segundos->setValue(75);
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QVERIFY(b.ventana->statusBar()->currentMessage().startsWith(QStringLiteral("Los ajustes no se guardaron")));
+
+  std::filesystem::remove(b.ruta("ajustes.json"));
+  b.ventana->segundos->setValue(60);
+  QCOMPARE(ajustes::cargar(b.ruta("ajustes.json")).ajustes.segundos_por_asalto, 60);
+  std::filesystem::remove(b.ruta("ajustes.json"));
+  std::filesystem::create_directory(b.ruta("ajustes.json"));
+  b.operador.pulsara(QStringLiteral("OK"));
+  b.ventana->cuantos_asaltos->setValue(2);
+  QCOMPARE(b.operador.cajas.size(), std::size_t{2});
+  std::filesystem::remove(b.ruta("ajustes.json"));
+}
+
+// The rest changed in the options survives the program being killed: it was written when it was saved.
+void PruebaApp::matar_y_volver_a_abrir() {
+  QTemporaryDir carpeta;
+  std::ofstream(carpeta.path().toStdString() + "/ajustes.json")
+      << R"({"tablets_encendidas": false, "puerto": 0, "marcador_automatico": false})";
+  QProcess programa;
+  programa.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(CAMBIAR_EL_DESCANSO), carpeta.path()});
+  QByteArray dicho;
+  while (!dicho.contains("cambiado\n") && programa.waitForReadyRead(30000)) dicho += programa.readAllStandardOutput();
+  QVERIFY2(dicho.contains("cambiado\n"), programa.readAllStandardError().constData());
+  programa.kill();  // SIGKILL: no close, no chance to write anything more
+  QVERIFY(programa.waitForFinished(10000));
+  QCOMPARE(programa.exitStatus(), QProcess::CrashExit);
+
+  QProcess otra_vez;
+  otra_vez.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(DECIR_EL_DESCANSO), carpeta.path()});
+  QVERIFY(otra_vez.waitForFinished(30000));
+  QCOMPARE(otra_vez.exitCode(), 0);
+  QCOMPARE(otra_vez.readAllStandardOutput(), QByteArray("45 45\n"));
 }
 
 void PruebaApp::con_dos_pantallas() {
@@ -659,7 +774,48 @@ void PruebaDosPantallas::no_sale_si_los_ajustes_no_quieren() {
   QVERIFY(!b.ventana->pantalla);
 }
 
+// The program's own entry over `carpeta`, with `hacer` run on its window once the event loop has started.
+int programa_en(const char* carpeta, const std::function<void(VentanaCombate&)>& hacer, char* nombre) {
+  rutas::usar_carpeta(carpeta);
+  QTimer::singleShot(0, [hacer] {
+    for (QWidget* ventana : QApplication::topLevelWidgets()) {
+      auto* la_ventana = qobject_cast<VentanaCombate*>(ventana);
+      if (la_ventana == nullptr) continue;
+      la_ventana->buscador_actualizaciones->detener();  // nothing leaves the computer
+      hacer(*la_ventana);
+    }
+  });
+  int argc = 1;
+  char* argv[] = {nombre, nullptr};
+  return app_qt::main(argc, argv);
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && qstrcmp(argv[1], CAMBIAR_EL_DESCANSO) == 0) {
+    return programa_en(
+        argv[2],
+        [](VentanaCombate& ventana) {
+          auto* dialogo = new opciones_qt::DialogoOpciones(&ventana);
+          hijo<QSpinBox>(*dialogo, "descanso")->setValue(45);
+          hijo<QPushButton>(*dialogo, "guardar")->click();
+          std::printf("cambiado\n");
+          std::fflush(stdout);
+          // Should the test be gone, the program does not stay behind for ever.
+          QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+        },
+        argv[0]);
+  }
+  if (argc > 2 && qstrcmp(argv[1], DECIR_EL_DESCANSO) == 0) {
+    return programa_en(
+        argv[2],
+        [](VentanaCombate& ventana) {
+          opciones_qt::DialogoOpciones dialogo(&ventana);
+          std::printf("%d %d\n", ventana.ajustes.segundos_de_descanso, hijo<QSpinBox>(dialogo, "descanso")->value());
+          std::fflush(stdout);
+          ventana.close();
+        },
+        argv[0]);
+  }
   const bool dos = argc > 1 && qstrcmp(argv[1], DOS_PANTALLAS) == 0;
   QTemporaryDir carpeta;
   if (dos) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -64,6 +65,8 @@ class PruebaControles : public QObject {
  private slots:
   void construir_no_cambia_nada();
   void nombres_y_clubes();
+  void nombres_pegados_se_cortan_data();
+  void nombres_pegados_se_cortan();
   void poner_competidor();
   void sugerencias_del_registro();
   void intercambiar_data();
@@ -110,6 +113,34 @@ void PruebaControles::nombres_y_clubes() {
   QCOMPARE(esquina(b, "rojo").nombre, std::string("Ana"));
   const Json estado = b.mesa->estado();
   QCOMPARE(estado["marcador"]["rojo"]["nombre"].get<std::string>(), std::string("Ana"));
+}
+
+void PruebaControles::nombres_pegados_se_cortan_data() {
+  QTest::addColumn<QString>("pegado");
+  QTest::addColumn<QString>("queda");
+  const auto veces = [](const QString& texto, int n) { return texto.repeated(n); };
+  QTest::newRow("cinco_megas") << veces(QStringLiteral("n"), 5'000'000) << veces(QStringLiteral("n"), 80);
+  // One code point each but two UTF-16 units: a field's maximum length would keep 40 of them.
+  QTest::newRow("emojis") << veces(QStringLiteral("🥋"), 100) << veces(QStringLiteral("🥋"), 80);
+  // A letter and its accent as two code points: the cut never parts them.
+  QTest::newRow("acentos_aparte") << veces(QStringLiteral("e\u0301"), 60) << veces(QStringLiteral("e\u0301"), 40);
+  QTest::newRow("justo_ochenta") << veces(QStringLiteral("ñ"), 80) << veces(QStringLiteral("ñ"), 80);
+}
+
+void PruebaControles::nombres_pegados_se_cortan() {
+  QFETCH(QString, pegado);
+  QFETCH(QString, queda);
+  Banco b;
+  for (QLineEdit* campo : {b.ventana->nombres[0], b.ventana->clubes[0]}) {
+    campo->clear();
+    campo->insert(pegado);  // what pasting does
+    QCOMPARE(campo->text(), queda);
+  }
+  QCOMPARE(esquina(b, "rojo").nombre, queda.toStdString());
+  QCOMPARE(esquina(b, "rojo").club, queda.toStdString());
+  // A key typed at the end of a full name is not taken either.
+  QTest::keyClicks(b.ventana->nombres[0], "x");
+  QCOMPARE(b.ventana->nombres[0]->text(), queda);
 }
 
 void PruebaControles::poner_competidor() {
@@ -242,7 +273,7 @@ void PruebaControles::duracion_con_el_reloj_en_marcha() {
   QCOMPARE(b.operador.cajas.size(), std::size_t{0});
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 120);
   QCOMPARE(b.mesa->cambios(), antes);
-  QCOMPARE(b.ventana->ajustes["segundos_por_asalto"].get<int>(), 60);
+  QCOMPARE(b.ventana->ajustes.segundos_por_asalto, 60);
   QCOMPARE(b.ventana->segundos->value(), 60);
   // The next refill takes it.
   b.ventana->_reiniciar_reloj();
@@ -257,7 +288,10 @@ void PruebaControles::duracion_fuera_de_rango() {
   Banco b({{"segundos_por_asalto", 5}}, 5);
   QCOMPARE(b.ventana->segundos->value(), 10);
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 5);
-  QCOMPARE(b.ventana->ajustes["segundos_por_asalto"].get<int>(), 5);
+  // Brought into range once, at load, and said so.
+  QCOMPARE(b.ventana->ajustes.segundos_por_asalto, 10);
+  QCOMPARE(b.ventana->statusBar()->currentMessage(),
+           QStringLiteral("Ajuste fuera de su rango, corregido: segundos_por_asalto"));
   b.ventana->_reiniciar_reloj();
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 10);
 }
@@ -282,7 +316,7 @@ void PruebaControles::ultimo_asalto() {
   QCOMPARE(b.mesa->cambios(), antes);
   // The rounds spin box writes the setting and the bout.
   b.ventana->cuantos_asaltos->setValue(4);
-  QCOMPARE(b.ventana->ajustes["asaltos"].get<int>(), 4);
+  QCOMPARE(b.ventana->ajustes.asaltos, 4);
   QCOMPARE(b.mesa->estado()["asaltos"].get<int>(), 4);
   QVERIFY(b.ventana->boton_asalto->isEnabled());
 }

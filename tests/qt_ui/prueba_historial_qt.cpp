@@ -374,6 +374,74 @@ class PruebaHistorial : public QObject {
     }
   }
 
+  // A pause whose seconds are of the wrong type or beyond any pause's length shows no time at all (never a
+  // negative or absurd one): it is left out and counted in the bout's title.
+  void las_pausas_ilegibles_se_cuentan_data() {
+    QTest::addColumn<QString>("segundos");  // the second pause's "segundos" as the file holds it; empty: missing
+    QTest::addColumn<QString>("duro");      // what its row shows; empty: no row
+    QTest::newRow("negativos") << "-5"
+                               << "";
+    QTest::newRow("enormes") << "1e300"
+                             << "";
+    QTest::newRow("de más") << "600.5"
+                            << "";
+    QTest::newRow("como texto") << "\"30\""
+                                << "";
+    QTest::newRow("verdadero") << "true"
+                               << "";
+    QTest::newRow("nulos") << "null"
+                           << "";
+    QTest::newRow("sin segundos") << ""
+                                  << "";
+    QTest::newRow("ninguno") << "0"
+                             << "0:00";
+    QTest::newRow("los más") << "600"
+                             << "10:00";
+  }
+
+  void las_pausas_ilegibles_se_cuentan() {
+    QFETCH(QString, segundos);
+    QFETCH(QString, duro);
+    const fs::path carpeta = _base / "pausas_ilegibles" / QTest::currentDataTag();
+    combate::Combate bout = un_combate("Ana", "Beto", {R_CABEZA});
+    bout.anotar_pausa({pausa::MEDICO, combate::AZUL, 1, 31.46});
+    bout.anotar_pausa({pausa::DESCANSO, std::nullopt, 1, 60});
+    bout.anotar_pausa({pausa::MEDICO, combate::ROJO, 2, 20});
+    guardar_cambiado(bout, carpeta, [&](Json& datos) {
+      for (const int cual : {1, 2}) {
+        Json& la_pausa = datos["pausas"][cual];
+        if (segundos.isEmpty()) {
+          la_pausa.erase("segundos");
+        } else {
+          la_pausa["segundos"] = Json::parse(segundos.toStdString());
+        }
+      }
+    });
+
+    DialogoHistorial dialogo(carpeta);
+    auto* pausas = hijo<QTableWidget>(dialogo, "pausas");
+    const QString titulo = hijo<QLabel>(dialogo, "titulo")->text();
+    if (duro.isEmpty()) {
+      QCOMPARE(pausas->rowCount(), 1);
+      QCOMPARE(fila_de(pausas, 0), (QStringList{"1", "Tiempo médico · Beto", "0:31"}));
+      QVERIFY2(titulo.endsWith(QStringLiteral(" · 2 pausas ilegibles")), qPrintable(titulo));
+    } else {
+      QCOMPARE(pausas->rowCount(), 3);
+      QCOMPARE(fila_de(pausas, 1), (QStringList{"1", "Descanso", duro}));
+      QVERIFY2(!titulo.contains(QStringLiteral("ilegible")), qPrintable(titulo));
+    }
+  }
+
+  void una_pausa_ilegible() {
+    const fs::path carpeta = _base / "una_pausa_ilegible";
+    combate::Combate bout = un_combate("Ana", "Beto", {R_CABEZA});
+    bout.anotar_pausa({pausa::DESCANSO, std::nullopt, 1, 60});
+    guardar_cambiado(bout, carpeta, [](Json& datos) { datos["pausas"][0]["segundos"] = -60; });
+    DialogoHistorial dialogo(carpeta);
+    QVERIFY(hijo<QLabel>(dialogo, "titulo")->text().endsWith(QStringLiteral(" · 1 pausa ilegible")));
+    QCOMPARE(hijo<QTableWidget>(dialogo, "pausas")->rowCount(), 0);
+  }
+
   // The struck-through cells are what the operator sees: the painted cell carries the line.
   void la_raya_del_anulado_se_pinta() {
     const fs::path carpeta = _base / "raya";

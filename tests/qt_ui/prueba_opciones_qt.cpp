@@ -1,5 +1,5 @@
 // The options dialog over a real main window and table: rules that reach the running bout at once (a
-// warning can disappear), the settings map changed in memory only, values clamped to their boxes,
+// warning can disappear), the settings written at «Guardar», values clamped to their boxes,
 // cancelling in every way, and the note in the colours of the theme on screen.
 #include <QAction>
 #include <QApplication>
@@ -44,8 +44,9 @@ Cuenta cuenta(mesa::Mesa& la_mesa) {
   return {bout.faltas_para_amonestacion(), bout.amonestaciones(combate::ROJO), bout.puntos(combate::AZUL)};
 }
 
-// The settings map without the keys the dialog writes.
-Json sin_las_del_dialogo(Json ajustes) {
+// The settings without the keys the dialog writes.
+Json sin_las_del_dialogo(const ajustes::Ajustes& de) {
+  Json ajustes = ajustes::a_dict(de);
   for (const char* clave : {"faltas_para_amonestacion", "puntos_de_amonestacion", "marcador_automatico", "tema_oscuro",
                             "segundos_de_descanso", "segundos_de_tiempo_medico"})
     ajustes.erase(clave);
@@ -110,9 +111,9 @@ class PruebaOpciones : public QObject {
     QCOMPARE(dialogo.result(), int(QDialog::Accepted));
   }
 
-  void guardar_cambia_los_ajustes_solo_en_memoria() {
+  void guardar_escribe_los_ajustes() {
     banco::Banco banco;
-    const Json antes = banco.ventana->ajustes;
+    const ajustes::Ajustes antes = banco.ventana->ajustes;
     const QString hoja = qApp->styleSheet();
     DialogoOpciones dialogo(banco.ventana.get());
     auto* automatico = hijo<QCheckBox>(dialogo, "marcador_automatico");
@@ -125,14 +126,15 @@ class PruebaOpciones : public QObject {
     oscuro->setChecked(false);
     hijo<QPushButton>(dialogo, "guardar")->click();
 
-    const Json& ajustes = banco.ventana->ajustes;
-    QCOMPARE(js(ajustes["faltas_para_amonestacion"]), js(Json(4)));
-    QCOMPARE(js(ajustes["puntos_de_amonestacion"]), js(Json(2)));
-    QCOMPARE(js(ajustes["marcador_automatico"]), js(Json(true)));
-    QCOMPARE(js(ajustes["tema_oscuro"]), js(Json(false)));
+    const ajustes::Ajustes& ajustes = banco.ventana->ajustes;
+    QCOMPARE(ajustes.faltas_para_amonestacion, 4);
+    QCOMPARE(ajustes.puntos_de_amonestacion, 2);
+    QVERIFY(ajustes.marcador_automatico);
+    QVERIFY(!ajustes.tema_oscuro);
     QCOMPARE(js(sin_las_del_dialogo(ajustes)), js(sin_las_del_dialogo(antes)));
-    // Written by the main window when it closes, not here; the theme waits for the next start.
-    QVERIFY(!std::filesystem::exists(banco.ventana->ruta_de_ajustes));
+    // Written at once, so that losing the program now loses none of it; the theme waits for the next start.
+    const ajustes::Carga escritos = ajustes::cargar(banco.ventana->ruta_de_ajustes);
+    QVERIFY(escritos.ajustes == ajustes);
     QCOMPARE(qApp->styleSheet(), hoja);
   }
 
@@ -160,7 +162,7 @@ class PruebaOpciones : public QObject {
     QFETCH(QString, como);
     banco::Banco banco;
     marcar(*banco.mesa, combate::ROJO, "salir", 3);
-    const Json antes = banco.ventana->ajustes;
+    const Json antes = ajustes::a_dict(banco.ventana->ajustes);
     const long long cambios = banco.mesa->cambios();
     DialogoOpciones dialogo(banco.ventana.get());
     dialogo.show();
@@ -177,7 +179,8 @@ class PruebaOpciones : public QObject {
 
     QVERIFY(!dialogo.isVisible());
     QCOMPARE(dialogo.result(), int(QDialog::Rejected));
-    QCOMPARE(js(banco.ventana->ajustes), js(antes));
+    QCOMPARE(js(ajustes::a_dict(banco.ventana->ajustes)), js(antes));
+    QVERIFY(!std::filesystem::exists(banco.ventana->ruta_de_ajustes));
     QCOMPARE(banco.mesa->cambios(), cambios);
     QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), 1);
     QCOMPARE(cuenta(*banco.mesa).amonestaciones_de_rojo, 1);
@@ -211,7 +214,7 @@ class PruebaOpciones : public QObject {
     QCOMPARE(faltas->minimum(), combate::FALTAS_MINIMAS);
     QCOMPARE(faltas->maximum(), combate::FALTAS_MAXIMAS);
     QCOMPARE(puntos->minimum(), 0);
-    QCOMPARE(puntos->maximum(), 5);
+    QCOMPARE(puntos->maximum(), ajustes::PUNTOS_DE_AMONESTACION.maximo);
     QCOMPARE(faltas->value(), faltas_mostradas);
     QCOMPARE(puntos->value(), puntos_mostrados);
     QCOMPARE(faltas->text(), QStringLiteral("%1 faltas").arg(faltas_mostradas));
@@ -220,11 +223,11 @@ class PruebaOpciones : public QObject {
     hijo<QPushButton>(dialogo, "guardar")->click();
     QCOMPARE(cuenta(*banco.mesa).faltas_por_amonestacion, faltas_mostradas);
     QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), puntos_mostrados);
-    QCOMPARE(js(banco.ventana->ajustes["faltas_para_amonestacion"]), js(Json(faltas_mostradas)));
-    QCOMPARE(js(banco.ventana->ajustes["puntos_de_amonestacion"]), js(Json(puntos_mostrados)));
+    QCOMPARE(banco.ventana->ajustes.faltas_para_amonestacion, faltas_mostradas);
+    QCOMPARE(banco.ventana->ajustes.puntos_de_amonestacion, puntos_mostrados);
   }
 
-  // The rest and the medical time: shown from the settings, clamped to the boxes, and in force at the next
+  // The rest and the medical time: shown from the settings, brought into range at load, and in force at the next
   // pause of the running bout once saved.
   void descanso_y_tiempo_medico() {
     banco::Banco banco(Json{{"segundos_de_descanso", 30}, {"segundos_de_tiempo_medico", 900}}, 120, 3);
@@ -233,15 +236,15 @@ class PruebaOpciones : public QObject {
     auto* medico = hijo<QSpinBox>(dialogo, "medico");
     QCOMPARE(descanso->value(), 30);
     QCOMPARE(descanso->text(), QStringLiteral("30 s"));
-    QCOMPARE(medico->value(), opciones_qt::MEDICO_MAXIMO);
+    QCOMPARE(medico->value(), ajustes::SEGUNDOS_DE_TIEMPO_MEDICO.maximo);
     QCOMPARE(descanso->minimum(), 0);
     descanso->setValue(0);
     QCOMPARE(descanso->text(), QStringLiteral("Sin descanso"));
     medico->setValue(45);
     hijo<QPushButton>(dialogo, "guardar")->click();
 
-    QCOMPARE(js(banco.ventana->ajustes["segundos_de_descanso"]), js(Json(0)));
-    QCOMPARE(js(banco.ventana->ajustes["segundos_de_tiempo_medico"]), js(Json(45)));
+    QCOMPARE(banco.ventana->ajustes.segundos_de_descanso, 0);
+    QCOMPARE(banco.ventana->ajustes.segundos_de_tiempo_medico, 45);
     banco.mesa->arrancar();
     banco.ahora += 130;
     banco.mesa->parar();

@@ -36,7 +36,7 @@ void correr(Banco& b, const QString& guion) {
     } else if (paso == QLatin1String("reiniciar")) {
       b.ventana->_reiniciar_reloj();
     } else if (paso == QLatin1String("claro")) {
-      b.ventana->ajustes["tema_oscuro"] = false;
+      b.ventana->ajustes.tema_oscuro = false;
       b.ventana->_refrescar();
     } else {
       b.avanzar(paso.toDouble());
@@ -433,7 +433,7 @@ void PruebaRefresco::la_lista_de_a_poco_es_la_de_una_vez() {
        }},
       {"el otro tema y otro golpe",
        [&] {
-         b.ventana->ajustes["tema_oscuro"] = false;
+         b.ventana->ajustes.tema_oscuro = false;
          b.mesa->registrar("rojo", "pecho");
        }},
       {"deshecho", [&] { b.mesa->deshacer(); }},
@@ -443,7 +443,7 @@ void PruebaRefresco::la_lista_de_a_poco_es_la_de_una_vez() {
   for (const Paso& paso : pasos) {
     paso.hacer();
     b.ventana->_refrescar();
-    VentanaCombate recien_abierta(b.mesa, b.ventana->servidor, b.ventana->ajustes);
+    VentanaCombate recien_abierta(b.mesa, b.ventana->servidor, ::ajustes::Carga{b.ventana->ajustes, {}, {}});
     const QStringList vista = lista_vista(*b.ventana), de_una_vez = lista_vista(recien_abierta);
     QVERIFY2(vista == de_una_vez,
              qPrintable(QStringLiteral("%1:\n%2\nen vez de\n%3")

@@ -792,7 +792,7 @@ void PruebaTablets::desde_la_ventana() {
     // The dialog's switch is the window's: it records the setting.
     d->conexion->click();
     QVERIFY(!ventana.servidor->encendido());
-    QVERIFY(ventana.ajustes["tablets_encendidas"] == Json(false));
+    QVERIFY(ventana.ajustes.tablets_encendidas == false);
     d->conexion->click();
     d->cerrar->click();
   });
@@ -802,7 +802,7 @@ void PruebaTablets::desde_la_ventana() {
   QVERIFY(alta_abierta);
   QVERIFY(ventana.servidor->encendido());
   QVERIFY(!ventana.servidor->alta_abierta());
-  QVERIFY(ventana.ajustes["tablets_encendidas"] == Json(true));
+  QVERIFY(ventana.ajustes.tablets_encendidas == true);
 }
 
 void PruebaTablets::desde_la_ventana_sin_puerto() {
@@ -821,7 +821,7 @@ void PruebaTablets::desde_la_ventana_sin_puerto() {
   QVERIFY(!visto);
   QCOMPARE(b.operador.titulos(), QStringList{"No se pudo encender"});
   QVERIFY(!b.ventana->servidor->encendido());
-  QVERIFY(b.ventana->ajustes["tablets_encendidas"] == Json(false));
+  QVERIFY(b.ventana->ajustes.tablets_encendidas == false);
 }
 
 QTEST_MAIN(PruebaTablets)

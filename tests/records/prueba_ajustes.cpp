@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "core/apartados.h"
 #include "records/ajustes.h"
 #include "tests/comun/archivos_de_prueba.h"
 
@@ -10,15 +13,26 @@ namespace {
 const std::filesystem::path FIXTURAS = std::filesystem::path(DATOS) / "ajustes";
 
 Json de_fabrica_con(const Json& cambios) {
-  Json ajustes = ajustes::POR_OMISION();
+  Json ajustes = ajustes::a_dict(ajustes::Ajustes{});
   for (const auto& [clave, valor] : cambios.items()) ajustes[clave] = valor;
   return ajustes;
+}
+
+// "a,b" as the keys it lists.
+std::vector<std::string> claves(const std::string& lista) {
+  std::vector<std::string> todas;
+  for (std::size_t desde = 0; desde < lista.size();) {
+    const std::size_t coma = std::min(lista.find(',', desde), lista.size());
+    todas.push_back(lista.substr(desde, coma - desde));
+    desde = coma + 1;
+  }
+  return todas;
 }
 
 TEST(Ajustes, LosValoresDeFabricaEnSuOrden) {
   // Compared as text: member order is the order of the written file.
   EXPECT_EQ(
-      json::compacto(ajustes::POR_OMISION()),
+      json::compacto(ajustes::a_dict(ajustes::Ajustes{})),
       R"({"asaltos":1,"segundos_por_asalto":120,"faltas_para_amonestacion":3,"puntos_de_amonestacion":1,)"
       R"("puerto":45480,"tablets_encendidas":true,"pantalla_del_marcador":null,"marcador_completo":true,)"
       R"("marcador_automatico":true,"tema_oscuro":true,"segundos_de_descanso":60,"segundos_de_tiempo_medico":120,)"
@@ -27,90 +41,125 @@ TEST(Ajustes, LosValoresDeFabricaEnSuOrden) {
 
 struct CasoArchivo {
   const char* archivo;
-  const char* cambios;  // what differs from the factory after loading, as JSON
+  const char* cambios;     // what differs from the factory after loading, as JSON
+  const char* corregidos;  // the keys brought into range, in the file's order
+  const char* ilegibles;   // the keys of the wrong type
+  bool apartado;           // whether the file was copied aside
 };
 
 class CargaDeArchivo : public ::testing::TestWithParam<CasoArchivo> {};
 
-TEST_P(CargaDeArchivo, DaLaFabricaConLoQueValeDelArchivo) {
-  Json cargados;
-  ASSERT_NO_THROW(cargados = ajustes::cargar(prueba::Fixtura(FIXTURAS / GetParam().archivo).ruta()));
+TEST_P(CargaDeArchivo, DaLaFabricaConLoQueValeDelArchivoYDiceLoQueNoValio) {
+  const CasoArchivo& caso = GetParam();
+  const prueba::Fixtura fixtura(FIXTURAS / caso.archivo);
+  apartados::tomar();
+  ajustes::Carga cargados;
+  ASSERT_NO_THROW(cargados = ajustes::cargar(fixtura.ruta()));
   // As text, so the order of the keys is checked too: always the factory order.
-  EXPECT_EQ(json::compacto(cargados), json::compacto(de_fabrica_con(Json::parse(GetParam().cambios))));
+  EXPECT_EQ(json::compacto(ajustes::a_dict(cargados.ajustes)),
+            json::compacto(de_fabrica_con(Json::parse(caso.cambios))));
+  EXPECT_EQ(cargados.corregidos, claves(caso.corregidos));
+  EXPECT_EQ(cargados.ilegibles, claves(caso.ilegibles));
+  const auto apartados = apartados::tomar();
+  EXPECT_EQ(apartados.size(), caso.apartado ? 1u : 0u);
+  if (caso.apartado && !apartados.empty()) {
+    EXPECT_EQ(prueba::bytes_de(apartados[0].copia), prueba::bytes_de(FIXTURAS / caso.archivo))
+        << "what the operator wrote is kept whole";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ajustes, CargaDeArchivo,
-    ::testing::Values(CasoArchivo{"no_existe.json", "{}"}, CasoArchivo{"../vacio.json", "{}"},
-                      CasoArchivo{"no_es_json.json", "{}"}, CasoArchivo{"cortado_a_medias.json", "{}"},
-                      CasoArchivo{"utf8_invalido.json", "{}"}, CasoArchivo{"lista_arriba.json", "{}"},
-                      CasoArchivo{"tipos_equivocados.json", "{}"},
-                      CasoArchivo{"numero_de_mas_de_64_bits.json", R"({"faltas_para_amonestacion": 4})"},
-                      CasoArchivo{"clave_desconocida.json", R"({"asaltos": 3})"},
-                      CasoArchivo{"pantalla_como_texto.json", R"({"pantalla_del_marcador": "HDMI-2"})"},
-                      CasoArchivo{"todo_cambiado.json",
-                                  R"({"asaltos": 3, "segundos_por_asalto": 90, "faltas_para_amonestacion": 5,
-                                      "puntos_de_amonestacion": 0, "puerto": 50000, "tablets_encendidas": false,
-                                      "pantalla_del_marcador": 1, "marcador_completo": false,
-                                      "marcador_automatico": false, "tema_oscuro": false,
-                                      "segundos_de_descanso": 0, "segundos_de_tiempo_medico": 180,
-                                      "marcador_publico": false})"}),
+    ::testing::Values(
+        CasoArchivo{"no_existe.json", "{}", "", "", false}, CasoArchivo{"../vacio.json", "{}", "", "", true},
+        CasoArchivo{"no_es_json.json", "{}", "", "", true}, CasoArchivo{"cortado_a_medias.json", "{}", "", "", true},
+        CasoArchivo{"utf8_invalido.json", "{}", "", "", true}, CasoArchivo{"lista_arriba.json", "{}", "", "", true},
+        CasoArchivo{"tipos_equivocados.json", "{}", "",
+                    "asaltos,segundos_por_asalto,faltas_para_amonestacion,puntos_de_amonestacion,puerto,"
+                    "tablets_encendidas,marcador_completo,marcador_automatico,tema_oscuro,segundos_de_descanso,"
+                    "segundos_de_tiempo_medico",
+                    true},
+        // Beyond 64 bits a whole number is out of every range; one too long for any integer reads as a fraction.
+        CasoArchivo{"numero_de_mas_de_64_bits.json", R"({"segundos_por_asalto": 1800, "faltas_para_amonestacion": 4})",
+                    "segundos_por_asalto,puerto", "asaltos", true},
+        // The port goes back to the factory one: the nearer end would be some other service's address.
+        CasoArchivo{"fuera_de_rango.json",
+                    R"({"asaltos": 1, "segundos_por_asalto": 10, "faltas_para_amonestacion": 5,
+                        "puntos_de_amonestacion": 0, "tema_oscuro": false, "segundos_de_descanso": 600,
+                        "segundos_de_tiempo_medico": 1})",
+                    "asaltos,segundos_por_asalto,faltas_para_amonestacion,puntos_de_amonestacion,puerto,"
+                    "segundos_de_descanso,segundos_de_tiempo_medico",
+                    "", false},
+        // Never "on" by a guess: the factory value, and the member named.
+        CasoArchivo{"marcador_publico_como_texto.json", R"({"asaltos": 2})", "", "tema_oscuro,marcador_publico", true},
+        CasoArchivo{"clave_desconocida.json", R"({"asaltos": 3})", "", "", false},
+        CasoArchivo{"pantalla_como_texto.json", R"({"pantalla_del_marcador": "HDMI-2"})", "", "", false},
+        CasoArchivo{"todo_cambiado.json",
+                    R"({"asaltos": 3, "segundos_por_asalto": 90, "faltas_para_amonestacion": 5,
+                        "puntos_de_amonestacion": 0, "puerto": 50000, "tablets_encendidas": false,
+                        "pantalla_del_marcador": 1, "marcador_completo": false,
+                        "marcador_automatico": false, "tema_oscuro": false,
+                        "segundos_de_descanso": 0, "segundos_de_tiempo_medico": 180,
+                        "marcador_publico": false})",
+                    "", "", false}),
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 struct CasoValor {
   const char* clave;
   const char* escrito;  // the value as written in the file
   const char* cargado;  // the value loaded
+  const char* nota;     // "", "corregido" or "ilegible"
 };
 
 class ClaseDelValor : public ::testing::TestWithParam<CasoValor> {};
 
-TEST_P(ClaseDelValor, SoloSeTomaSiEsDeLaClaseDeFabrica) {
-  const Json leido = {{GetParam().clave, Json::parse(GetParam().escrito)}};
-  const Json fundido = ajustes::fundir(leido, ajustes::POR_OMISION());
-  EXPECT_EQ(fundido[GetParam().clave], Json::parse(GetParam().cargado)) << GetParam().escrito;
-  EXPECT_EQ(fundido.size(), ajustes::POR_OMISION().size());
+TEST_P(ClaseDelValor, SeTomaSiEsDeSuClaseYDentroDeSuRango) {
+  const CasoValor& caso = GetParam();
+  const ajustes::Carga carga = ajustes::de_dict({{caso.clave, Json::parse(caso.escrito)}});
+  EXPECT_EQ(ajustes::a_dict(carga.ajustes)[caso.clave], Json::parse(caso.cargado)) << caso.escrito;
+  const std::string nota = caso.nota;
+  EXPECT_EQ(carga.corregidos, nota == "corregido" ? claves(caso.clave) : claves("")) << caso.escrito;
+  EXPECT_EQ(carga.ilegibles, nota == "ilegible" ? claves(caso.clave) : claves("")) << caso.escrito;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ajustes, ClaseDelValor,
-    ::testing::Values(CasoValor{"segundos_por_asalto", "90", "90"}, CasoValor{"segundos_por_asalto", "\"90\"", "120"},
-                      CasoValor{"segundos_por_asalto", "90.5", "120"}, CasoValor{"segundos_por_asalto", "90.0", "120"},
-                      CasoValor{"segundos_por_asalto", "9e1", "120"}, CasoValor{"segundos_por_asalto", "true", "120"},
-                      CasoValor{"segundos_por_asalto", "null", "120"}, CasoValor{"segundos_por_asalto", "-5", "-5"},
-                      CasoValor{"tema_oscuro", "0", "true"}, CasoValor{"tema_oscuro", "false", "false"},
-                      CasoValor{"tema_oscuro", "\"false\"", "true"}, CasoValor{"marcador_publico", "0", "true"},
-                      CasoValor{"marcador_publico", "false", "false"}, CasoValor{"pantalla_del_marcador", "1", "1"},
-                      CasoValor{"pantalla_del_marcador", "\"Proyector\"", "\"Proyector\""},
-                      CasoValor{"pantalla_del_marcador", "[0, 1]", "[0, 1]"}));
+    ::testing::Values(
+        CasoValor{"segundos_por_asalto", "90", "90", ""}, CasoValor{"segundos_por_asalto", "\"90\"", "120", "ilegible"},
+        CasoValor{"segundos_por_asalto", "90.5", "120", "ilegible"},
+        CasoValor{"segundos_por_asalto", "90.0", "120", "ilegible"},
+        CasoValor{"segundos_por_asalto", "9e1", "120", "ilegible"},
+        CasoValor{"segundos_por_asalto", "true", "120", "ilegible"},
+        CasoValor{"segundos_por_asalto", "null", "120", "ilegible"},
+        CasoValor{"segundos_por_asalto", "-5", "10", "corregido"}, CasoValor{"segundos_por_asalto", "10", "10", ""},
+        CasoValor{"segundos_por_asalto", "1800", "1800", ""},
+        CasoValor{"segundos_por_asalto", "1801", "1800", "corregido"}, CasoValor{"asaltos", "16", "15", "corregido"},
+        CasoValor{"puntos_de_amonestacion", "9", "5", "corregido"}, CasoValor{"puerto", "0", "0", ""},
+        CasoValor{"puerto", "65535", "65535", ""}, CasoValor{"puerto", "65536", "45480", "corregido"},
+        CasoValor{"puerto", "-1", "45480", "corregido"}, CasoValor{"segundos_de_descanso", "0", "0", ""},
+        CasoValor{"segundos_de_tiempo_medico", "0", "1", "corregido"},
+        CasoValor{"tema_oscuro", "0", "true", "ilegible"}, CasoValor{"tema_oscuro", "false", "false", ""},
+        CasoValor{"tema_oscuro", "\"false\"", "true", "ilegible"},
+        CasoValor{"marcador_publico", "0", "true", "ilegible"},
+        CasoValor{"marcador_publico", "\"no\"", "true", "ilegible"},
+        CasoValor{"marcador_publico", "false", "false", ""}, CasoValor{"pantalla_del_marcador", "1", "1", ""},
+        CasoValor{"pantalla_del_marcador", "\"Proyector\"", "\"Proyector\"", ""},
+        CasoValor{"pantalla_del_marcador", "[0, 1]", "[0, 1]", ""}));
 
-TEST(Ajustes, FundirMezclaLosObjetosMiembroAMiembro) {
-  const Json por_omision = Json::parse(R"({"ventana": {"ancho": 800, "maxima": true}, "libre": null, "n": 1})");
-  const Json leido = Json::parse(R"({"n": {"x": 2}, "ventana": {"maxima": 5, "ancho": 1024, "alto": 3}, "libre": {}})");
-  EXPECT_EQ(json::compacto(ajustes::fundir(leido, por_omision)),
-            R"({"ventana":{"ancho":1024,"maxima":true},"libre":{},"n":1})");
-  EXPECT_EQ(json::compacto(ajustes::fundir(Json::parse(R"({"ventana": 3})"), por_omision)),
-            json::compacto(por_omision));
-  EXPECT_EQ(ajustes::fundir(Json::parse("[1, 2]"), por_omision), por_omision);
-  EXPECT_EQ(ajustes::fundir(Json::parse("\"texto\""), por_omision), por_omision);
-}
-
-TEST(Ajustes, CadaCargaEsUnaCopiaPropia) {
-  auto primera = ajustes::cargar(FIXTURAS / "clave_desconocida.json");
-  const auto segunda = ajustes::cargar(FIXTURAS / "clave_desconocida.json");
-  auto sin_archivo = ajustes::cargar(FIXTURAS / "no_existe.json");
-  primera["asaltos"] = 9;
-  sin_archivo["tema_oscuro"] = false;
-  EXPECT_EQ(segunda["asaltos"], 3);
-  EXPECT_EQ(ajustes::POR_OMISION()["asaltos"], 1);
-  EXPECT_EQ(ajustes::POR_OMISION()["tema_oscuro"], true);
-  EXPECT_EQ(ajustes::cargar(FIXTURAS / "no_existe.json")["tema_oscuro"], true);
+TEST(Ajustes, LoEscritoSeLeeIgualYSinNotas) {
+  prueba::CarpetaTemporal carpeta;
+  const ajustes::Carga cambiados = ajustes::cargar(FIXTURAS / "todo_cambiado.json");
+  const auto ruta = ajustes::guardar(cambiados.ajustes, carpeta / "ajustes.json");
+  const ajustes::Carga leidos = ajustes::cargar(ruta);
+  EXPECT_EQ(leidos.ajustes, cambiados.ajustes);
+  EXPECT_TRUE(leidos.corregidos.empty());
+  EXPECT_TRUE(leidos.ilegibles.empty());
 }
 
 TEST(Ajustes, GuardarYaNoLlevaLasClavesQueLaCargaDescarto) {
   prueba::CarpetaTemporal carpeta;
   const auto cargados = ajustes::cargar(FIXTURAS / "clave_desconocida.json");
-  const auto ruta = ajustes::guardar(cargados, carpeta / "ajustes.json");
+  const auto ruta = ajustes::guardar(cargados.ajustes, carpeta / "ajustes.json");
   EXPECT_EQ(ruta, carpeta / "ajustes.json");
   const auto escritos = prueba::bytes_de(ruta);
   EXPECT_EQ(escritos.find("volumen"), std::string::npos);
@@ -119,11 +168,11 @@ TEST(Ajustes, GuardarYaNoLlevaLasClavesQueLaCargaDescarto) {
 
 TEST(Ajustes, GuardarEscribeByteAByteConAcentosSinEscapar) {
   prueba::CarpetaTemporal carpeta;
-  Json ajustes = ajustes::POR_OMISION();
-  ajustes["pantalla_del_marcador"] = "Proyector de la sala Núñez";
+  ajustes::Ajustes ajustes;
+  ajustes.pantalla_del_marcador = "Proyector de la sala Núñez";
   const auto ruta = ajustes::guardar(ajustes, carpeta / "ajustes.json");
   EXPECT_EQ(prueba::bytes_de(ruta), prueba::bytes_de(FIXTURAS / "de_fabrica_con_acentos.json"));
-  EXPECT_EQ(json::compacto(ajustes::cargar(ruta)), json::compacto(ajustes));
+  EXPECT_EQ(ajustes::cargar(ruta).ajustes, ajustes);
   EXPECT_FALSE(std::filesystem::exists(carpeta / "ajustes.json.tmp"));
 }
 
@@ -133,7 +182,7 @@ TEST_P(GuardarQueFalla, LanzaYDejaElArchivoAnteriorIntacto) {
   prueba::CarpetaTemporal carpeta;
   const std::string anterior = "{\n  \"asaltos\": 2\n}";
   const auto destino = prueba::preparar_estorbo(carpeta, GetParam(), "ajustes.json", anterior);
-  EXPECT_THROW(ajustes::guardar(ajustes::POR_OMISION(), destino), std::system_error);
+  EXPECT_THROW(ajustes::guardar(ajustes::Ajustes{}, destino), std::system_error);
   EXPECT_EQ(prueba::bytes_de(prueba::lo_que_no_debe_cambiar(carpeta, GetParam(), "ajustes.json")), anterior);
 }
 

@@ -32,7 +32,7 @@ struct DeUnArchivo {
 
 const DeUnArchivo ARCHIVOS[] = {
     {"ajustes.json", rutas::AJUSTES_PATH,
-     [] { ajustes::guardar(ajustes::cargar(rutas::AJUSTES_PATH()), rutas::AJUSTES_PATH()); }},
+     [] { ajustes::guardar(ajustes::cargar(rutas::AJUSTES_PATH()).ajustes, rutas::AJUSTES_PATH()); }},
     {
         "zonas.json",
         rutas::ZONAS_PATH,
@@ -78,6 +78,8 @@ const Dano DANOS[] = {
     {"", "no es JSON"},
     {"", "null"},
     {"ajustes.json", "[1, 2]"},
+    {"ajustes.json", "{\"marcador_publico\": \"no\"}"},
+    {"ajustes.json", "{\"asaltos\": 2, \"tema_oscuro\": 0}"},
     {"zonas.json", "[1, 2]"},
     {"tablets.json", "[1, 2]"},
     {"torneo.json", "[1, 2]"},

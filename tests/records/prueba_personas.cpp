@@ -27,6 +27,12 @@ void PrintTo(const Datos& d, std::ostream* os) {
   *os << "{" << d.nombre << " | " << d.club << " | " << d.categoria << "}";
 }
 
+std::string veces(const std::string& texto, int cuantas) {
+  std::string todo;
+  for (int i = 0; i < cuantas; ++i) todo += texto;
+  return todo;
+}
+
 std::vector<Datos> datos_de(const Registro& registro) {
   std::vector<Datos> todos;
   for (const Alguien& p : registro.lista()) todos.push_back({p->nombre, p->club, p->categoria});
@@ -462,7 +468,10 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"Carla", "Tigres", ""}, {"Dani", "", ""}, {"Eva", "", ""}}},
                     // One club written as a number must not cost the whole list at the next save.
                     CasoCargar{"club_o_categoria_de_otro_tipo.json",
-                               {{"Ana", "Tigres", "60 kg"}, {"Beto", "", ""}, {"Carla", "", ""}, {"Dani", "", ""}}}),
+                               {{"Ana", "Tigres", "60 kg"}, {"Beto", "", ""}, {"Carla", "", ""}, {"Dani", "", ""}}},
+                    // 80 characters each; the club's letters carry their accent as a second code point, and
+                    // the cut never parts them.
+                    CasoCargar{"nombre_y_club_de_mas.json", {{"Zoe " + veces("ñ", 76), veces("e\u0301", 40), ""}}}),
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
 INSTANTIATE_TEST_SUITE_P(

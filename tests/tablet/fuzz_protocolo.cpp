@@ -164,21 +164,40 @@ class Escena {
   }
 
   void comprobar(const Peticion& p, const Respuesta& r, bool con_token, std::size_t marcados) {
-    static const std::set<unsigned> ESTADOS = {200, 206, 400, 401, 403, 404, 409, 501};
+    static const std::set<unsigned> ESTADOS = {200, 206, 304, 400, 401, 403, 404, 409, 416, 501};
     exigir(ESTADOS.count(r.estado) == 1, "un estado que el protocolo no tiene", r);
-    const std::string* tipo = cabecera(r, "Content-Type");
-    const std::string* largo = cabecera(r, "Content-Length");
-    exigir(tipo && largo && *largo == std::to_string(r.cuerpo.size()), "cabeceras", r);
     std::string_view ruta = std::string_view(p.destino).substr(0, p.destino.find('?'));
     while (!ruta.empty() && ruta.back() == '/') ruta.remove_suffix(1);
     const bool solo_get = ruta == "/publico" || ruta == "/marcador";
-    exigir((p.metodo == "GET" || (p.metodo == "POST" && !solo_get)) == (r.estado != 501),
-           "501 solo para otros métodos, y para todo menos GET en el marcador público", r);
+    const bool como_get = p.metodo == "GET" || p.metodo == "HEAD";
+    exigir((como_get || (p.metodo == "POST" && !solo_get)) == (r.estado != 501),
+           "501 solo para otros métodos, y para todo menos GET y HEAD en el marcador público", r);
     exigir(marcados <= 1, "una petición marcó más de un golpe", r);
     exigir(marcados == 0 || (p.mandos & RELOJ), "un golpe con el reloj parado", r);
+    if (r.estado == 304) {
+      exigir(como_get && (ruta.empty() || ruta == "/marcador") && r.cuerpo.empty() && cabecera(r, "ETag"),
+             "sin cambios: solo una página, sin cuerpo", r);
+      return;
+    }
+    const std::string* largo = cabecera(r, "Content-Length");
+    if (r.estado == 416) {
+      const std::string* tramo = cabecera(r, "Content-Range");
+      exigir(como_get && ruta == "/despierta.mp4" && r.cuerpo.empty() && largo && *largo == "0" && tramo &&
+                 tramo->starts_with("bytes */"),
+             "un tramo fuera del vídeo", r);
+      return;
+    }
+    const std::string* tipo = cabecera(r, "Content-Type");
+    exigir(tipo && largo, "cabeceras", r);
+    if (p.metodo == "HEAD") {
+      exigir(r.cuerpo.empty(), "HEAD con cuerpo", r);
+      return;
+    }
+    exigir(*largo == std::to_string(r.cuerpo.size()), "el largo del cuerpo", r);
     if (r.estado == 501) return;
     if (tipo->starts_with("text/html")) {
-      exigir(p.metodo == "GET" && r.estado == 200 && cabecera(r, "Cache-Control"), "la página", r);
+      exigir(p.metodo == "GET" && r.estado == 200 && cabecera(r, "Cache-Control") && cabecera(r, "ETag"), "la página",
+             r);
       return;
     }
     if (*tipo == "video/mp4") {

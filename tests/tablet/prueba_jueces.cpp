@@ -135,6 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ArchivoDeTablets{"miembro_extra.json", {"t-ana"}}),
     [](const auto& info) { return std::filesystem::path(info.param.archivo).stem().string(); });
 
+TEST(CargarTablets, UnNombreDeMasSeCortaAlLeerlo) {
+  const auto registro = jueces::Jueces::cargar(prueba::Fixtura(TABLETS / "nombre_de_mas.json").ruta());
+  std::string nombre = "Juez ";
+  for (int i = 0; i < 75; ++i) nombre += "ñ";
+  EXPECT_EQ(registro->lista().at(0)["nombre"], nombre);
+  EXPECT_EQ(registro->oir("t-ana")->nombre, nombre);
+}
+
 TEST(CargarTablets, UnMiembroDesconocidoLlegaIntactoAlArchivoGuardado) {
   prueba::CarpetaTemporal carpeta;
   const auto ruta = carpeta / "tablets.json";

@@ -273,6 +273,26 @@ TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
   EXPECT_DOUBLE_EQ(visto.get<double>(), std::round(visto.get<double>() * 10.0) / 10.0) << "one decimal";
 }
 
+// A name pasted by mistake with megabytes, for a competitor and a club: every answer of the table would carry it.
+TEST(MesaSinPantalla, UnNombreDeCincoMegasNoViajaEnCadaRespuesta) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0"});
+  const int puerto = arrancado(mesa);
+  const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
+  const std::string enorme(5'000'000, 'n');
+  const Json nombrado =
+      mesa.orden(Json{{"op", "nombrar"}, {"rincon", "rojo"}, {"nombre", "Ana " + enorme}, {"club", enorme}}.dump());
+  ASSERT_TRUE(nombrado.is_object()) << nombrado;
+  const Json& rojo = nombrado["estado"]["marcador"]["rojo"];
+  EXPECT_EQ(rojo["nombre"], "Ana " + std::string(76, 'n'));
+  EXPECT_EQ(rojo["club"], std::string(80, 'n'));
+  for (const auto& [ruta, con_token] : {std::pair{"/estado", true}, std::pair{"/publico", false}}) {
+    const auto r = cliente::pedir(puerto, "GET", ruta, con_token ? token : "");
+    EXPECT_EQ(r.estado, 200) << ruta;
+    EXPECT_LT(r.cuerpo.size(), 2000u) << ruta;
+  }
+}
+
 // The program ends while judges' requests are being served. Under the sanitizers, a request that
 // touched the zone table (or anything else) after the end of main would be a report on standard error.
 TEST(MesaSinPantalla, TerminaLimpioConPeticionesEnCurso) {
@@ -398,7 +418,8 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
   EXPECT_EQ(estado["pausa"]["agotado"], false);
   const double parado_en = estado["reloj"]["queda"];
   EXPECT_EQ(rechazado("medical time")["tipo"], "medico");
-  EXPECT_EQ(mesa.orden(R"({"op":"arrancar"})")["estado"]["reloj"]["corriendo"], false) << "no start during a pause";
+  EXPECT_EQ(claves_de(mesa.orden(R"({"op":"arrancar"})")), (std::vector<std::string>{"error"}))
+      << "no start during a pause";
   estado = mesa.orden(R"({"op":"terminar_pausa"})")["estado"];
   EXPECT_TRUE(estado["pausa"].is_null());
   EXPECT_EQ(estado["reloj"]["queda"], parado_en);
@@ -447,6 +468,178 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
   EXPECT_LT(pausas[3]["segundos"].get<double>(), 1.0);
 }
 
+// Late marks reach the tool over the network and are decided through its orders, as the window decides them.
+TEST(MesaSinPantalla, GolpesQueLleganTardeSeCuentanOSeDescartanPorOrden) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "30", "--asaltos", "2",
+                "--descanso", "60"});
+  const int puerto = arrancado(mesa);
+  ASSERT_GT(puerto, 0);
+  const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
+  const std::string primer_combate = mesa.orden(R"({"op":"estado"})")["estado"]["combate"];
+  const auto marcar = [&](const char* id, const std::string& combate, int asalto, const char* zona) {
+    const Json golpe = {{"id", id}, {"zona", zona}, {"combate", combate}, {"asalto", asalto}};
+    const auto r = cliente::pedir(puerto, "POST", "/golpe", token, golpe.dump());
+    return std::pair{r.estado, Json::parse(r.cuerpo)};
+  };
+  const auto tardios = [&] {
+    mesa.escribir(R"({"op":"tardios"})");
+    const std::string linea = mesa.linea().value_or("{}");
+    EXPECT_EQ(linea.find(token), std::string::npos) << "a device token left the program";
+    return Json::parse(linea)["tardios"];
+  };
+
+  mesa.orden(R"({"op":"arrancar"})");
+  EXPECT_EQ(marcar("a-1", primer_combate, 1, "pecho").first, 200);
+  // Tapped in round 1 and delivered in the rest, then again, then once more in round 2.
+  EXPECT_EQ(acabar_el_asalto(mesa, R"({"op":"parar"})")["pausa"]["tipo"], "descanso");
+  for (int vez = 0; vez < 2; ++vez) {
+    const auto [codigo, cuerpo] = marcar("a-2", primer_combate, 1, "cabeza");
+    EXPECT_EQ(codigo, 410) << vez;
+    EXPECT_EQ(cuerpo["tarde"], true) << vez;
+  }
+  EXPECT_EQ(mesa.orden(R"({"op":"terminar_pausa"})")["estado"]["asalto"], 2);
+  EXPECT_EQ(marcar("a-3", primer_combate, 1, "pecho").first, 410);
+
+  Json lista = tardios();
+  ASSERT_EQ(lista.size(), 2u) << "a mark sent again is listed once";
+  EXPECT_EQ(claves_de(lista[0]), (std::vector<std::string>{"juez", "rincon", "zona", "nombre_de_zona", "asalto",
+                                                           "cuando", "de_otro_combate", "estado"}));
+  EXPECT_EQ(lista[0]["juez"], "Ana");
+  EXPECT_EQ(lista[0]["rincon"], "rojo");
+  EXPECT_EQ(lista[0]["zona"], "cabeza");
+  EXPECT_EQ(lista[0]["asalto"], 1);
+  EXPECT_EQ(lista[0]["de_otro_combate"], false);
+  EXPECT_EQ(lista[0]["estado"], "pendiente");
+  EXPECT_GT(lista[0]["cuando"].get<double>(), 1.0e9) << "the time it reached the table";
+  EXPECT_EQ(lista[1]["zona"], "pecho");
+
+  const Json contado = mesa.orden(R"({"op":"contar_tardio","indice":0})");
+  EXPECT_EQ(contado["tardios"][0]["estado"], "contado") << contado;
+  const Json golpes = mesa.orden(R"({"op":"golpes"})")["golpes"];
+  ASSERT_EQ(golpes.size(), 2u);
+  EXPECT_EQ(golpes[1]["zona"], "cabeza");
+  EXPECT_EQ(golpes[1]["asalto"], 1) << "counted in the round it was tapped in, not in round 2";
+  EXPECT_EQ(golpes[1]["tarde"], true);
+  EXPECT_FALSE(golpes[0].contains("tarde"));
+  EXPECT_EQ(mesa.orden(R"({"op":"descartar_tardio","indice":1})")["tardios"][1]["estado"], "descartado");
+
+  // Each refusal is the window's, word for word, and changes nothing.
+  struct Rehusada {
+    const char* orden;
+    const char* error;
+  };
+  for (const Rehusada& caso : {
+           Rehusada{R"({"op":"contar_tardio","indice":0})", "Ese golpe ya se contó."},
+           Rehusada{R"({"op":"descartar_tardio","indice":0})", "Ese golpe ya se contó."},
+           Rehusada{R"({"op":"contar_tardio","indice":1})", "Ese golpe ya se descartó."},
+           Rehusada{R"({"op":"descartar_tardio","indice":1})", "Ese golpe ya se descartó."},
+           Rehusada{R"({"op":"contar_tardio","indice":2})", "No hay ningún golpe tardío con ese número."},
+           Rehusada{R"({"op":"descartar_tardio","indice":-1})", "No hay ningún golpe tardío con ese número."},
+           Rehusada{R"({"op":"contar_tardio"})", "falta el argumento o no vale: indice"},
+           Rehusada{R"({"op":"descartar_tardio","indice":"0"})", "falta el argumento o no vale: indice"},
+       }) {
+    EXPECT_EQ(mesa.orden(caso.orden), Json({{"error", caso.error}})) << caso.orden;
+  }
+  EXPECT_EQ(mesa.orden(R"({"op":"golpes"})")["golpes"].size(), 2u);
+
+  const Json archivo = Json::parse(prueba::bytes_de(mesa.orden(R"({"op":"guardar"})").value("ruta", "")));
+  ASSERT_EQ(archivo["tardios"].size(), 2u);
+  EXPECT_EQ(archivo["tardios"][0]["estado"], "contado");
+  EXPECT_EQ(archivo["tardios"][0]["juez"], "Ana");
+  EXPECT_EQ(archivo["tardios"][1]["estado"], "descartado");
+  EXPECT_EQ(archivo["golpes"][1]["tarde"], true);
+
+  // A mark of the bout before: listed as such, never counted, but it can be dropped.
+  mesa.orden(R"({"op":"reiniciar"})");
+  EXPECT_TRUE(tardios().empty()) << "a new bout starts with no late marks";
+  EXPECT_EQ(marcar("a-4", primer_combate, 1, "cabeza").first, 410);
+  lista = tardios();
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0]["de_otro_combate"], true);
+  EXPECT_EQ(mesa.orden(R"({"op":"contar_tardio","indice":0})"),
+            Json({{"error", "Ese golpe es de un combate anterior: no se puede contar."}}));
+  EXPECT_TRUE(mesa.orden(R"({"op":"golpes"})")["golpes"].empty());
+  EXPECT_EQ(mesa.orden(R"({"op":"descartar_tardio","indice":0})")["tardios"][0]["estado"], "descartado");
+}
+
+// An order the table refuses, in the state that the orders before it leave, is answered with an error and
+// changes nothing; the same order where the table takes it is answered "ok".
+struct OrdenEnSuCaso {
+  const char* nombre;
+  std::vector<const char*> antes;
+  const char* orden;
+  bool negada;
+};
+
+class OrdenNegada : public ::testing::TestWithParam<OrdenEnSuCaso> {};
+
+TEST_P(OrdenNegada, EsUnErrorYNoCambiaNada) {
+  prueba::CarpetaTemporal carpeta;
+  Proceso mesa({"--carpeta", carpeta.ruta().string(), "--puerto", "0", "--segundos", "30", "--asaltos", "3",
+                "--descanso", "60", "--medico", "60"});
+  ASSERT_GT(arrancado(mesa), 0);
+  for (const char* orden : GetParam().antes) ASSERT_TRUE(mesa.orden(orden).value("ok", false)) << orden;
+  const Json antes = mesa.orden(R"({"op":"estado"})")["estado"];
+  const Json respuesta = mesa.orden(GetParam().orden);
+  if (GetParam().negada) {
+    EXPECT_EQ(claves_de(respuesta), (std::vector<std::string>{"error"})) << respuesta;
+    const Json despues = mesa.orden(R"({"op":"estado"})")["estado"];
+    EXPECT_EQ(despues["cambios"], antes["cambios"]);
+    EXPECT_EQ(despues["reloj"]["duracion"], antes["reloj"]["duracion"]);
+    EXPECT_EQ(despues["asaltos"], antes["asaltos"]);
+    EXPECT_EQ(despues["faltas_para_amonestacion"], antes["faltas_para_amonestacion"]);
+  } else {
+    EXPECT_EQ(respuesta.value("ok", false), true) << respuesta;
+  }
+}
+
+const char* const MEDICO_ROJO = R"({"op":"tiempo_medico","rincon":"rojo"})";
+const char* const ARRANCAR = R"({"op":"arrancar"})";
+const char* const AL_FINAL = R"({"op":"corregir_reloj","segundos":-1000})";
+const char* const PARAR = R"({"op":"parar"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OrdenNegada,
+    ::testing::Values(
+        OrdenEnSuCaso{"terminar_pausa_sin_pausa", {}, R"({"op":"terminar_pausa"})", true},
+        OrdenEnSuCaso{"terminar_pausa_del_tiempo_medico", {MEDICO_ROJO}, R"({"op":"terminar_pausa"})", false},
+        OrdenEnSuCaso{"terminar_el_descanso_con_otra_duracion",
+                      {ARRANCAR, AL_FINAL, PARAR},
+                      R"({"op":"terminar_pausa","segundos":1e300})",
+                      true},
+        OrdenEnSuCaso{"tiempo_medico_durante_otro", {MEDICO_ROJO}, R"({"op":"tiempo_medico","rincon":"azul"})", true},
+        OrdenEnSuCaso{"tiempo_medico_en_el_descanso",
+                      {ARRANCAR, AL_FINAL, PARAR},
+                      R"({"op":"tiempo_medico","rincon":"azul"})",
+                      true},
+        OrdenEnSuCaso{"tiempo_medico", {ARRANCAR}, R"({"op":"tiempo_medico","rincon":"azul"})", false},
+        OrdenEnSuCaso{"arrancar_en_tiempo_medico", {MEDICO_ROJO}, ARRANCAR, true},
+        OrdenEnSuCaso{"arrancar_en_el_descanso", {ARRANCAR, AL_FINAL, PARAR}, ARRANCAR, true},
+        OrdenEnSuCaso{"arrancar", {}, ARRANCAR, false},
+        OrdenEnSuCaso{"poner_reloj_enorme", {}, R"({"op":"poner_reloj","segundos":1e300})", true},
+        OrdenEnSuCaso{"poner_reloj_negativo", {}, R"({"op":"poner_reloj","segundos":-5})", true},
+        OrdenEnSuCaso{"poner_reloj", {}, R"({"op":"poner_reloj","segundos":12.5})", false},
+        OrdenEnSuCaso{"corregir_reloj_enorme", {}, R"({"op":"corregir_reloj","segundos":-1e300})", true},
+        OrdenEnSuCaso{"corregir_reloj", {}, R"({"op":"corregir_reloj","segundos":-5})", false},
+        OrdenEnSuCaso{"poner_duracion_negativa", {}, R"({"op":"poner_duracion","segundos":-5})", true},
+        OrdenEnSuCaso{"poner_duracion_de_mas", {}, R"({"op":"poner_duracion","segundos":1801})", true},
+        OrdenEnSuCaso{"poner_duracion_la_menor", {}, R"({"op":"poner_duracion","segundos":10})", false},
+        OrdenEnSuCaso{"reiniciar_reloj_corto", {}, R"({"op":"reiniciar_reloj","segundos":5})", true},
+        OrdenEnSuCaso{"siguiente_asalto_enorme", {}, R"({"op":"siguiente_asalto","segundos":1e300})", true},
+        OrdenEnSuCaso{"reiniciar_enorme", {}, R"({"op":"reiniciar","segundos":1e300})", true},
+        OrdenEnSuCaso{"alternar_negativo", {}, R"({"op":"alternar","segundos":-5})", true},
+        OrdenEnSuCaso{"poner_asaltos_ninguno", {}, R"({"op":"poner_asaltos","cuantos":0})", true},
+        OrdenEnSuCaso{"poner_asaltos_negativo", {}, R"({"op":"poner_asaltos","cuantos":-5})", true},
+        OrdenEnSuCaso{"poner_asaltos_el_mayor", {}, R"({"op":"poner_asaltos","cuantos":15})", false},
+        OrdenEnSuCaso{"poner_faltas_pocas", {}, R"({"op":"poner_faltas","cuantas":2})", true},
+        OrdenEnSuCaso{"poner_faltas_enorme", {}, R"({"op":"poner_faltas","cuantas":1e300})", true},
+        OrdenEnSuCaso{"poner_faltas", {}, R"({"op":"poner_faltas","cuantas":5})", false},
+        OrdenEnSuCaso{"amonestacion_de_mas", {}, R"({"op":"amonestacion","puntos":6})", true},
+        OrdenEnSuCaso{"amonestacion_negativa", {}, R"({"op":"amonestacion","puntos":-1})", true},
+        OrdenEnSuCaso{"amonestacion_de_nada", {}, R"({"op":"amonestacion","puntos":0})", false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
 struct LineaDeOrdenes {
   const char* nombre;
   std::vector<std::string> argumentos;
@@ -471,6 +664,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, OpcionesMalas,
                                            LineaDeOrdenes{"asaltos_no_numero", {"--asaltos", "dos"}},
                                            LineaDeOrdenes{"descanso_no_numero", {"--descanso", "1:00"}},
                                            LineaDeOrdenes{"medico_sin_valor", {"--puerto", "0", "--medico"}},
+                                           LineaDeOrdenes{"asaltos_negativo", {"--puerto", "0", "--asaltos", "-1"}},
+                                           LineaDeOrdenes{"asaltos_de_mas", {"--puerto", "0", "--asaltos", "16"}},
+                                           LineaDeOrdenes{"segundos_cortos", {"--puerto", "0", "--segundos", "5"}},
+                                           LineaDeOrdenes{"faltas_de_mas", {"--puerto", "0", "--faltas", "9"}},
+                                           LineaDeOrdenes{"descanso_largo", {"--puerto", "0", "--descanso", "601"}},
+                                           LineaDeOrdenes{"medico_ninguno", {"--puerto", "0", "--medico", "0"}},
                                            LineaDeOrdenes{"host_que_no_es_ip", {"--puerto", "0", "--host", "mesa"}}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 

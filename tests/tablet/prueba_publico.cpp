@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
+#include "tablet/estados_guardados.h"
 #include "tablet/publico.h"
 #include "tests/tablet/mesa_de_prueba.h"
 
@@ -75,6 +78,74 @@ TEST_F(Publico, ElResultadoYLaPausaComoLosVeLaSala) {
   EXPECT_TRUE(p["pausa"].is_null());
   EXPECT_EQ(p["reloj"]["se_acabo"], true);
   EXPECT_EQ(p["ganador"], "azul");
+}
+
+// ---- The kept answer to /publico ---------------------------------------------------------------
+
+// The public snapshot as the service answers it, kept, beside the same written out now with nothing kept.
+class PublicoGuardado : public Publico {
+ protected:
+  std::string sondear(double despues_del_ultimo = 1.0) {
+    return guardados.texto_publico(t.mesa.instantanea(), "Velkaro", cuando() + despues_del_ultimo);
+  }
+  std::string al_dia(double despues_del_ultimo = 1.0) {
+    return json::compacto(publico::instantanea(t.mesa.instantanea(), "Velkaro", cuando() + despues_del_ultimo));
+  }
+  double cuando() {
+    const auto ultimo = t.mesa.instantanea().ultimo;
+    return ultimo ? ultimo->cuando : 0.0;
+  }
+  servidor::EstadosGuardados guardados;
+};
+
+TEST_F(PublicoGuardado, CadaCambioDeLoQueSeVeSeEscribeYLoDemasNo) {
+  t.mesa.registrar("rojo", "cabeza", "t-laura");
+  const std::string primero = sondear();
+  EXPECT_EQ(primero, al_dia());
+  const std::function<void()> cambios[] = {
+      [&] { t.mesa.registrar("azul", "pecho", "t-pedro"); },
+      [&] { t.mesa.deshacer("t-pedro"); },
+      [&] { t.mesa.nombrar("azul", "Marta Ríos", "Halcón"); },
+      [&] { t.ahora += 1.0; },
+      [&] { t.mesa.parar(); },
+      [&] { t.mesa.poner_faltas(2); },
+      [&] { ASSERT_TRUE(t.mesa.tiempo_medico("azul")); },
+      [&] { t.mesa.terminar_pausa(); },
+      [&] { t.mesa.reiniciar(); },
+  };
+  std::string antes = primero;
+  for (std::size_t i = 0; i < std::size(cambios); ++i) {
+    cambios[i]();
+    const std::string despues = sondear();
+    EXPECT_EQ(despues, al_dia()) << "change " << i << ": a kept answer older than the change";
+    EXPECT_NE(despues, antes) << "change " << i;
+    antes = despues;
+  }
+  // The table's name is part of it too.
+  EXPECT_EQ(guardados.texto_publico(t.mesa.instantanea(), "Gimnasio Sur", 0.0),
+            json::compacto(publico::instantanea(t.mesa.instantanea(), "Gimnasio Sur", 0.0)));
+}
+
+TEST_F(PublicoGuardado, ElUltimoGolpeDejaDeVerseALosCincoSegundos) {
+  t.mesa.registrar("rojo", "pecho", "t-laura");
+  EXPECT_EQ(sondear(1.0), al_dia(1.0));
+  EXPECT_EQ(sondear(4.9), sondear(1.0)) << "nothing it shows moved";
+  const std::string pasado = sondear(5.0);
+  EXPECT_EQ(pasado, al_dia(5.0));
+  EXPECT_TRUE(Json::parse(pasado)["ultimo"].is_null());
+}
+
+TEST_F(PublicoGuardado, UnTiempoMedicoSeVeSegundoASegundo) {
+  t.ahora += 0.2;
+  ASSERT_TRUE(t.mesa.tiempo_medico("rojo"));
+  const std::string primero = sondear();
+  EXPECT_EQ(primero, al_dia());
+  t.ahora += 0.7;  // the same second of the pause: the first answer, fractions and all, is kept
+  EXPECT_EQ(sondear(), primero);
+  EXPECT_NE(al_dia(), primero) << "the pause's time left moved in its fractions";
+  t.ahora += 1.0;
+  EXPECT_EQ(sondear(), al_dia());
+  EXPECT_NE(sondear(), primero);
 }
 
 }  // namespace

@@ -56,12 +56,19 @@ TEST_F(Red, EnElPuertoCeroSeAnunciaElPuertoDeVerdadYCadaRespuestaCierra) {
   EXPECT_EQ(Json::parse(r.cuerpo)["tipo"], "combate_orvenda");
 }
 
-TEST_F(Red, LaPaginaLlegaEnteraYSinCache) {
+TEST_F(Red, LaPaginaLlegaEnteraYUnaRecargaSinCambiosNoTraeCuerpo) {
   const auto r = cliente::pedir(puerto, "GET", "/?c=ABC234");
   EXPECT_EQ(r.estado, 200);
-  EXPECT_EQ(r.cabecera("Cache-Control"), "no-store");
+  EXPECT_EQ(r.cabecera("Cache-Control"), "no-cache");
   EXPECT_EQ(r.cabecera("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(r.cuerpo, servicio.pagina());
+  cliente::Conexion recarga(puerto);
+  recarga.enviar("GET / HTTP/1.1\r\nHost: mesa\r\nIf-None-Match: " + r.cabecera("ETag") + "\r\n\r\n");
+  bool cerrada = false;
+  const std::string crudo = recarga.leer_hasta_el_cierre(3s, &cerrada);
+  EXPECT_TRUE(cerrada);
+  EXPECT_TRUE(crudo.starts_with("HTTP/1.0 304 Not Modified\r\n")) << crudo;
+  EXPECT_TRUE(crudo.ends_with("\r\n\r\n")) << "not a byte of body: " << crudo;
 }
 
 TEST_F(Red, UnSegundoServicioEnElPuertoOcupadoNoArranca) {
@@ -99,15 +106,18 @@ TEST_F(Red, ApagarDosVecesOEncenderDosVecesNoHaceNada) {
   EXPECT_FALSE(servicio.encendido());
 }
 
-TEST_F(Red, OtrosMetodosReciben501YHeadSinCuerpo) {
+TEST_F(Red, OtrosMetodosReciben501YHeadLasCabecerasDelGetSinCuerpo) {
   const auto put = cliente::pedir(puerto, "PUT", "/golpe", TOKEN, "{}");
   EXPECT_EQ(put.estado, 501);
-  cliente::Conexion conexion(puerto);
-  conexion.enviar(cliente::peticion("HEAD", "/"));
-  const auto head = conexion.respuesta();
-  EXPECT_EQ(head.estado, 501);
-  EXPECT_TRUE(head.cuerpo.empty()) << head.cuerpo;
-  EXPECT_FALSE(head.cabecera("Content-Length").empty());
+  for (const char* ruta : {"/", "/despierta.mp4", "/marcador"}) {
+    cliente::Conexion conexion(puerto);
+    conexion.enviar(cliente::peticion("HEAD", ruta));
+    const auto head = conexion.respuesta();
+    EXPECT_EQ(head.estado, 200) << ruta;
+    EXPECT_TRUE(head.cuerpo.empty()) << head.cuerpo;
+    EXPECT_EQ(head.cabecera("Content-Length"), std::to_string(cliente::pedir(puerto, "GET", ruta).cuerpo.size()))
+        << ruta;
+  }
 }
 
 TEST_F(Red, UnaPeticionMalFormadaRecibeElErrorDelProtocolo) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <functional>
 #include <optional>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "core/zonas.h"
+#include "records/largo_de_nombre.h"
 #include "tablet/servidor.h"
 #include "tests/comun/archivos_de_prueba.h"
 
@@ -117,7 +119,7 @@ TEST_P(Protocolo, RespondeLoQueDiceLaTabla) {
   switch (caso.contenido) {
     case Contenido::html:
       EXPECT_EQ(cabecera(r, "Content-Type"), "text/html; charset=utf-8");
-      EXPECT_EQ(cabecera(r, "Cache-Control"), "no-store");
+      EXPECT_EQ(cabecera(r, "Cache-Control"), "no-cache") << "kept, and asked for again every time";
       EXPECT_TRUE(r.cuerpo.starts_with("<!DOCTYPE html>")) << r.cuerpo.substr(0, 80);
       return;
     case Contenido::texto:
@@ -166,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Tabla, Protocolo, ::testing::Values(
     Caso{"publico_por_post", "POST", "/publico", ROJO, "{}", {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"publico_por_post_sin_cuerpo", "POST", "/publico", "", VACIO, {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"marcador_por_post", "POST", "/marcador", "", "{}", {}, false, false, 501, Contenido::texto, {}, nullptr},
-    Caso{"publico_por_head", "HEAD", "/publico", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"quien_con_barra_y_consulta", "GET", "/quien/?x=1", "", {}, {}, false, false, 200, Contenido::json, QUIEN, nullptr},
     Caso{"estado", "GET", "/estado", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
     Caso{"estado_con_barra", "GET", "/estado/", ROJO, {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
@@ -184,7 +185,6 @@ INSTANTIATE_TEST_SUITE_P(Tabla, Protocolo, ::testing::Values(
     Caso{"token_entre_blancos", "GET", "/estado", "Bearer   {rojo} \t", {}, {}, false, false, 200, Contenido::json, ESTADO_DE_TABLET, nullptr},
     Caso{"solo_el_esquema", "GET", "/estado", "Bearer ", {}, {}, false, false, 401, Contenido::json, ERROR, SIN_ALTA},
     Caso{"put", "PUT", "/", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
-    Caso{"head", "HEAD", "/", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"delete", "DELETE", "/golpe", ROJO, {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"get_en_minusculas", "get", "/quien", "", {}, {}, false, false, 501, Contenido::texto, {}, nullptr},
     Caso{"post_largo_cero", "POST", "/golpe", "", VACIO, {}, false, false, 400, Contenido::json, ERROR, NO_SE_ENTIENDE},
@@ -215,6 +215,49 @@ INSTANTIATE_TEST_SUITE_P(Tabla, Protocolo, ::testing::Values(
     Caso{"vincular_sin_codigo", "POST", "/vincular", "", R"({"nombre":"Eva"})", {}, false, true, 403, Contenido::json, ERROR, CODIGO_GASTADO},
     Caso{"vincular_codigo_que_no_es_texto", "POST", "/vincular", "", R"({"clave":["{clave}"]})", {}, false, true, 403, Contenido::json, ERROR, CODIGO_GASTADO},
     Caso{"vincular_sin_cuerpo", "POST", "/vincular", "", VACIO, {}, false, true, 400, Contenido::json, ERROR, NO_SE_ENTIENDE}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+// clang-format on
+
+// ---- HEAD ---------------------------------------------------------------------------------------
+
+struct Cabeza {
+  const char* nombre;
+  const char* destino;
+  bool con_token;
+  std::vector<std::pair<std::string, std::string>> otras;  // more request headers
+};
+
+class HeadComoGet : public Servicio, public ::testing::WithParamInterface<Cabeza> {};
+
+TEST_P(HeadComoGet, LasMismasCabecerasSinElCuerpo) {
+  Cabeceras cabeceras(GetParam().otras.begin(), GetParam().otras.end());
+  if (GetParam().con_token) cabeceras.emplace_back("Authorization", std::string("Bearer ") + TOKEN_ROJO);
+  const Respuesta get = servicio.responder("GET", GetParam().destino, cabeceras, "");
+  const Respuesta head = servicio.responder("HEAD", GetParam().destino, cabeceras, "");
+  EXPECT_NE(get.estado, 501u);
+  EXPECT_EQ(head.estado, get.estado);
+  EXPECT_EQ(head.cabeceras, get.cabeceras) << "Content-Length included: what GET would send";
+  EXPECT_EQ(head.cuerpo, "");
+  if (get.estado == 200 || get.estado == 206) {
+    EXPECT_FALSE(get.cuerpo.empty());
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rutas, HeadComoGet, ::testing::Values(
+    Cabeza{"pagina", "/", false, {}},
+    Cabeza{"pagina_comprimida", "/?c=ABC234", false, {{"Accept-Encoding", "gzip"}}},
+    Cabeza{"quien", "/quien", false, {}},
+    Cabeza{"estado", "/estado", true, {}},
+    Cabeza{"estado_sin_token", "/estado", false, {}},
+    Cabeza{"zonas", "/zonas", true, {}},
+    Cabeza{"otra_ruta", "/nada", true, {}},
+    Cabeza{"una_ruta_de_post", "/golpe", true, {}},
+    Cabeza{"marcador", "/marcador", false, {}},
+    Cabeza{"publico", "/publico", false, {}},
+    Cabeza{"video", "/despierta.mp4", false, {}},
+    Cabeza{"tramo_del_video", "/despierta.mp4", false, {{"Range", "bytes=0-1"}}},
+    Cabeza{"tramo_fuera_del_video", "/despierta.mp4", false, {{"Range", "bytes=999999-"}}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 // clang-format on
 
@@ -408,6 +451,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Nombramiento{"rincon_que_no_es_rincon", "verde", "", Json(nullptr), "Juez del rojo"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// However long the judge's name that enters, it is LARGO_DE_NOMBRE characters in the registry and in every
+// answer; 5 MB of it would otherwise go out with every snapshot.
+enum class Entrada { dispositivo, computadora, archivo };
+
+class NombresLargos : public Servicio, public ::testing::WithParamInterface<Entrada> {
+ protected:
+  // Registers a blue tablet with that name as it enters; gives its token.
+  std::string registrar(const std::string& nombre) {
+    const std::string enorme = nombre + std::string(5'000'000, 'x');
+    switch (GetParam()) {
+      case Entrada::dispositivo:  // within the body's limit
+        return cuerpo_de(vincular({{"clave", servicio.abrir_alta("azul").first}, {"nombre", nombre}}))["token"];
+      case Entrada::computadora:
+        return cuerpo_de(vincular({{"clave", servicio.abrir_alta("azul", enorme).first}}))["token"];
+      case Entrada::archivo: {
+        // As a damaged or hand-edited file could hold it.
+        const auto ruta = carpeta / "a_mano.json";
+        const Json tablet = {{"nombre", enorme}, {"token", "t-largo"}, {"rincon", "azul"}};
+        prueba::poner_bytes(ruta, Json({{"version", 1}, {"tablets", {tablet}}}).dump());
+        const Json leida = jueces::Jueces::cargar(ruta)->lista().at(0);
+        registro->anadir(leida["nombre"], leida["token"], leida["rincon"]);
+        return "t-largo";
+      }
+    }
+    return "";
+  }
+};
+
+TEST_P(NombresLargos, SeCortanAlEntrar) {
+  // A letter and its accent as two code points: the cut must not part them.
+  std::string largo = "Laura ";
+  while (largo.size() < 30000) largo += "Gómez e\u0301 ";
+  const std::string token = registrar("  " + largo);
+  const Respuesta r = pedir("GET", "/estado", token);
+  ASSERT_EQ(r.estado, 200u) << r.cuerpo.substr(0, 200);
+  // The file's name is taken as it is written; what is typed or sent is trimmed, before the cut and after.
+  std::string cortado = nombre_cortado(GetParam() == Entrada::archivo ? "  " + largo : largo);
+  if (GetParam() != Entrada::archivo) cortado.erase(cortado.find_last_not_of(' ') + 1);
+  EXPECT_EQ(cuerpo_de(r)["juez"], cortado);
+  EXPECT_LT(r.cuerpo.size(), 2000u);
+}
+
+const char* const ENTRADAS[] = {"del_dispositivo", "de_la_computadora", "del_archivo"};
+
+INSTANTIATE_TEST_SUITE_P(Entradas, NombresLargos,
+                         ::testing::Values(Entrada::dispositivo, Entrada::computadora, Entrada::archivo),
+                         [](const auto& info) { return std::string(ENTRADAS[static_cast<int>(info.param)]); });
+
 TEST_F(Servicio, UnaNuevaTabletRojaDejaFueraALaAnterior) {
   const std::string clave = servicio.abrir_alta("rojo").first;
   ASSERT_EQ(vincular({{"clave", clave}}).estado, 200u);
@@ -433,9 +524,17 @@ TEST_F(Servicio, SiNoSePuedeGuardarContesta500YLaVentanaSigueAbierta) {
   servidor::Servidor otro(la_mesa, atascado, 0, "127.0.0.1");
   const std::string clave = otro.abrir_alta("azul").first;
   const std::string cuerpo = Json({{"clave", clave}}).dump();
+  ::testing::internal::CaptureStderr();
   const Respuesta r = otro.responder("POST", "/vincular", {{"Content-Length", std::to_string(cuerpo.size())}}, cuerpo);
+  const std::string anotado = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.estado, 500u);
-  EXPECT_TRUE(cuerpo_de(r)["error"].get<std::string>().starts_with("Algo se rompió en la computadora: ")) << r.cuerpo;
+  const std::string error = cuerpo_de(r)["error"];
+  EXPECT_TRUE(error.starts_with("Algo se rompió en la computadora: ")) << r.cuerpo;
+  EXPECT_GT(error.size(), std::string("Algo se rompió en la computadora: ").size()) << "what failed is told";
+  // Where it failed is the operator's folders: it goes to the standard error, never to the network.
+  for (const std::string& donde : {carpeta.ruta().string(), std::string("no_es_carpeta"), std::string("tablets")})
+    EXPECT_EQ(r.cuerpo.find(donde), std::string::npos) << r.cuerpo;
+  EXPECT_NE(anotado.find(carpeta.ruta().string()), std::string::npos) << anotado;
   EXPECT_TRUE(otro.alta_abierta());
   EXPECT_EQ(atascado->cuantas(), 1u) << "registered in memory all the same";
   EXPECT_FALSE(otro.tomar_recien_vinculada());
@@ -587,6 +686,103 @@ TEST_F(Servicio, LaPaginaSeRehaceCuandoCambiaElSelloDeLasZonas) {
   EXPECT_EQ(servicio.pagina(), antes);
 }
 
+// What a browser gets back of a gzip body.
+std::string descomprimido(const std::string& gzip) {
+  z_stream flujo{};
+  EXPECT_EQ(inflateInit2(&flujo, 15 + 16), Z_OK);
+  std::string salida;
+  char trozo[16384];
+  flujo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.data()));
+  flujo.avail_in = static_cast<uInt>(gzip.size());
+  int hecho = Z_OK;
+  while (hecho == Z_OK) {
+    flujo.next_out = reinterpret_cast<Bytef*>(trozo);
+    flujo.avail_out = sizeof trozo;
+    hecho = inflate(&flujo, Z_NO_FLUSH);
+    salida.append(trozo, sizeof trozo - flujo.avail_out);
+  }
+  inflateEnd(&flujo);
+  EXPECT_EQ(hecho, Z_STREAM_END) << "a whole gzip stream";
+  return salida;
+}
+
+struct Compresion {
+  const char* nombre;
+  const char* acepta;  // Accept-Encoding; null: none sent
+  bool comprimida;
+};
+
+class PaginasServidas : public Servicio, public ::testing::WithParamInterface<std::tuple<const char*, Compresion>> {};
+
+TEST_P(PaginasServidas, ComprimidaSiSePideYSinCuerpoSiNoCambio) {
+  const auto& [ruta, caso] = GetParam();
+  Cabeceras pedidas;
+  if (caso.acepta) pedidas.emplace_back("Accept-Encoding", caso.acepta);
+  const Respuesta r = servicio.responder("GET", ruta, pedidas, "");
+  const Respuesta llana = servicio.responder("GET", ruta, {}, "");
+  ASSERT_EQ(r.estado, 200u);
+  EXPECT_EQ(cabecera(r, "Content-Length"), std::to_string(r.cuerpo.size()));
+  EXPECT_EQ(cabecera(r, "Vary"), "Accept-Encoding");
+  EXPECT_EQ(cabecera(r, "Cache-Control"), "no-cache");
+  EXPECT_EQ(cabecera(r, "Content-Encoding"), caso.comprimida ? "gzip" : "");
+  if (caso.comprimida) {
+    EXPECT_EQ(descomprimido(r.cuerpo), llana.cuerpo);
+    EXPECT_LT(r.cuerpo.size() * 2, llana.cuerpo.size()) << "the page is mostly text: half of it at most";
+    EXPECT_NE(cabecera(r, "ETag"), cabecera(llana, "ETag")) << "two representations, two validators";
+  } else {
+    EXPECT_EQ(r.cuerpo, llana.cuerpo);
+    EXPECT_TRUE(r.cuerpo.starts_with("<!DOCTYPE html>"));
+  }
+
+  // A reload: the browser names the version it holds.
+  const std::string etiqueta = cabecera(r, "ETag");
+  ASSERT_TRUE(etiqueta.size() > 2 && etiqueta.front() == '"' && etiqueta.back() == '"') << etiqueta;
+  for (const std::string& nombrada : {etiqueta, "W/" + etiqueta, "\"otra\", " + etiqueta, std::string("*")}) {
+    Cabeceras recarga = pedidas;
+    recarga.emplace_back("If-None-Match", nombrada);
+    const Respuesta otra_vez = servicio.responder("GET", ruta, recarga, "");
+    EXPECT_EQ(otra_vez.estado, 304u) << nombrada;
+    EXPECT_EQ(otra_vez.cuerpo, "");
+    EXPECT_EQ(cabecera(otra_vez, "ETag"), etiqueta);
+    EXPECT_EQ(cabecera(otra_vez, "Vary"), "Accept-Encoding");
+  }
+  Cabeceras ajena = pedidas;
+  ajena.emplace_back("If-None-Match", "\"otra\"");
+  EXPECT_EQ(servicio.responder("GET", ruta, ajena, "").cuerpo, r.cuerpo) << "a version it does not hold";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Paginas, PaginasServidas, ::testing::Combine(
+    ::testing::Values("/", "/marcador"),
+    ::testing::Values(
+        Compresion{"sin_pedirla", nullptr, false},
+        Compresion{"como_chromium", "gzip, deflate, br, zstd", true},
+        Compresion{"solo_gzip", "gzip", true},
+        Compresion{"en_mayusculas", "GZIP", true},
+        Compresion{"x_gzip", "x-gzip", true},
+        Compresion{"con_peso", "br;q=1.0, gzip;q=0.5", true},
+        Compresion{"rechazada", "gzip;q=0, deflate", false},
+        Compresion{"cualquiera", "*", true},
+        Compresion{"cualquiera_menos_gzip", "gzip;q=0, *", false},
+        Compresion{"otra", "deflate, br", false},
+        Compresion{"vacia", "", false})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == std::string("/") ? "juez_" : "publica_") + std::get<1>(info.param).nombre;
+    });
+// clang-format on
+
+TEST_F(Servicio, UnaPaginaDelJuezAnteriorALasZonasSeMandaEntera) {
+  const Respuesta antes = pedir("GET", "/");
+  ASSERT_TRUE(zonas::cambiar("cabeza", 5));
+  const Respuesta despues = servicio.responder("GET", "/", {{"If-None-Match", cabecera(antes, "ETag")}}, "");
+  EXPECT_EQ(despues.estado, 200u) << "the browser holds a page older than the zone values";
+  EXPECT_NE(cabecera(despues, "ETag"), cabecera(antes, "ETag"));
+  EXPECT_EQ(despues.cuerpo, servicio.pagina());
+  zonas::restaurar();
+  EXPECT_EQ(servicio.responder("GET", "/", {{"If-None-Match", cabecera(antes, "ETag")}}, "").estado, 304u)
+      << "the same page, the same validator";
+}
+
 TEST_F(Servicio, ElQuienLlevaElNombreDeLaMesa) {
   auto con_nombre = std::make_shared<mesa::Mesa>(combate::Combate(), reloj::Cronometro(), "Gimnasio Sur");
   servidor::Servidor otro(con_nombre, registro, 0, "127.0.0.1");
@@ -615,7 +811,7 @@ TEST_F(Servicio, ElMarcadorPublicoNoDejaVerNadaDeLasTabletsNiDelAlta) {
   for (const char* ruta : {"/publico", "/marcador"}) {
     const Respuesta r = pedir("GET", ruta);
     ASSERT_EQ(r.estado, 200u) << ruta;
-    EXPECT_EQ(cabecera(r, "Cache-Control"), "no-store") << ruta;
+    EXPECT_EQ(cabecera(r, "Cache-Control"), ruta == std::string("/publico") ? "no-store" : "no-cache") << ruta;
     for (const std::string& ajeno :
          {std::string(TOKEN_ROJO), std::string(TOKEN_AZUL), clave, std::string("Ana"), std::string("Beto"),
           std::string("Carla"), std::string("token"), std::string("juez"), std::string("alta_abierta")})
@@ -673,6 +869,8 @@ struct Rango {
   const char* pedido;              // the Range header
   std::optional<long long> desde;  // the range answered (206); absent: the whole video (200)
   std::optional<long long> hasta;  // negative: counted from the video's end (-1 is its last byte)
+  bool fuera = false;              // nothing of the video can be sent for it (416)
+  const char* si_rango = nullptr;  // an If-Range header
 };
 
 class RangosDelVideo : public Servicio, public ::testing::WithParamInterface<Rango> {};
@@ -680,8 +878,16 @@ class RangosDelVideo : public Servicio, public ::testing::WithParamInterface<Ran
 TEST_P(RangosDelVideo, UnTramoPedidoOElVideoEntero) {
   const std::string entero = pedir("GET", "/despierta.mp4").cuerpo;
   const long long largo = static_cast<long long>(entero.size());
-  const Respuesta r = servicio.responder("GET", "/despierta.mp4", {{"Range", GetParam().pedido}}, "");
+  Cabeceras pedidas = {{"Range", GetParam().pedido}};
+  if (GetParam().si_rango) pedidas.emplace_back("If-Range", GetParam().si_rango);
+  const Respuesta r = servicio.responder("GET", "/despierta.mp4", pedidas, "");
   EXPECT_EQ(cabecera(r, "Content-Length"), std::to_string(r.cuerpo.size()));
+  if (GetParam().fuera) {
+    EXPECT_EQ(r.estado, 416u);
+    EXPECT_EQ(cabecera(r, "Content-Range"), "bytes */" + std::to_string(largo));
+    EXPECT_EQ(r.cuerpo, "");
+    return;
+  }
   if (!GetParam().desde) {
     EXPECT_EQ(r.estado, 200u);
     EXPECT_EQ(r.cuerpo, entero);
@@ -706,8 +912,14 @@ INSTANTIATE_TEST_SUITE_P(Tramos, RangosDelVideo, ::testing::Values(
     Rango{"un_final_pasado_se_recorta", "bytes=10-999999", 10, -1},
     Rango{"un_solo_byte", "bytes=7-7", 7, 7},
     Rango{"al_reves", "bytes=9-3", {}, {}},
-    Rango{"desde_pasado_el_final", "bytes=999999-", {}, {}},
-    Rango{"cero_del_final", "bytes=-0", {}, {}},
+    Rango{"desde_pasado_el_final", "bytes=999999-", {}, {}, true},
+    Rango{"entero_pasado_el_final", "bytes=999999-1000000", {}, {}, true},
+    Rango{"cero_del_final", "bytes=-0", {}, {}, true},
+    Rango{"unidad_en_mayusculas", "Bytes=0-1", 0, 1},
+    Rango{"unidad_a_gritos", "BYTES=-100", -100, -1},
+    Rango{"con_if_range_de_etiqueta", "bytes=0-1", {}, {}, false, "\"v1\""},
+    Rango{"con_if_range_de_fecha", "bytes=100-", {}, {}, false, "Wed, 21 Oct 2015 07:28:00 GMT"},
+    Rango{"fuera_con_if_range", "bytes=999999-", {}, {}, false, "\"v1\""},
     Rango{"varios_tramos", "bytes=0-1,4-5", {}, {}},
     Rango{"otra_unidad", "items=0-1", {}, {}},
     Rango{"sin_guion", "bytes=12", {}, {}},

@@ -59,8 +59,10 @@ describe('the public scoreboard', () => {
         await hasta(pagina, '#azul .puntos', '4');
         assert.equal(await pagina.title(), 'Velkaro');
         assert.equal(await texto(pagina, '#titulo'), 'Velkaro');
-        assert.equal(await texto(pagina, '#rojo .banda'), 'Ana Pérez · Tigres del Norte');
-        assert.equal(await texto(pagina, '#azul .banda'), 'Lucía Fernández · Club Halcón');
+        assert.equal(await texto(pagina, '#rojo .nombre'), 'Ana Pérez');
+        assert.equal(await texto(pagina, '#rojo .club'), 'Tigres del Norte');
+        assert.equal(await texto(pagina, '#azul .nombre'), 'Lucía Fernández');
+        assert.equal(await texto(pagina, '#azul .club'), 'Club Halcón');
         assert.equal(await texto(pagina, '#rojo .puntos'), '8');
         // Three fouls are a warning: three dots full and "1×" beside them; red has none.
         assert.equal(await pagina.locator('#azul .punto.llena').count(), 3);
@@ -136,9 +138,85 @@ describe('the public scoreboard', () => {
     assert.equal(await texto(pagina, '#reloj'), '2:00');
 
     await mesa.orden('tiempo_medico', { rincon: 'azul' });
-    await hasta(pagina, '#pausa', 'TIEMPO MÉDICO · LUCÍA FERNÁNDEZ');
-    assert.equal(await pagina.getAttribute('#pausa span', 'class'), 'deAzul');
+    await hasta(pagina, '#pausa', 'TIEMPO MÉDICOLUCÍA FERNÁNDEZ');
+    assert.equal(await texto(pagina, '#pausa bdi'), 'LUCÍA FERNÁNDEZ', 'whose medical time, on its own line');
+    assert.equal(await pagina.getAttribute('#pausa bdi', 'class'), 'deAzul');
     assert.equal(await texto(pagina, '#reloj'), '2:00', "the medical time's own countdown");
+    assert.deepEqual(pagina.errores, []);
+  });
+
+  // Long names and clubs, a lead and a medical time: what is shown stays in its own box on every screen.
+  for (const [forma, tumbada] of [[TELEVISOR, true], [{ ...TELEFONO, viewport: { width: 390, height: 844 } }, false]]) {
+    it(`keeps the pause off the clock and the lead off the names on a ${tumbada ? 'television' : '390×844 phone'}`,
+      async () => {
+        await mesa.orden('nombrar', { rincon: 'rojo', nombre: 'María Fernanda Castañeda Rivas',
+          club: 'Club Deportivo Tigres del Norte de Monterrey' });
+        await mesa.orden('nombrar', { rincon: 'azul', nombre: 'Lucía Fernández de la Vega', club: 'Academia Halcón' });
+        const laura = await mesa.tablet('rojo', 'Laura Gómez');
+        await mesa.orden('arrancar');
+        for (let i = 0; i < 4; i++) await laura.marcar('cabeza');
+        const pagina = await nuevaPagina(navegador, forma);
+        await pagina.goto(mesa.direccion('/marcador'));
+        await hasta(pagina, '#ventaja', '+12');
+        const cajas = () => pagina.evaluate(() => {
+          const caja = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+          const pausa = document.getElementById('pausa');
+          return {
+            pausa: caja('#pausa'), reloj: caja('#reloj'), ventaja: caja('#ventaja'),
+            bandas: [caja('#rojo .banda'), caja('#azul .banda')],
+            pausaDerrama: pausa.scrollHeight > pausa.clientHeight + 1 || pausa.scrollWidth > pausa.clientWidth + 1,
+            clubCortado: [...document.querySelectorAll('.club')].map((c) => c.scrollWidth > c.clientWidth + 1),
+          };
+        });
+        for (const [pausa, esperado] of [[null, ''], [{ rincon: 'azul' }, 'TIEMPO MÉDICOLUCÍA FERNÁNDEZ DE LA VEGA'],
+          ['descanso', 'DESCANSO']]) {
+          if (pausa === 'descanso') {
+            await mesa.orden('terminar_pausa');
+            await mesa.orden('arrancar');
+            await mesa.orden('poner_reloj', { segundos: 0 });
+            await mesa.orden('parar');
+          } else if (pausa) {
+            await mesa.orden('tiempo_medico', pausa);
+          }
+          await hasta(pagina, '#pausa', esperado);
+          const m = await cajas();
+          assert.ok(m.pausa.bottom <= m.reloj.top + 0.5, `the pause ${JSON.stringify(m.pausa)} reaches the clock ${JSON.stringify(m.reloj)}`);
+          assert.equal(m.pausaDerrama, false, 'the pause text stays within its room');
+          for (const banda of m.bandas) {
+            assert.ok(m.ventaja.bottom <= banda.top + 0.5 || m.ventaja.right <= banda.left || m.ventaja.left >= banda.right,
+              `the lead ${JSON.stringify(m.ventaja)} covers a name band ${JSON.stringify(banda)}`);
+          }
+          // A club that fits is shown whole; one longer than its band is cut with an ellipsis.
+          assert.deepEqual(m.clubCortado, [true, false]);
+          if (esperado === 'TIEMPO MÉDICOLUCÍA FERNÁNDEZ DE LA VEGA') {
+            await pagina.screenshot({ path: rutaDeResultado(`marcador_publico_medico_${tumbada ? 'tv' : 'telefono'}.png`) });
+          }
+        }
+        assert.deepEqual(pagina.errores, []);
+        await pagina.context().close();
+      });
+  }
+
+  it('keeps each name and club to itself in right-to-left text', async () => {
+    const laura = await mesa.tablet('rojo', 'Laura Gómez');
+    const pagina = await nuevaPagina(navegador, TELEVISOR);
+    await pagina.goto(mesa.direccion('/marcador'));
+    await mesa.orden('arrancar');
+    // The same screen with a plain name and with one ending in RIGHT-TO-LEFT OVERRIDE, which draws nothing
+    // itself: isolated, nothing beside it may change.
+    const vistas = [];
+    for (const nombre of ['Ana', 'Ana\u202E']) {
+      await mesa.orden('nombrar', { rincon: 'rojo', nombre, club: 'Tigres del Norte' });
+      await laura.marcar('cabeza');
+      await hasta(pagina, '#rojo .nombre', nombre);
+      await hasta(pagina, '#abajo', `${nombre.toUpperCase()} +3 · CABEZA`);
+      vistas.push({ club: await pagina.locator('#rojo .club').screenshot(), abajo: await pagina.locator('#abajo').screenshot() });
+    }
+    assert.ok(vistas[0].club.equals(vistas[1].club), 'the club was reordered by the name before it');
+    assert.ok(vistas[0].abajo.equals(vistas[1].abajo), 'the last mark\'s line was reordered by the name in it');
+    const aislados = await pagina.evaluate(() => [...document.querySelectorAll('.nombre, .club, #abajo bdi')]
+      .map((e) => getComputedStyle(e).unicodeBidi));
+    assert.ok(aislados.length >= 5 && aislados.every((u) => u === 'isolate'), aislados.join());
     assert.deepEqual(pagina.errores, []);
   });
 
@@ -147,7 +225,8 @@ describe('the public scoreboard', () => {
     await mesa.orden('nombrar', { rincon: 'rojo', nombre, club: '<script>window.atacado=2</script>' });
     const pagina = await nuevaPagina(navegador);
     await pagina.goto(mesa.direccion('/marcador'));
-    await hasta(pagina, '#rojo .banda', `${nombre} · <script>window.atacado=2</script>`);
+    await hasta(pagina, '#rojo .nombre', nombre);
+    assert.equal(await texto(pagina, '#rojo .club'), '<script>window.atacado=2</script>');
     assert.equal(await pagina.locator('body img, body b, .banda script').count(), 0);
     assert.equal(await pagina.evaluate(() => window.atacado), undefined);
     assert.deepEqual(pagina.errores, []);
