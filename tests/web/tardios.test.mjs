@@ -38,11 +38,12 @@ async function acabarAsalto() {
 describe('late marks', () => {
   const casos = [
     // what happens at the table while the marks cannot get through, and what the page shows then
-    { que: 'delivered in the rest', entre: acabarAsalto, motivo: /^Descanso \d:\d\d$/ },
+    { que: 'delivered in the rest', entre: acabarAsalto, motivo: /^Descanso \d:\d\d$/, otroCombate: false },
     {
       que: 'delivered in the next round',
       entre: async () => { await acabarAsalto(); await mesa.orden('terminar_pausa'); await mesa.orden('arrancar'); },
       motivo: null,
+      otroCombate: false,
     },
     {
       que: 'delivered in a new bout, for another competitor',
@@ -52,6 +53,7 @@ describe('late marks', () => {
         await mesa.orden('arrancar');
       },
       motivo: null,
+      otroCombate: true,
     },
   ];
   for (const caso of casos) {
@@ -90,11 +92,25 @@ describe('late marks', () => {
       await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
       assert.equal(tarde.length, 2);
 
+      // Listed for the operator, who counts each in its own round, or cannot for an earlier bout.
+      const { tardios } = await mesa.orden('tardios');
+      assert.deepEqual(tardios.map((l) => [l.zona, l.asalto, l.rincon, l.de_otro_combate]),
+        [['cabeza', 1, 'rojo', caso.otroCombate], ['pecho', 1, 'rojo', caso.otroCombate]]);
+      if (caso.otroCombate) {
+        await assert.rejects(mesa.orden('contar_tardio', { indice: 0 }));
+      } else {
+        await mesa.orden('contar_tardio', { indice: 1 });
+        const contados = await mesa.golpes();
+        assert.deepEqual(contados.map((g) => [g.zona, g.asalto, g.rincon]), [['pecho', 1, 'rojo']]);
+        await pagina.waitForFunction(() => document.querySelector('#rojo .puntos').textContent === '2');
+      }
+
       // The notice stays until the next tap.
       if (!caso.motivo) {
         await esperarMarcable(pagina);
+        const antes = (await mesa.golpes()).length;
         await tocar(pagina, '[data-zona="abdomen"]');
-        await hastaQue(async () => (await mesa.golpes()).length === 1, { que: 'the new mark counted' });
+        await hastaQue(async () => (await mesa.golpes()).length === antes + 1, { que: 'the new mark counted' });
         await pagina.waitForFunction(() => !document.getElementById('cinta').classList.contains('puesta'));
       }
       assert.deepEqual(pagina.errores, []);
