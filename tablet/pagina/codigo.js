@@ -734,7 +734,8 @@
     });
   }
 
-  var SVG = 'http://www.w3.org/2000/svg';
+  // The namespace of the drawing the page came with: the page names no address of its own.
+  var SVG = document.querySelector('main svg').namespaceURI;
 
   function elementoSvg(nombre, atributos) {
     var elemento = document.createElementNS(SVG, nombre);

@@ -4,7 +4,9 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Mesa, hastaQue } from './mesa.mjs';
-import { abrirNavegador, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+import {
+  abrirNavegador, darDeAlta, enCola, esperarLaCinta, esperarMarcable, laCinta, nuevaPagina, tocar,
+} from './navegador.mjs';
 
 let navegador;
 let mesa;
@@ -23,17 +25,8 @@ afterEach(async () => {
 // Every request to the table's service; the page itself and its video are left alone.
 const SERVICIO = /\/(estado|golpe|deshacer|zonas)$/;
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
-const cinta = () => pagina.evaluate(() => {
-  const c = document.getElementById('cinta');
-  return c.classList.contains('puesta') ? [...c.children].map((l) => l.textContent).join(' / ') : null;
-});
-const esperarCinta = (esperada) => pagina.waitForFunction((t) => {
-  const c = document.getElementById('cinta');
-  const lineas = [...c.children].map((l) => l.textContent).join(' / ');
-  return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && lineas === t;
-}, esperada);
-const enCola = () => pagina.evaluate(() =>
-  (JSON.parse(window.localStorage.getItem('combate.pendientes') || '{}').golpes || []).length);
+const cinta = () => laCinta(pagina);
+const esperarCinta = (esperada) => esperarLaCinta(pagina, esperada);
 
 async function juezListo() {
   await darDeAlta(pagina, mesa, 'rojo');
@@ -165,7 +158,7 @@ describe('a slow link', () => {
         const vigia = (async () => {
           while (tocando) {
             const antes = tocados;
-            const n = await enCola();
+            const n = await enCola(pagina);
             const llegados = (await mesa.golpes()).length;
             mayor.telefono = Math.max(mayor.telefono, n);
             mayor.mesa = Math.max(mayor.mesa, antes - llegados);
@@ -186,7 +179,7 @@ describe('a slow link', () => {
         // The requests already on their way still take their time.
         sano = true;
         const curado = Date.now();
-        await hastaQue(async () => (await enCola()) === 0, { cada: 20, que: 'the queue emptied' });
+        await hastaQue(async () => (await enCola(pagina)) === 0, { cada: 20, que: 'the queue emptied' });
         const vaciado = Date.now() - curado;
 
         const golpes = await hastaQue(async () => { const g = await mesa.golpes(); return g.length >= toques && g; });

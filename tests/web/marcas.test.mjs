@@ -3,7 +3,9 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Mesa, hastaQue } from './mesa.mjs';
-import { TELEFONO, abrirNavegador, arrastrar, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+import {
+  TELEFONO, abrirNavegador, arrastrar, darDeAlta, esperarLaCinta, esperarMarcable, laCinta, nuevaPagina, tocar,
+} from './navegador.mjs';
 
 let navegador;
 let mesa;
@@ -20,16 +22,8 @@ afterEach(async () => {
 });
 
 const texto = (selector) => pagina.locator(selector).textContent();
-// The band's lines joined by " / ", or null while it is hidden.
-const cinta = () => pagina.evaluate(() => {
-  const c = document.getElementById('cinta');
-  return c.classList.contains('puesta') ? [...c.children].map((l) => l.textContent).join(' / ') : null;
-});
-const esperarCinta = (esperada) => pagina.waitForFunction((t) => {
-  const c = document.getElementById('cinta');
-  const lineas = [...c.children].map((l) => l.textContent).join(' / ');
-  return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && lineas === t;
-}, esperada);
+const cinta = () => laCinta(pagina);
+const esperarCinta = (esperada) => esperarLaCinta(pagina, esperada);
 const vivos = async () => (await mesa.golpes()).filter((g) => !g.anulado);
 const cuantos = (n) => hastaQue(async () => { const g = await mesa.golpes(); return g.length === n && g; },
   { que: `${n} marks at the table` });
@@ -428,8 +422,10 @@ describe('undo', () => {
     await pagina.route(/\/(golpe|deshacer|estado)$/, (ruta) => ruta.abort());
     const enviados = [];
     pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) enviados.push(JSON.parse(r.postData()).zona); });
+    const fallido = pagina.waitForEvent('requestfailed', (r) => r.url().endsWith('/golpe'));
     await tocar(pagina, '[data-zona="cabeza"]');
-    await hastaQue(() => enviados.length > 0, { que: 'the first mark tried' });
+    // Just failed, the first waits 900 ms before it is tried again: the second, tapped now, waits behind it.
+    await fallido;
     await tocar(pagina, '[data-zona="pecho"]');
     assert.equal(await texto('#deshacer'), 'Quitar Pecho');
     await pagina.click('#deshacer');

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Mesa, hastaQue } from './mesa.mjs';
-import { abrirNavegador, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+import { abrirNavegador, darDeAlta, esperarLaCinta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
 
 const OTRA = 'Esta página ya está abierta en otra pestaña';
 const SERVICIO = /\/(estado|golpe|deshacer|zonas)$/;
@@ -26,10 +26,6 @@ afterEach(async () => {
 });
 
 const lineas = (p) => p.evaluate(() => [...document.getElementById('cinta').children].map((l) => l.textContent));
-const esperarCinta = (p, esperada) => p.waitForFunction((t) => {
-  const c = document.getElementById('cinta');
-  return c.classList.contains('puesta') && [...c.children].map((l) => l.textContent).join(' / ') === t;
-}, esperada);
 const golpesEn = (n) => hastaQue(async () => { const g = await mesa.golpes(); return g.length === n && g; },
   { que: `${n} marks at the table` });
 const ids = (p) => {
@@ -52,7 +48,7 @@ describe('reloads and tabs', () => {
     await tocar(pagina, '[data-zona="pecho"]');
     await pagina.reload();
     await pagina.waitForSelector('#entrada', { state: 'hidden' });
-    await esperarCinta(pagina, 'Sin conexión con la mesa / 2 golpes sin mandar');
+    await esperarLaCinta(pagina, 'Sin conexión con la mesa / 2 golpes sin mandar');
     await pagina.unroute(SERVICIO);
     const golpes = await golpesEn(2);
     assert.deepEqual(golpes.map((g) => g.zona), ['cabeza', 'pecho']);
@@ -71,7 +67,7 @@ describe('reloads and tabs', () => {
     const deLaSegunda = ids(segunda);
     await segunda.goto(mesa.direccion());
     await segunda.waitForSelector('#entrada', { state: 'hidden' });
-    await esperarCinta(pagina, OTRA + ' / 2 golpes sin mandar');
+    await esperarLaCinta(pagina, OTRA + ' / 2 golpes sin mandar');
     // The older tab refuses a tap and queues nothing.
     await tocar(pagina, '[data-zona="abdomen"]');
     assert.equal(await pagina.textContent('#aviso'), 'ESPERA' + OTRA);
@@ -105,12 +101,12 @@ describe('reloads and tabs', () => {
     await segunda.waitForSelector('#entrada', { state: 'hidden' });
     await esperarMarcable(segunda);
     await tocar(segunda, '[data-zona="pecho"]');
-    await esperarCinta(segunda, '2 golpes sin mandar, reintentando...');
+    await esperarLaCinta(segunda, '2 golpes sin mandar, reintentando...');
 
     // The first tab hears its answer and writes the queue: the second tab's mark must stay in it.
     soltar();
     await golpesEn(1);
-    await esperarCinta(segunda, 'Un golpe sin mandar, reintentando...');
+    await esperarLaCinta(segunda, 'Un golpe sin mandar, reintentando...');
     await segunda.reload();
     await segunda.waitForSelector('#entrada', { state: 'hidden' });
     assert.deepEqual(await lineas(segunda), ['Un golpe sin mandar, reintentando...']);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Mesa, hastaQue } from './mesa.mjs';
-import { abrirNavegador, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+import { abrirNavegador, darDeAlta, enCola, esperarLaCinta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
 
 let navegador;
 let mesa;
@@ -26,9 +26,6 @@ const lineas = () => pagina.evaluate(() => {
 });
 const esperarLinea = (texto) => pagina.waitForFunction((t) =>
   [...document.getElementById('cinta').children].some((l) => l.textContent === t), texto);
-const guardados = () => pagina.evaluate(() =>
-  (JSON.parse(window.localStorage.getItem('combate.pendientes') || '{}').golpes || []).length);
-
 // The round's time runs out and the operator stops the clock: the rest begins.
 async function acabarAsalto() {
   await mesa.orden('corregir_reloj', { segundos: -1000 });
@@ -78,7 +75,7 @@ describe('late marks', () => {
       const vistas = await lineas();
       if (caso.motivo) assert.match(vistas[0], caso.motivo);
       assert.equal(vistas.length, caso.motivo ? 2 : 1, vistas.join(' / '));
-      assert.equal(await guardados(), 0, 'the queue is empty');
+      assert.equal(await enCola(pagina), 0, 'the queue is empty');
       assert.deepEqual(tarde, [410, 410]);
       // Each said where it was tapped.
       const ultimos = enviados.slice(-2);
@@ -136,8 +133,7 @@ describe('late marks', () => {
     await tocar(pagina, '[data-zona="pecho"]');
     await mesa.orden('parar');
     await pagina.unroute('**/golpe');
-    await pagina.waitForFunction(() => [...document.getElementById('cinta').children].map((l) => l.textContent)
-      .join(' / ') === 'El combate no ha empezado / 1 golpe sin mandar');
+    await esperarLaCinta(pagina, 'El combate no ha empezado / 1 golpe sin mandar');
     await mesa.orden('arrancar');
     const [golpe] = await hastaQue(async () => { const g = await mesa.golpes(); return g.length === 1 && g; });
     assert.deepEqual([golpe.zona, golpe.asalto], ['pecho', 1]);
