@@ -4,35 +4,60 @@
   // textContent or attributes, never as markup: a name typed at the table cannot run script here.
 
   var LLAVE = 'combate.token';
-  // The marks not yet counted, with the token they belong to and the numbering they came from.
+  // The marks not yet counted, with the token they belong to, shared by every tab of this device.
   var LLAVE_PENDIENTES = 'combate.pendientes';
+  // The newest tab of this device: the only one that takes marks.
+  var LLAVE_PESTANA = 'combate.pestana';
   var MS_ENTRE_VISTAZOS = 1200;
   var MS_REINTENTO = 400;
   var MS_REINTENTO_SIN_RED = 900;
+  // On a slow link the next mark goes before the previous one is answered, but never at the same instant:
+  // the earlier request keeps a head start, so the table sees them in the order they were made.
+  var MS_ESCALON = 250;
+  var MS_SIN_CONEXION = 3000;
   var MS_AVISO = 700;
   var MS_TOCADA = 220;
   // A request that hangs (wifi gone quiet) counts as a network failure, so the queue moves on.
   var MS_LIMITE_PETICION = 5000;
+  // Ids of marks already settled, kept so that another tab's older copy of the queue cannot bring them back.
+  var HECHOS_RECORDADOS = 200;
 
   var TOKEN = null;
   var ZONAS = leerTabla();
   var VISTA = 'frente';
   var RINCON = null;
+  // Each mark: id, zona, the bout and round it was tapped in, what the page flashed for it, when it was
+  // tapped, and how far it got: 'nuevo' (never sent), 'rechazado' (refused, so not counted), 'incierto'
+  // (sent without an answer: it may have been counted).
   var pendientes = [];
-  var mandando = false;
   var contador = 0;
   var ultimoGolpe = null;
   var arranque = Math.floor(Date.now() / 1000);
+  // Beside the load time and the counter, so no two loads (tabs, reloads in the same second) share an id.
+  var azar = textoAlAzar();
   var sePuedeMarcar = false;
   var pausa = null;  // the notice of a rest or a medical time under way
+  var combate = null;  // the bout and round of the last snapshot, sent with each mark tapped
+  var asalto = null;
   var selloDeZonas = null;
+  var trayendoZonas = false;
 
   var sondeo = null;
+  var vigia = null;
   var mirando = false;
   var quitando = false;
   var entrando = false;
   var temporizadorAviso = null;
-  var recargando = false;
+  var temporizadorCola = null;
+  var ultimoEnvio = 0;
+  var ultimaRespuesta = 0;
+  var sinConexion = false;
+  var otraPestana = false;
+  var pestana = textoAlAzar();
+  var tardios = 0;  // marks refused as late since the last tap
+  var noQuitado = null;  // what an undo that could not be done says, until the next tap or undo
+  // The page's id of each counted mark of this judge, by the table's number, to undo exactly that one.
+  var contados = {};
   var candado = null;
   // Without a wake lock (missing, or refused on a plain http page) a tiny muted video keeps the screen on;
   // browsers let it play only after the judge has touched the page.
@@ -61,31 +86,83 @@
     try { window.localStorage.removeItem(LLAVE); } catch (e) { /* without memory */ }
   }
 
-  // The queue outlives a reload (the page reloads itself when the zone values change), so each mark still
-  // goes out once, with the number it was given. The counter is kept too: a page reloaded within the same
-  // second has the same load time, and must not give a new mark the number of one already counted.
-  function guardarPendientes() {
+  function textoAlAzar() {
     try {
-      if (!TOKEN) window.localStorage.removeItem(LLAVE_PENDIENTES);
-      else {
-        window.localStorage.setItem(LLAVE_PENDIENTES, JSON.stringify(
-          { token: TOKEN, arranque: arranque, contador: contador, golpes: pendientes }));
-      }
-    } catch (e) { /* without memory */ }
+      var bytes = new Uint32Array(2);
+      window.crypto.getRandomValues(bytes);
+      return bytes[0].toString(36) + bytes[1].toString(36);
+    } catch (e) {
+      return Math.random().toString(36).slice(2) + Math.random().toString(36).slice(2);
+    }
   }
-  // Marks kept for another token are not this tablet's any more, and are dropped.
-  function recuperarPendientes(token) {
+
+  // The queue outlives a reload and is shared by the tabs of this device: every tab writes the union of
+  // what is stored and its own marks, less the marks any tab has settled, so no tab loses another's marks.
+  function leerCola() {
     var guardados = null;
     try { guardados = JSON.parse(window.localStorage.getItem(LLAVE_PENDIENTES)); } catch (e) { /* none */ }
-    if (!guardados || typeof guardados !== 'object' || guardados.token !== token) return;
+    var cola = { golpes: [], hechos: [] };
+    if (!guardados || typeof guardados !== 'object' || !TOKEN || guardados.token !== TOKEN) return cola;
     if (Array.isArray(guardados.golpes)) {
       guardados.golpes.forEach(function (g) {
-        if (g && typeof g.id === 'string' && typeof g.zona === 'string') pendientes.push({ id: g.id, zona: g.zona });
+        if (g && typeof g.id === 'string' && typeof g.zona === 'string') cola.golpes.push(golpeGuardado(g));
       });
     }
-    if (guardados.arranque === arranque && typeof guardados.contador === 'number') {
-      contador = Math.max(contador, guardados.contador);
+    if (Array.isArray(guardados.hechos)) {
+      cola.hechos = guardados.hechos.filter(function (id) { return typeof id === 'string'; });
     }
+    return cola;
+  }
+
+  // A stored mark may have been sent by the tab that stored it: it is never taken back without the table.
+  function golpeGuardado(g) {
+    var golpe = { id: g.id, zona: g.zona, estado: 'incierto', t: typeof g.t === 'number' ? g.t : 0 };
+    if (typeof g.combate === 'string') golpe.combate = g.combate;
+    if (typeof g.asalto === 'number') golpe.asalto = g.asalto;
+    var info = infoDe(g.zona);
+    golpe.nombre = typeof g.nombre === 'string' ? g.nombre : info.nombre;
+    golpe.puntos = typeof g.puntos === 'number' ? g.puntos : info.puntos;
+    golpe.falta = typeof g.falta === 'boolean' ? g.falta : info.falta;
+    return golpe;
+  }
+
+  // The page's own marks first, so the ones it is sending keep their place and state; oldest tap first.
+  function unir(propios, otros, hechos) {
+    var vistos = {};
+    hechos.forEach(function (id) { vistos[id] = true; });
+    var cola = [];
+    propios.concat(otros).forEach(function (g) {
+      if (vistos[g.id]) return;
+      vistos[g.id] = true;
+      cola.push(g);
+    });
+    return cola.sort(function (a, b) { return a.t - b.t; });
+  }
+
+  function guardarPendientes(hecho) {
+    try {
+      if (!TOKEN) { window.localStorage.removeItem(LLAVE_PENDIENTES); return; }
+      var cola = leerCola();
+      var hechos = cola.hechos.concat(hecho ? [hecho] : []).slice(-HECHOS_RECORDADOS);
+      var golpes = unir(pendientes, cola.golpes, hechos).map(function (g) {
+        var guardado = { id: g.id, zona: g.zona, t: g.t, nombre: g.nombre, puntos: g.puntos, falta: g.falta };
+        if (g.combate !== undefined) guardado.combate = g.combate;
+        if (g.asalto !== undefined) guardado.asalto = g.asalto;
+        return guardado;
+      });
+      window.localStorage.setItem(LLAVE_PENDIENTES, JSON.stringify({ token: TOKEN, golpes: golpes, hechos: hechos }));
+    } catch (e) { /* without memory */ }
+  }
+
+  // What other tabs stored joins this tab's queue; what they settled leaves it.
+  function recuperarPendientes() {
+    var cola = leerCola();
+    pendientes = unir(pendientes, cola.golpes, cola.hechos);
+  }
+
+  // The newest tab says so; every other tab of this device hears it and stops taking marks.
+  function anunciarPestana() {
+    try { window.localStorage.setItem(LLAVE_PESTANA, pestana); } catch (e) { /* alone, as far as it knows */ }
   }
 
   function vibrar(patron) {
@@ -112,6 +189,7 @@
       return r.json().then(function (datos) {
         if (datos === null || typeof datos !== 'object' || Array.isArray(datos)) datos = {};
         if (!r.ok) datos.fallo = r.status;
+        oida();
         return { datos: datos, token: token };
       });
     }).finally(function () {
@@ -126,6 +204,25 @@
   }
   function esRechazoViejo(respuesta) {
     return respuesta.datos.fallo === 401 && respuesta.token !== TOKEN;
+  }
+
+  // ---- The connection: any answer at all shows the table is there ----
+
+  function oida() {
+    ultimaRespuesta = Date.now();
+    if (!sinConexion) return;
+    sinConexion = false;
+    refrescar();
+  }
+
+  function vigilarConexion() {
+    ultimaRespuesta = Date.now();
+    if (vigia !== null) clearInterval(vigia);
+    vigia = setInterval(function () {
+      if (sinConexion || !TOKEN || Date.now() - ultimaRespuesta < MS_SIN_CONEXION) return;
+      sinConexion = true;
+      refrescar();
+    }, 250);
   }
 
   // ---- Entering ----
@@ -156,7 +253,7 @@
         if (typeof datos.rincon === 'string') RINCON = datos.rincon;
         guardar(TOKEN);
         // Marks still queued were made under the token this registration replaces.
-        pendientes.length = 0;
+        pendientes = [];
         guardarPendientes();
         arrancarApp(datos);
       } else {
@@ -189,8 +286,9 @@
     if (datos.marcador) pintar(datos); else mirar();
     if (sondeo !== null) clearInterval(sondeo);
     sondeo = setInterval(mirar, MS_ENTRE_VISTAZOS);
+    vigilarConexion();
     pedirPantallaEncendida();
-    cinta();
+    refrescar();
     vaciar();
   }
 
@@ -281,47 +379,74 @@
   }
 
   function pintar(d) {
-    if (recargando || !d || !d.marcador) return;
+    if (!d || !d.marcador) return;
     pintarLado('rojo', d.marcador.rojo);
     pintarLado('azul', d.marcador.azul);
 
-    var reloj = $('reloj');
     var r = d.reloj;
-    reloj.textContent = r && typeof r.texto === 'string' ? r.texto : '--:--';
-    reloj.className = 'reloj' + (r && r.por_acabar === true ? ' final' : '') +
-      (r && r.corriendo === false ? ' parado' : '');
+    reloj.texto = r && typeof r.texto === 'string' ? r.texto : '--:--';
+    reloj.clase = 'reloj' + (r && r.por_acabar === true ? ' final' : '') + (r && r.corriendo === false ? ' parado' : '');
 
     $('asalto').textContent = d.asaltos > 1 ? 'Asalto ' + d.asalto + ' de ' + d.asaltos : '';
+    combate = typeof d.combate === 'string' ? d.combate : null;
+    asalto = typeof d.asalto === 'number' ? d.asalto : null;
 
     if (d.zonas !== undefined && d.zonas !== null) {
-      if (selloDeZonas === null) {
-        selloDeZonas = d.zonas;
-      } else if (d.zonas !== selloDeZonas) {
-        recargando = true;
-        window.location.reload();
-        return;
-      }
+      if (selloDeZonas === null) selloDeZonas = d.zonas;
+      else if (d.zonas !== selloDeZonas) traerZonas(d.zonas);
     }
 
     sePuedeMarcar = d.se_puede_marcar === true;
     pausa = textoDePausa(d.pausa);
-    document.body.classList.toggle('sinEmpezar', !sePuedeMarcar);
-    cinta();
-
     ultimoGolpe = d.mi_ultimo && typeof d.mi_ultimo === 'object' ? d.mi_ultimo : null;
-    var quitar = $('deshacer');
-    quitar.disabled = !ultimoGolpe || quitando;
-    quitar.textContent = ultimoGolpe && ultimoGolpe.nombre ? 'Quitar ' + ultimoGolpe.nombre : 'Quitar';
+    refrescar();
   }
 
+  var reloj = { texto: '--:--', clase: 'reloj parado' };
+
+  // Everything that follows from the page's state rather than from one snapshot.
+  function refrescar() {
+    var elemento = $('reloj');
+    elemento.textContent = reloj.texto;
+    // Without the table the clock is the last value heard, shown as not live.
+    elemento.className = reloj.clase + (sinConexion ? ' sinConexion' : '');
+    document.body.classList.toggle('sinEmpezar', !sePuedeMarcar || otraPestana);
+    cinta();
+    pintarQuitar();
+  }
+
+  function porMandar() {
+    return pendientes.filter(function (g) { return !g.quitar; }).length;
+  }
+
+  // The band: what stops the marks (no connection, another tab, a pause, the clock stopped) on one line,
+  // and on the next what became of the judge's marks; the count of marks waiting is never left out.
   function cinta() {
     var banda = $('cinta');
-    var texto = '';
-    if (!sePuedeMarcar) texto = pausa || 'El combate no ha empezado';
-    else if (pendientes.length === 1) texto = 'Un golpe sin mandar, reintentando...';
-    else if (pendientes.length > 1) texto = pendientes.length + ' golpes sin mandar, reintentando...';
-    banda.textContent = texto;
-    banda.classList.toggle('puesta', texto !== '');
+    var n = porMandar();
+    var motivo = '';
+    if (sinConexion) motivo = 'Sin conexión con la mesa';
+    else if (otraPestana) motivo = 'Esta página ya está abierta en otra pestaña';
+    else if (!sePuedeMarcar) motivo = pausa || 'El combate no ha empezado';
+    var cuentas = [];
+    if (n > 0 && !motivo) cuentas.push(n === 1 ? 'Un golpe sin mandar, reintentando...' : n + ' golpes sin mandar, reintentando...');
+    else if (n > 0 || sinConexion) cuentas.push(n === 1 ? '1 golpe sin mandar' : n + ' golpes sin mandar');
+    if (tardios > 0) {
+      cuentas.push(tardios === 1 ? '1 golpe no contado: llegó tarde' : tardios + ' golpes no contados: llegaron tarde');
+    }
+    if (noQuitado) cuentas.push(noQuitado);
+    banda.textContent = '';
+    [motivo, cuentas.join(' · ')].forEach(function (texto) {
+      if (!texto) return;
+      var linea = document.createElement('div');
+      linea.textContent = texto;
+      banda.appendChild(linea);
+    });
+    banda.classList.toggle('puesta', banda.childNodes.length > 0);
+    banda.classList.toggle('sinConexion', sinConexion);
+    // The sheets start below the band, however many lines it has.
+    var principal = document.querySelector('main');
+    principal.classList.toggle('cintaDoble', banda.childNodes.length > 1);
   }
 
   // ---- Touching ----
@@ -355,23 +480,37 @@
     }, MS_TOCADA);
   }
 
-  function tocar(elemento) {
-    if (!sePuedeMarcar) {
-      vibrar([20, 60, 20]);
-      avisar('ESPERA', pausa || 'El combate no ha empezado', 'falta');
-      return;
-    }
-    var clave = elemento.getAttribute('data-zona');
+  function infoDe(clave) {
     var info = Object.prototype.hasOwnProperty.call(ZONAS, clave) ? ZONAS[clave] : null;
-    var nombre = info && info.nombre ? String(info.nombre) : clave;
-    var puntos = info && typeof info.puntos === 'number' ? info.puntos : 0;
-    var falta = !!(info && info.falta);
-    resaltar(elemento);
-    vibrar(falta ? [25, 40, 25] : 30);
+    return {
+      nombre: info && info.nombre ? String(info.nombre) : clave,
+      puntos: info && typeof info.puntos === 'number' ? info.puntos : 0,
+      falta: !!(info && info.falta),
+    };
+  }
+
+  function avisarValor(nombre, puntos, falta) {
     if (falta) avisar('FALTA', nombre, 'falta');
     else if (puntos > 0) avisar('+' + puntos, nombre, 'suma');
     else avisar('0', nombre, '');
-    mandarGolpe(clave);
+  }
+
+  function tocar(elemento) {
+    tardios = 0;
+    noQuitado = null;
+    if (!sePuedeMarcar || otraPestana) {
+      vibrar([20, 60, 20]);
+      avisar('ESPERA', otraPestana ? 'Esta página ya está abierta en otra pestaña'
+        : pausa || 'El combate no ha empezado', 'falta');
+      refrescar();
+      return;
+    }
+    var clave = elemento.getAttribute('data-zona');
+    var info = infoDe(clave);
+    resaltar(elemento);
+    vibrar(info.falta ? [25, 40, 25] : 30);
+    avisarValor(info.nombre, info.puntos, info.falta);
+    mandarGolpe(clave, info);
   }
 
   function marcable(destino) {
@@ -385,63 +524,185 @@
     return !!hoja && hoja.scrollHeight > hoja.clientHeight;
   }
 
-  // ---- Mark queue: one request in flight, oldest first, resent until counted ----
+  // ---- Mark queue: oldest first, each resent until the table settles it, exactly once ----
 
-  function mandarGolpe(clave) {
+  function mandarGolpe(clave, info) {
     contador += 1;
-    pendientes.push({ id: 'g' + arranque + '-' + contador, zona: clave });
+    var golpe = { id: 'g' + arranque + '-' + azar + '-' + contador, zona: clave, estado: 'nuevo', t: Date.now(),
+      nombre: info.nombre, puntos: info.puntos, falta: info.falta };
+    // Where it was tapped: the table counts it only there.
+    if (combate !== null) golpe.combate = combate;
+    if (asalto !== null) golpe.asalto = asalto;
+    pendientes.push(golpe);
     guardarPendientes();
+    refrescar();
     vaciar();
   }
 
+  function sacar(golpe) {
+    var en = pendientes.indexOf(golpe);
+    if (en >= 0) pendientes.splice(en, 1);
+    guardarPendientes(golpe.id);
+  }
+
+  function aLaEspera(golpe, ms) {
+    golpe.espera = Date.now() + ms;
+    vaciar();
+  }
+
+  // Sends the oldest mark not yet on its way. A mark waiting to be resent holds back the ones after it,
+  // and a mark being taken back is never sent again.
   function vaciar() {
-    if (mandando || pendientes.length === 0) return;
-    mandando = true;
-    var golpe = pendientes[0];
-    pedir('/golpe', { id: golpe.id, zona: golpe.zona }).then(function (r) {
-      mandando = false;
-      var datos = r.datos;
-      if (esRechazo(r)) {
-        pendientes.length = 0;
-        sinVinculo();
-      } else if (!esRechazoViejo(r)) {
-        if (datos.ok === true || datos.repetido === true) {
-          if (pendientes[0] === golpe) pendientes.shift();
-          guardarPendientes();
-        }
-        if (datos.estado && typeof datos.estado === 'object') pintar(datos.estado);
+    if (temporizadorCola !== null) { clearTimeout(temporizadorCola); temporizadorCola = null; }
+    if (!TOKEN || otraPestana) return;
+    var ahora = Date.now();
+    var enVuelo = false;
+    for (var i = 0; i < pendientes.length; i++) {
+      var golpe = pendientes[i];
+      if (golpe.enVuelo) { enVuelo = true; continue; }
+      if (golpe.quitar) continue;
+      var desde = Math.max(golpe.espera || 0, enVuelo ? ultimoEnvio + MS_ESCALON : 0);
+      if (desde > ahora) {
+        temporizadorCola = setTimeout(vaciar, desde - ahora);
+        return;
       }
-      cinta();
-      if (pendientes.length) setTimeout(vaciar, MS_REINTENTO);
+      enviar(golpe);
+      if (i + 1 < pendientes.length) temporizadorCola = setTimeout(vaciar, MS_ESCALON);
+      return;
+    }
+  }
+
+  function enviar(golpe) {
+    golpe.enVuelo = true;
+    golpe.estado = 'incierto';  // from now on only the table can say it was not counted
+    var salida = Date.now();
+    ultimoEnvio = salida;
+    var cuerpo = { id: golpe.id, zona: golpe.zona };
+    if (golpe.combate !== undefined) cuerpo.combate = golpe.combate;
+    if (golpe.asalto !== undefined) cuerpo.asalto = golpe.asalto;
+    pedir('/golpe', cuerpo).then(function (r) {
+      golpe.enVuelo = false;
+      contestado(golpe, r);
     }, function () {
-      mandando = false;
-      cinta();
-      setTimeout(vaciar, MS_REINTENTO_SIN_RED);
+      golpe.enVuelo = false;
+      if (golpe.quitar) { quitarEnLaMesa(golpe); return; }
+      refrescar();
+      // Another answer since it left means the link works and only this request was lost: resend it now.
+      aLaEspera(golpe, ultimaRespuesta > salida ? 0 : MS_REINTENTO_SIN_RED);
     });
   }
 
-  // ---- Undo ----
+  function contestado(golpe, r) {
+    var datos = r.datos;
+    if (esRechazo(r)) {
+      pendientes = [];
+      sinVinculo();
+      refrescar();
+      return;
+    }
+    if (esRechazoViejo(r)) return;
+    if (datos.estado && typeof datos.estado === 'object') pintar(datos.estado);
+    if (datos.ok === true || datos.repetido === true) {
+      if (typeof datos.golpe === 'number') contados[datos.golpe] = golpe.id;
+      sacar(golpe);
+      if (golpe.quitar) quitarEnLaMesa(golpe);
+      else if (datos.repetido !== true && (datos.puntos !== golpe.puntos || datos.falta !== golpe.falta)) {
+        // The zone values changed while it waited: the judge sees what it was counted at.
+        avisarValor(typeof datos.nombre === 'string' ? datos.nombre : golpe.nombre,
+          typeof datos.puntos === 'number' ? datos.puntos : 0, datos.falta === true);
+      }
+    } else if (datos.fallo === 410 || datos.tarde === true) {
+      // Counted nowhere, and never will be: the table has it for the operator to decide.
+      sacar(golpe);
+      if (!golpe.quitar) tardios += 1;
+    } else if (golpe.quitar) {
+      // Refused, so not counted: nothing left to take back.
+      if (datos.fallo === 409) sacar(golpe); else quitarEnLaMesa(golpe);
+    } else {
+      if (datos.fallo === 409) golpe.estado = 'rechazado';
+      refrescar();
+      aLaEspera(golpe, MS_REINTENTO);
+      return;
+    }
+    refrescar();
+    vaciar();
+  }
+
+  // ---- Undo: the newest of this judge's marks, waiting on the phone or counted ----
+
+  function aQuitar() {
+    for (var i = pendientes.length - 1; i >= 0; i--) {
+      if (!pendientes[i].quitar) return { golpe: pendientes[i], nombre: pendientes[i].nombre, falta: pendientes[i].falta };
+    }
+    if (ultimoGolpe) return { nombre: ultimoGolpe.nombre, falta: ultimoGolpe.falta === true };
+    return null;
+  }
+
+  function pintarQuitar() {
+    var objetivo = aQuitar();
+    var boton = $('deshacer');
+    boton.disabled = !objetivo || quitando;
+    boton.textContent = objetivo && objetivo.nombre ? 'Quitar ' + objetivo.nombre : 'Quitar';
+  }
 
   function quitarUltimo() {
-    var golpe = ultimoGolpe;
-    if (!golpe || quitando) return;
-    if (golpe.falta === true) {
-      var pregunta = '¿Quitar la falta «' + (golpe.nombre || '') + '»?\n\n' +
+    var objetivo = aQuitar();
+    if (!objetivo || quitando) return;
+    if (objetivo.falta) {
+      var pregunta = '¿Quitar la falta «' + (objetivo.nombre || '') + '»?\n\n' +
         'Una falta menos puede devolverle un punto al rival.';
       if (!window.confirm(pregunta)) return;
     }
+    noQuitado = null;
+    var golpe = objetivo.golpe;
+    if (!golpe) { quitarEnLaMesa(null); return; }
+    if (golpe.estado === 'nuevo' || golpe.estado === 'rechazado') {
+      // It never reached the table: it is enough to forget it here.
+      sacar(golpe);
+      vibrar(60);
+      refrescar();
+      vaciar();
+      return;
+    }
+    // It may have been counted: once its request settles, the table takes it back by its id.
+    golpe.quitar = true;
+    refrescar();
+    if (!golpe.enVuelo) quitarEnLaMesa(golpe);
+  }
+
+  // Takes back at the table a queued mark that may have been counted (golpe), or this judge's last counted one.
+  function quitarEnLaMesa(golpe) {
+    var nombre = golpe ? golpe.nombre : ultimoGolpe && ultimoGolpe.nombre;
+    var cuerpo = {};
+    var id = golpe ? golpe.id : ultimoGolpe && contados[ultimoGolpe.id];
+    if (id) cuerpo.id = id;
     // One undo at a time: a double tap must not take back two marks.
     quitando = true;
-    $('deshacer').disabled = true;
-    pedir('/deshacer', {}).then(function (r) {
+    refrescar();
+    pedir('/deshacer', cuerpo).then(function (r) {
       quitando = false;
+      if (esRechazo(r)) { sinVinculo(); return; }
       if (r.datos.estado && typeof r.datos.estado === 'object') pintar(r.datos.estado);
-      else $('deshacer').disabled = !ultimoGolpe;
-      vibrar(60);
+      if (r.datos.ok === true) {
+        if (golpe) sacar(golpe);
+        vibrar(60);
+      } else {
+        noSeQuito(golpe, nombre, typeof r.datos.error === 'string' && r.datos.error ? r.datos.error : 'la mesa no lo quitó');
+      }
     }, function () {
       quitando = false;
-      $('deshacer').disabled = !ultimoGolpe;
+      noSeQuito(golpe, nombre, 'sin conexión con la mesa');
+    }).finally(function () {
+      refrescar();
+      vaciar();
     });
+  }
+
+  // The mark stays as it was (a queued one goes back to the queue) and the judge is told.
+  function noSeQuito(golpe, nombre, porque) {
+    if (golpe) golpe.quitar = false;
+    noQuitado = 'No se pudo quitar ' + (nombre || 'el golpe') + ': ' + porque;
+    vibrar([20, 60, 20]);
   }
 
   // ---- Views ----
@@ -458,12 +719,95 @@
     }
   }
 
+  // ---- New zone values: the body is drawn again in place, the queue and the clock untouched ----
+
+  function traerZonas(sello) {
+    if (trayendoZonas) return;
+    trayendoZonas = true;
+    pedir('/zonas').then(function (r) {
+      if (esRechazo(r)) { sinVinculo(); return; }
+      if (!Array.isArray(r.datos.zonas)) return;
+      dibujarZonas(r.datos);
+      selloDeZonas = sello;
+    }, function () { /* the next snapshot still shows the new seal, and asks again */ }).finally(function () {
+      trayendoZonas = false;
+    });
+  }
+
+  // The namespace of the drawing the page came with: the page names no address of its own.
+  var SVG = document.querySelector('main svg').namespaceURI;
+
+  function elementoSvg(nombre, atributos) {
+    var elemento = document.createElementNS(SVG, nombre);
+    Object.keys(atributos).forEach(function (clave) { elemento.setAttribute(clave, String(atributos[clave])); });
+    return elemento;
+  }
+
+  function formaSvg(f) {
+    if (f.tipo === 'rect') return elementoSvg('rect', { x: f.x, y: f.y, width: f.ancho, height: f.alto, rx: f.r });
+    if (f.tipo === 'elipse') return elementoSvg('ellipse', { cx: f.cx, cy: f.cy, rx: f.rx, ry: f.ry });
+    // Half an oval: from the left end of the cut to its right end, over the top or under the bottom.
+    return elementoSvg('path', { d: 'M ' + (f.cx - f.rx) + ' ' + f.cy + ' A ' + f.rx + ' ' + f.ry + ' 0 0 ' +
+      (f.arriba ? 1 : 0) + ' ' + (f.cx + f.rx) + ' ' + f.cy + ' Z' });
+  }
+
+  function zonaSvg(z) {
+    var grupo = elementoSvg('g', { 'class': 'zona ' + z.clase, 'data-zona': z.clave, role: 'button', tabindex: 0,
+      'aria-label': z.nombre + ', ' + (z.falta ? 'prohibida' : z.puntos + ' puntos') });
+    grupo.appendChild(formaSvg(z.forma));
+    var valor = elementoSvg('text', { 'class': 'valor', x: z.centro[0], y: z.centro[1] });
+    valor.textContent = z.valor;
+    grupo.appendChild(valor);
+    return grupo;
+  }
+
+  function botonSuelto(z) {
+    var boton = document.createElement('button');
+    boton.className = 'suelta ' + z.clase;
+    boton.setAttribute('data-zona', z.clave);
+    var nombre = document.createElement('span');
+    nombre.textContent = z.nombre;
+    var cuanto = document.createElement('small');
+    cuanto.textContent = z.falta ? 'falta' : '+' + z.puntos;
+    boton.appendChild(nombre);
+    boton.appendChild(cuanto);
+    return boton;
+  }
+
+  // The drawing table of the table's computer: the sheets of the body and the values a touch flashes.
+  function dibujarZonas(tabla) {
+    var nuevas = {};
+    tabla.zonas.forEach(function (z) { nuevas[z.clave] = { nombre: z.nombre, puntos: z.puntos, falta: z.falta }; });
+    (Array.isArray(tabla.faltas) ? tabla.faltas : []).forEach(function (f) {
+      nuevas[f.clave] = { nombre: f.nombre, puntos: 0, falta: true };
+    });
+    ZONAS = nuevas;
+    var lienzo = Array.isArray(tabla.lienzo) ? tabla.lienzo : [200, 385];
+    var inertes = tabla.inertes && typeof tabla.inertes === 'object' ? tabla.inertes : {};
+    (Array.isArray(tabla.vistas) ? tabla.vistas : []).forEach(function (vista) {
+      var hoja = document.querySelector('main .hoja[data-vista="' + vista + '"]');
+      if (!hoja) return;
+      var svg = elementoSvg('svg', { viewBox: '0 0 ' + lienzo[0] + ' ' + lienzo[1], 'class': 'munieco', 'data-vista': vista });
+      var inerte = elementoSvg('g', { 'class': 'inerte' });
+      (inertes[vista] || []).forEach(function (f) { inerte.appendChild(formaSvg(f)); });
+      svg.appendChild(inerte);
+      var sueltas = document.createElement('div');
+      sueltas.className = 'sueltas';
+      tabla.zonas.forEach(function (z) {
+        if (z.vista !== vista) return;
+        if (z.forma) svg.appendChild(zonaSvg(z)); else sueltas.appendChild(botonSuelto(z));
+      });
+      hoja.textContent = '';
+      hoja.appendChild(svg);
+      if (sueltas.childNodes.length) hoja.appendChild(sueltas);
+    });
+  }
+
   // ---- Start ----
 
   function iniciar() {
     var principal = document.querySelector('main');
-    document.body.classList.toggle('sinEmpezar', !sePuedeMarcar);
-    cinta();
+    refrescar();
 
     // A finger that lands on a foul of a sheet that scrolls may be starting to scroll it: that touch
     // counts when the finger lifts on the same foul, and not at all when the browser takes it for a scroll.
@@ -514,6 +858,18 @@
         despertar();
       }, { capture: true, passive: true });
     });
+    // Another tab of this device stored marks, settled some, or opened after this one.
+    window.addEventListener('storage', function (evento) {
+      if (evento.key === LLAVE_PESTANA && evento.newValue !== pestana && evento.newValue !== null && !otraPestana) {
+        otraPestana = true;
+        refrescar();
+        vaciar();
+      } else if (evento.key === LLAVE_PENDIENTES && TOKEN && !otraPestana) {
+        recuperarPendientes();
+        refrescar();
+        vaciar();
+      }
+    });
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState !== 'visible') {
         $('despierta').pause();
@@ -523,6 +879,7 @@
       despertar();
     });
 
+    anunciarPestana();
     var clave = codigoDeLaDireccion();
     if (clave !== null) {
       // A reload must not present the spent code again.
@@ -533,7 +890,7 @@
     var token = guardado();
     if (token) {
       TOKEN = token;
-      recuperarPendientes(token);
+      recuperarPendientes();
       pedir('/estado').then(function (r) {
         if (r.token !== TOKEN) return;  // registered anew meanwhile
         if (r.datos.fallo === 401) sinVinculo();

@@ -76,27 +76,36 @@ describe('painting the snapshot', () => {
     assert.deepEqual(pagina.errores, []);
   });
 
-  it('reloads with the new values when the zone table changes', async () => {
+  it('draws the body again in place with the new values when the zone table changes', async () => {
     const pagina = await nuevaPagina(navegador);
     await darDeAlta(pagina, mesa, 'rojo');
     assert.equal(await pagina.textContent('[data-zona="pecho"] .valor'), '2');
+    let cargas = 0;
+    pagina.on('load', () => { cargas += 1; });
+    await pagina.evaluate(() => { window.sinRecargar = true; });
+    await pagina.click('.vistas [data-vista="espalda"]');
 
-    // Saved from the zone editor.
-    let recarga = pagina.waitForEvent('load');
+    // Saved from the zone editor: the page served from now on holds the new values.
     await mesa.orden('zona', { clave: 'pecho', puntos: 3 });
+    await mesa.orden('zona', { clave: 'espalda_alta', puntos: 3 });
     await mesa.orden('guardar_zonas');
-    await recarga;
-    await pagina.waitForSelector('#entrada', { state: 'hidden' });
-    assert.equal(await pagina.textContent('[data-zona="pecho"] .valor'), '3');
+    await hasta(pagina, '[data-zona="pecho"] .valor', '3');
     assert.equal(await clase(pagina, '[data-zona="pecho"]'), 'zona vale3');
     assert.equal(await pagina.getAttribute('[data-zona="pecho"]', 'aria-label'), 'Pecho, 3 puntos');
+    await hasta(pagina, '[data-zona="espalda_alta"] .valor', '3');
+    assert.ok(await pagina.isVisible('.hoja[data-vista="espalda"]'), 'the view shown stays');
+    assert.equal(await pagina.evaluate(() => window.sinRecargar), true, 'no reload');
+    // Drawn on the phone exactly as the computer draws it for a page loaded now.
+    const hojas = () => [...document.querySelectorAll('main .hoja')].map((h) => h.innerHTML);
+    const fresca = await nuevaPagina(navegador);
+    await fresca.goto(mesa.direccion());
+    assert.deepEqual(await pagina.evaluate(hojas), await fresca.evaluate(hojas));
+    await fresca.context().close();
 
     // Changed live, not saved yet: the seal moves all the same, and the page must match it.
-    recarga = pagina.waitForEvent('load');
     await mesa.orden('zona', { clave: 'cara', legal: false });
-    await recarga;
-    await pagina.waitForSelector('#entrada', { state: 'hidden' });
-    assert.equal(await pagina.textContent('[data-zona="cara"] .valor'), 'X');
+    await pagina.click('.vistas [data-vista="frente"]');
+    await hasta(pagina, '[data-zona="cara"] .valor', 'X');
     await mesa.orden('arrancar');
     await esperarMarcable(pagina);
     await tocar(pagina, '[data-zona="cara"]');
@@ -105,6 +114,8 @@ describe('painting the snapshot', () => {
     assert.equal(await pagina.textContent('#aviso'), '+3Pecho');
     const golpes = await hastaQue(async () => { const g = await mesa.golpes(); return g.length === 2 && g; });
     assert.deepEqual(golpes.map((g) => [g.zona, g.puntos, g.falta]), [['cara', 0, true], ['pecho', 3, false]]);
+    assert.equal(cargas, 0);
+    assert.deepEqual(pagina.errores, []);
   });
 });
 
@@ -229,4 +240,22 @@ describe('pictures for the people who hand phones to judges', () => {
       await pagina.screenshot({ path: rutaDeResultado(archivo) });
     });
   }
+
+  it('takes juez_sin_conexion.png', async () => {
+    const pagina = await nuevaPagina(navegador, TELEFONO);
+    await mesa.orden('nombrar', { rincon: 'rojo', nombre: 'Lucía Gómez' });
+    await mesa.orden('nombrar', { rincon: 'azul', nombre: 'Marta Ríos' });
+    await darDeAlta(pagina, mesa, 'azul', 'Pedro');
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    await tocar(pagina, '[data-zona="pecho"]');
+    await hasta(pagina, '#azul .puntos', '2');
+    await pagina.route(/\/(estado|golpe|deshacer|zonas)$/, (ruta) => ruta.abort());
+    for (const zona of ['cabeza', 'muslo_der']) await tocar(pagina, `[data-zona="${zona}"]`);
+    await pagina.waitForFunction(() => document.getElementById('cinta').textContent ===
+      'Sin conexión con la mesa2 golpes sin mandar');
+    await pagina.waitForFunction(() => document.getElementById('aviso').className === 'aviso');
+    assert.equal(await pagina.textContent('#deshacer'), 'Quitar Muslo derecho');
+    await pagina.screenshot({ path: rutaDeResultado('juez_sin_conexion.png') });
+  });
 });

@@ -3,7 +3,9 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Mesa, hastaQue } from './mesa.mjs';
-import { TELEFONO, abrirNavegador, arrastrar, darDeAlta, esperarMarcable, nuevaPagina, tocar } from './navegador.mjs';
+import {
+  TELEFONO, abrirNavegador, arrastrar, darDeAlta, esperarLaCinta, esperarMarcable, laCinta, nuevaPagina, tocar,
+} from './navegador.mjs';
 
 let navegador;
 let mesa;
@@ -20,14 +22,8 @@ afterEach(async () => {
 });
 
 const texto = (selector) => pagina.locator(selector).textContent();
-const cinta = () => pagina.evaluate(() => {
-  const c = document.getElementById('cinta');
-  return c.classList.contains('puesta') ? c.textContent : null;
-});
-const esperarCinta = (esperada) => pagina.waitForFunction((t) => {
-  const c = document.getElementById('cinta');
-  return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && c.textContent === t;
-}, esperada);
+const cinta = () => laCinta(pagina);
+const esperarCinta = (esperada) => esperarLaCinta(pagina, esperada);
 const vivos = async () => (await mesa.golpes()).filter((g) => !g.anulado);
 const cuantos = (n) => hastaQue(async () => { const g = await mesa.golpes(); return g.length === n && g; },
   { que: `${n} marks at the table` });
@@ -206,7 +202,7 @@ describe('the mark queue', () => {
     pagina.on('response', (r) => { if (r.url().endsWith('/golpe') && r.status() === 409) refusals.push(r); });
     await tocar(pagina, '[data-zona="pecho"]');
     await hastaQue(() => refusals.length >= 2, { que: 'the refused mark being sent again' });
-    await esperarCinta('El combate no ha empezado');
+    await esperarCinta('El combate no ha empezado / 1 golpe sin mandar');
     assert.equal((await mesa.golpes()).length, 0);
     await mesa.orden('arrancar');
     const [golpe] = await cuantos(1);
@@ -289,6 +285,7 @@ describe('the mark queue', () => {
 
   it('keeps marks queued through a zone change and a reload, and sends each once with its own number', async () => {
     await juezListo('rojo');
+    await pagina.evaluate(() => { window.sinRecargar = true; });
     // The marks cannot get through; the polls still can, so the page sees the zone values change.
     await pagina.route('**/golpe', (ruta) => ruta.abort());
     const salidos = [];
@@ -302,16 +299,15 @@ describe('the mark queue', () => {
     for (const zona of ['cabeza', 'pecho', 'abdomen']) await tocar(pagina, `[data-zona="${zona}"]`);
     await esperarCinta('3 golpes sin mandar, reintentando...');
     await hastaQue(() => salidos.length > 0, { que: 'the first mark tried' });
-    const [, carga] = /^g(\d+)-1$/.exec(salidos[0]);
+    const [, carga] = /^(g\d+-[0-9a-z]+)-1$/.exec(salidos[0]);
 
-    // The zone editor saves: the page reloads itself, and the queue comes back with it.
-    let recarga = pagina.waitForEvent('load');
+    // The zone editor saves: the page draws the new values without reloading, and keeps its queue.
     await mesa.orden('zona', { clave: 'pecho', puntos: 3 });
-    await recarga;
-    await pagina.waitForSelector('#entrada', { state: 'hidden' });
-    await esperarCinta('3 golpes sin mandar, reintentando...');
+    await pagina.waitForFunction(() => document.querySelector('[data-zona="pecho"] .valor').textContent === '3');
+    assert.equal(await pagina.evaluate(() => window.sinRecargar), true);
+    assert.equal(await cinta(), '3 golpes sin mandar, reintentando...');
     // And the judge reloads by hand.
-    recarga = pagina.waitForEvent('load');
+    const recarga = pagina.waitForEvent('load');
     await pagina.reload();
     await recarga;
     await pagina.waitForSelector('#entrada', { state: 'hidden' });
@@ -325,11 +321,11 @@ describe('the mark queue', () => {
     await esperarCinta(null);
     await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
     assert.equal((await mesa.golpes()).length, 3, 'nothing sent twice is counted twice');
-    // Each counted under the number it was given before the reloads, once.
+    // Each counted under the number it was given before the reload, once.
     await hastaQue(() => contados.length >= 3, { que: 'the three answers seen' });
-    assert.deepEqual(contados, [1, 2, 3].map((n) => [`g${carga}-${n}`, false]));
+    assert.deepEqual(contados, [1, 2, 3].map((n) => [`${carga}-${n}`, false]));
 
-    // A mark made after the reloads does not take the number of one made before them.
+    // A mark made after the reload does not take the number of one made before it.
     await tocar(pagina, '[data-zona="cara"]');
     await cuantos(4);
     await hastaQue(() => contados.length >= 4, { que: 'the fourth answer seen' });
@@ -357,7 +353,7 @@ describe('the mark queue', () => {
     assert.equal((await mesa.golpes()).length, 0);
   });
 
-  it('numbers marks with the load time and a counter', async () => {
+  it('numbers marks with the load time, a random part and a counter', async () => {
     await juezListo('rojo');
     const ids = [];
     pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) ids.push(JSON.parse(r.postData()).id); });
@@ -369,10 +365,10 @@ describe('the mark queue', () => {
     // The browser's request events may reach the test after the table has the mark.
     await hastaQue(() => ids.length >= 2, { que: 'both marks seen leaving' });
     assert.equal(ids.length, 2);
-    const [a, b] = ids.map((id) => /^g(\d+)-(\d+)$/.exec(id));
+    const [a, b] = ids.map((id) => /^g(\d+)-([0-9a-z]{8,})-(\d+)$/.exec(id));
     assert.ok(Math.abs(Number(a[1]) - arranque) <= 1, `${ids[0]} carries the load time ${arranque}`);
-    assert.equal(a[1], b[1]);
-    assert.deepEqual([a[2], b[2]], ['1', '2']);
+    assert.deepEqual([a[1], a[2]], [b[1], b[2]]);
+    assert.deepEqual([a[3], b[3]], ['1', '2']);
   });
 });
 
@@ -416,6 +412,76 @@ describe('undo', () => {
     await hastaQue(async () => (await vivos()).length === 0, { que: 'the foul voided' });
     assert.deepEqual(preguntas, [pregunta, pregunta]);
     await pagina.waitForFunction(() => document.querySelector('#azul .faltas').textContent === '');
+  });
+
+  it('forgets on the phone a mark never sent, and says so when it cannot reach the table', async () => {
+    await juezListo('rojo');
+    const quitados = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/deshacer')) quitados.push(JSON.parse(r.postData())); });
+    // Nothing reaches the table: the first mark is tried, the second waits behind it, never sent.
+    await pagina.route(/\/(golpe|deshacer|estado)$/, (ruta) => ruta.abort());
+    const enviados = [];
+    pagina.on('request', (r) => { if (r.url().endsWith('/golpe')) enviados.push(JSON.parse(r.postData()).zona); });
+    const fallido = pagina.waitForEvent('requestfailed', (r) => r.url().endsWith('/golpe'));
+    await tocar(pagina, '[data-zona="cabeza"]');
+    // Just failed, the first waits 900 ms before it is tried again: the second, tapped now, waits behind it.
+    await fallido;
+    await tocar(pagina, '[data-zona="pecho"]');
+    assert.equal(await texto('#deshacer'), 'Quitar Pecho');
+    await pagina.click('#deshacer');
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Cabeza');
+    assert.deepEqual(quitados, [], 'the table is not asked about a mark it never saw');
+    assert.equal(enviados.includes('pecho'), false);
+
+    // The first may have been counted: only the table can take it back, and it cannot be reached.
+    await pagina.click('#deshacer');
+    await hastaQue(() => quitados.length === 1, { que: 'the undo tried' });
+    assert.equal(Object.keys(quitados[0]).join(), 'id');
+    await pagina.waitForFunction(() => [...document.getElementById('cinta').children].some((l) =>
+      l.textContent.endsWith('No se pudo quitar Cabeza: sin conexión con la mesa')));
+    assert.equal(await texto('#deshacer'), 'Quitar Cabeza', 'still there to take back');
+
+    await pagina.unroute(/\/(golpe|deshacer|estado)$/);
+    const [golpe] = await cuantos(1);
+    assert.deepEqual([golpe.zona, golpe.anulado], ['cabeza', false]);
+    await pagina.waitForResponse((r) => r.url().endsWith('/estado'));
+    assert.equal((await mesa.golpes()).length, 1, 'the mark forgotten on the phone never arrives');
+  });
+
+  it('takes back the mark in flight, by its id, once the table has it', async () => {
+    await juezListo('rojo');
+    await tocar(pagina, '[data-zona="cabeza"]');
+    await cuantos(1);
+    const golpes = [];
+    const quitados = [];
+    pagina.on('request', (r) => {
+      if (r.url().endsWith('/golpe')) golpes.push(JSON.parse(r.postData()).id);
+      if (r.url().endsWith('/deshacer')) quitados.push(JSON.parse(r.postData()));
+    });
+    let soltar;
+    const retenida = new Promise((r) => { soltar = r; });
+    await pagina.route('**/golpe', async (ruta) => { await retenida; await ruta.fallback(); });
+    await tocar(pagina, '[data-zona="pecho"]');
+    await hastaQue(() => golpes.length === 1, { que: 'the mark on its way' });
+    assert.equal(await texto('#deshacer'), 'Quitar Pecho');
+    await pagina.click('#deshacer');
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Cabeza');
+    assert.deepEqual(quitados, [], 'nothing to take back before the table has it');
+
+    soltar();
+    await hastaQue(() => quitados.length === 1, { que: 'the undo sent' });
+    assert.deepEqual(quitados, [{ id: golpes[0] }]);
+    const despues = await hastaQue(async () => {
+      const g = await mesa.golpes();
+      return g.length === 2 && g.some((x) => x.anulado) && g;
+    }, { que: 'the mark in flight voided' });
+    assert.deepEqual(despues.map((g) => [g.zona, g.anulado]), [['cabeza', false], ['pecho', true]]);
+    await pagina.waitForFunction(() => document.querySelector('#rojo .puntos').textContent === '3');
+    // The counted one is next, and it goes by its own id too.
+    await pagina.click('#deshacer');
+    await hastaQue(async () => (await vivos()).length === 0, { que: 'the first voided' });
+    assert.equal(quitados.length, 2);
+    assert.match(quitados[1].id, /^g\d+-[0-9a-z]+-1$/);
   });
 
   it('takes back only this judge\'s own newest mark', async () => {

@@ -80,3 +80,26 @@ export async function arrastrar(pagina, x, y, dy) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
+
+// The notice band's lines joined by " / ", or null while it is hidden.
+export function laCinta(pagina) {
+  return pagina.evaluate(() => {
+    const c = document.getElementById('cinta');
+    return c.classList.contains('puesta') ? [...c.children].map((l) => l.textContent).join(' / ') : null;
+  });
+}
+
+// Waits until the band reads that (its lines joined by " / "), or is hidden for null.
+export function esperarLaCinta(pagina, esperada) {
+  return pagina.waitForFunction((t) => {
+    const c = document.getElementById('cinta');
+    const lineas = [...c.children].map((l) => l.textContent).join(' / ');
+    return t === null ? !c.classList.contains('puesta') : c.classList.contains('puesta') && lineas === t;
+  }, esperada);
+}
+
+// How many marks the device's stored queue holds.
+export function enCola(pagina) {
+  return pagina.evaluate(() =>
+    (JSON.parse(window.localStorage.getItem('combate.pendientes') || '{}').golpes || []).length);
+}

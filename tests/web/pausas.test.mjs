@@ -50,6 +50,33 @@ describe('pauses', () => {
     assert.deepEqual(pagina.errores, []);
   });
 
+  it('shows the pause and the marks waiting together, and counts them when the clock runs again', async () => {
+    await abrir(['--medico', '60']);
+    await mesa.orden('arrancar');
+    await esperarMarcable(pagina);
+    const respuestas = [];
+    pagina.on('response', async (r) => { if (r.url().endsWith('/golpe')) respuestas.push((await r.json()).error); });
+    await pagina.route('**/golpe', (ruta) => ruta.abort());
+    await tocar(pagina, '[data-zona="pecho"]');
+    await tocar(pagina, '[data-zona="cabeza"]');
+    // The medical time stops the clock with time left in the round: the marks wait, they are not late.
+    await mesa.orden('tiempo_medico', { rincon: 'rojo' });
+    await pagina.unroute('**/golpe');
+    const lineas = await pagina.waitForFunction(() => {
+      const l = [...document.getElementById('cinta').children].map((d) => d.textContent);
+      return l.length === 2 && /^Tiempo médico · ROJO \d:\d\d$/.test(l[0]) && l;
+    });
+    assert.equal((await lineas.jsonValue())[1], '2 golpes sin mandar');
+    await pagina.waitForFunction(() => document.getElementById('deshacer').textContent === 'Quitar Cabeza');
+    assert.ok(respuestas.includes('Tiempo médico: no se marca'), respuestas.join());
+
+    await mesa.orden('terminar_pausa');
+    await mesa.orden('arrancar');
+    await pagina.waitForFunction(() => !document.getElementById('cinta').classList.contains('puesta'));
+    assert.deepEqual((await mesa.golpes()).map((g) => [g.zona, g.asalto]), [['pecho', 1], ['cabeza', 1]]);
+    assert.deepEqual(pagina.errores, []);
+  });
+
   it('shows a medical time with the corner, and when it ran out', async () => {
     await abrir(['--medico', '3']);
     await mesa.orden('arrancar');
