@@ -27,6 +27,7 @@ const char* const SIN_RINCON = "Ese rincón no existe.";
 const char* const TARDE = "Este golpe llegó tarde: su asalto ya había terminado. No se contó.";
 const char* const EN_EL_DESCANSO = "Descanso: no se marca";
 const char* const EN_EL_TIEMPO_MEDICO = "Tiempo médico: no se marca";
+const char* const RELOJ_PARADO = "Reloj parado: no se marca";
 const char* const ROTO = "Algo se rompió en la computadora: ";
 
 const char* const TIPO_JSON = "application/json; charset=utf-8";
@@ -102,9 +103,10 @@ Donde donde_se_marco(const Json& datos) {
   return donde;
 }
 
-// Why a mark of this round waits: the pause on names itself, otherwise the clock is stopped.
+// Why a mark of this round waits: the pause on names itself; otherwise the clock stands, before the round
+// began or stopped by the referee during it.
 const char* por_que_espera(const mesa::Instantanea& foto) {
-  if (!foto.pausa) return SIN_EMPEZAR;
+  if (!foto.pausa) return foto.reloj.gastado > 0.0 ? RELOJ_PARADO : SIN_EMPEZAR;
   return foto.pausa->tipo == pausa::DESCANSO ? EN_EL_DESCANSO : EN_EL_TIEMPO_MEDICO;
 }
 

@@ -37,6 +37,7 @@
   var azar = textoAlAzar();
   var sePuedeMarcar = false;
   var pausa = null;  // the notice of a rest or a medical time under way
+  var empezado = false;  // some of the round's time has run: a stop now is the referee's
   var combate = null;  // the bout and round of the last snapshot, sent with each mark tapped
   var asalto = null;
   var selloDeZonas = null;
@@ -398,6 +399,7 @@
 
     sePuedeMarcar = d.se_puede_marcar === true;
     pausa = textoDePausa(d.pausa);
+    empezado = !!r && typeof r.gastado === 'number' && r.gastado > 0;
     ultimoGolpe = d.mi_ultimo && typeof d.mi_ultimo === 'object' ? d.mi_ultimo : null;
     refrescar();
   }
@@ -415,6 +417,11 @@
     pintarQuitar();
   }
 
+  // Why a tap cannot count now: the pause on, or the clock stopped before or during the round.
+  function porQueNoSeMarca() {
+    return pausa || (empezado ? 'Reloj parado' : 'El combate no ha empezado');
+  }
+
   function porMandar() {
     return pendientes.filter(function (g) { return !g.quitar; }).length;
   }
@@ -427,7 +434,7 @@
     var motivo = '';
     if (sinConexion) motivo = 'Sin conexión con la mesa';
     else if (otraPestana) motivo = 'Esta página ya está abierta en otra pestaña';
-    else if (!sePuedeMarcar) motivo = pausa || 'El combate no ha empezado';
+    else if (!sePuedeMarcar) motivo = porQueNoSeMarca();
     var cuentas = [];
     if (n > 0 && !motivo) cuentas.push(n === 1 ? 'Un golpe sin mandar, reintentando...' : n + ' golpes sin mandar, reintentando...');
     else if (n > 0 || sinConexion) cuentas.push(n === 1 ? '1 golpe sin mandar' : n + ' golpes sin mandar');
@@ -500,8 +507,7 @@
     noQuitado = null;
     if (!sePuedeMarcar || otraPestana) {
       vibrar([20, 60, 20]);
-      avisar('ESPERA', otraPestana ? 'Esta página ya está abierta en otra pestaña'
-        : pausa || 'El combate no ha empezado', 'falta');
+      avisar('ESPERA', otraPestana ? 'Esta página ya está abierta en otra pestaña' : porQueNoSeMarca(), 'falta');
       refrescar();
       return;
     }

@@ -179,7 +179,12 @@ TEST_F(Tardios, ElQueEsperabaSeCuentaEnSuAsaltoCuandoElRelojVuelveAAndar) {
   EXPECT_EQ(golpes()[0].asalto, 1);
 }
 
-TEST_F(Tardios, LaEsperaNombraLaPausa) {
+TEST_F(Tardios, LaEsperaNombraLaPausaOElRelojParado) {
+  EXPECT_EQ(Json::parse(marcar("a-0", nullptr, nullptr).cuerpo)["error"],
+            "El combate no ha empezado. Arranca el reloj en la computadora.");
+  parado_por_el_arbitro(*this);
+  EXPECT_EQ(Json::parse(marcar("a-00", nullptr, nullptr).cuerpo)["error"], "Reloj parado: no se marca");
+  la_mesa->reiniciar_reloj();
   en_el_descanso(*this);
   EXPECT_EQ(Json::parse(marcar("a-1", nullptr, nullptr).cuerpo)["error"], "Descanso: no se marca");
   en_un_tiempo_medico(*this);

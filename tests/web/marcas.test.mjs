@@ -202,7 +202,7 @@ describe('the mark queue', () => {
     pagina.on('response', (r) => { if (r.url().endsWith('/golpe') && r.status() === 409) refusals.push(r); });
     await tocar(pagina, '[data-zona="pecho"]');
     await hastaQue(() => refusals.length >= 2, { que: 'the refused mark being sent again' });
-    await esperarCinta('El combate no ha empezado / 1 golpe sin mandar');
+    await esperarCinta('Reloj parado / 1 golpe sin mandar');
     assert.equal((await mesa.golpes()).length, 0);
     await mesa.orden('arrancar');
     const [golpe] = await cuantos(1);

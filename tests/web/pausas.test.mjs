@@ -88,7 +88,7 @@ describe('pauses', () => {
     assert.equal(await pagina.locator('#aviso').textContent(), 'ESPERATiempo médico agotado · AZUL');
 
     await mesa.orden('terminar_pausa');
-    await esperarCinta(/^El combate no ha empezado$/);
+    await esperarCinta(/^Reloj parado$/);
     await mesa.orden('arrancar');
     await esperarMarcable(pagina);
     assert.equal(await pagina.evaluate(() => document.getElementById('cinta').classList.contains('puesta')), false);

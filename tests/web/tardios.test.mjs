@@ -133,7 +133,7 @@ describe('late marks', () => {
     await tocar(pagina, '[data-zona="pecho"]');
     await mesa.orden('parar');
     await pagina.unroute('**/golpe');
-    await esperarLaCinta(pagina, 'El combate no ha empezado / 1 golpe sin mandar');
+    await esperarLaCinta(pagina, 'Reloj parado / 1 golpe sin mandar');
     await mesa.orden('arrancar');
     const [golpe] = await hastaQue(async () => { const g = await mesa.golpes(); return g.length === 1 && g; });
     assert.deepEqual([golpe.zona, golpe.asalto], ['pecho', 1]);
