@@ -163,11 +163,6 @@ bool Servidor::marcador_publico() const { return estado_->marcador_publico; }
 
 std::string Servidor::pagina() { return estado_->pagina(); }
 
-void Servidor::olvidar_pagina() {
-  std::lock_guard<std::mutex> guarda(estado_->cerrojo);
-  estado_->pagina_guardada.reset();
-}
-
 std::pair<std::string, std::string> Servidor::abrir_alta(const std::string& rincon, const std::string& nombre) {
   return estado_->abrir_alta(rincon, nombre);
 }

@@ -71,9 +71,8 @@ class Servidor {
   void poner_marcador_publico(bool servido);
   bool marcador_publico() const;
 
-  // The judge page, cached while the zone seal stays the one it was built with.
+  // The judge page, cached while the table's zone seal stays the one it was built with.
   std::string pagina();
-  void olvidar_pagina();
 
   // Opens (or reopens) the registration window: (code, registration address). A non-corner counts as red.
   std::pair<std::string, std::string> abrir_alta(const std::string& rincon = combate::ROJO,

@@ -236,16 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2}),
     [](const auto& info) { return std::string(info.param.que); });
 
-TEST(ResumenReglas, UsaLosPuntosPorAmonestacionDelMomento) {
-  struct Restaurar {
-    int antes = combate::PUNTOS_DE_AMONESTACION.load();
-    ~Restaurar() { combate::PUNTOS_DE_AMONESTACION = antes; }
-  } restaurar;
+TEST(ResumenReglas, UsaLosPuntosPorAmonestacionDelCombate) {
   Combate bout = entre("Ana", "Beto");
   for (const char* falta : {"salir", "agarrar", "empujar"}) bout.registrar(ROJO, falta);
-  combate::PUNTOS_DE_AMONESTACION = 2;
+  reglas::Reglas con_dos = bout.reglas();
+  con_dos.puntos_de_amonestacion = 2;
+  bout.poner_reglas(con_dos);
   EXPECT_EQ(historial::resumen(bout)["azul"]["puntos"], 2);
-  combate::PUNTOS_DE_AMONESTACION = 0;
+  reglas::Reglas sin_puntos = bout.reglas();
+  sin_puntos.puntos_de_amonestacion = 0;
+  bout.poner_reglas(sin_puntos);
   const Json r = historial::resumen(bout);
   EXPECT_EQ(r["empate"], true);
   EXPECT_EQ(r["rojo"]["amonestaciones"], 1);
