@@ -458,7 +458,9 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
 
   const std::filesystem::path ruta = mesa.orden(R"({"op":"guardar"})").value("ruta", "");
   const Json archivo = Json::parse(prueba::bytes_de(ruta));
-  EXPECT_EQ(claves_de(archivo).back(), "tardios");
+  EXPECT_EQ(claves_de(archivo).back(), "reglas");
+  // The rules the table ran the bout by: its options and its zone file.
+  EXPECT_EQ(archivo["reglas"]["asaltos"], archivo["asaltos"]);
   const Json& pausas = archivo["pausas"];
   ASSERT_EQ(pausas.size(), 4u) << pausas;
   for (const Json& p : pausas)
