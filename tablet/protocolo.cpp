@@ -187,12 +187,6 @@ std::string ConEstado::texto() const {
   return foto ? json::con_miembro(miembros, "estado", foto->a_texto()) : miembros;
 }
 
-Json ConEstado::entera() const {
-  Json entera = Json::parse(miembros);
-  if (foto) entera["estado"] = foto->a_dict();
-  return entera;
-}
-
 Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
                          std::string el_host)
     : mesa(std::move(la_mesa)),

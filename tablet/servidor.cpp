@@ -184,22 +184,6 @@ std::optional<Json> Servidor::tomar_recien_vinculada() {
   return std::exchange(estado_->recien_vinculada, std::nullopt);
 }
 
-std::pair<unsigned, Json> Servidor::vincular(const Json& clave, const Json& nombre) {
-  return estado_->vincular(clave, nombre);
-}
-
-std::optional<Json> Servidor::tablet_por_token(const std::string& token) { return estado_->jueces->por_token(token); }
-
-std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos) {
-  const ConEstado contestado = estado_->golpe(jueces::dispositivo_de(tablet), datos);
-  return {contestado.estado, contestado.entera()};
-}
-
-std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) {
-  const ConEstado contestado = estado_->quitar(jueces::dispositivo_de(tablet), Json::object());
-  return {contestado.estado, contestado.entera()};
-}
-
 Respuesta Servidor::responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
                               std::string_view cuerpo) {
   return estado_->responder(metodo, destino, cabeceras, cuerpo);

@@ -83,12 +83,6 @@ class Servidor {
   // The tablet registered last (with its token), taken and cleared in one step.
   std::optional<Json> tomar_recien_vinculada();
 
-  // The steps behind the protocol's requests: (status, answer object).
-  std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
-  std::optional<Json> tablet_por_token(const std::string& token);
-  std::pair<unsigned, Json> golpe(const Json& tablet, const Json& datos);
-  std::pair<unsigned, Json> quitar(const Json& tablet);
-
   // The whole protocol as a plain function: what the sockets, the tests and the fuzzer call.
   // `cuerpo` is what was read of the body (nothing when Content-Length was not acceptable).
   Respuesta responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,
