@@ -7,24 +7,14 @@
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/reglas.h"
+#include "tests/comun/reglas_de_prueba.h"
 
 namespace {
 
-reglas::Reglas cambiadas() {
-  reglas::Reglas r;
-  r.zonas.cambiar("cara", 1);
-  r.zonas.cambiar("cuello", 2, true);
-  r.faltas_para_amonestacion = 5;
-  r.puntos_de_amonestacion = 0;
-  r.asaltos = 4;
-  r.segundos_por_asalto = 75;
-  r.segundos_de_descanso = 30;
-  r.segundos_de_tiempo_medico = 200;
-  return r;
-}
+using prueba::reglas_cambiadas;
 
 TEST(Reglas, SeLeenComoSeEscribieron) {
-  for (const reglas::Reglas& r : {reglas::Reglas(), cambiadas()}) {
+  for (const reglas::Reglas& r : {reglas::Reglas(), reglas_cambiadas()}) {
     const auto leidas = reglas::Reglas::de_dict(Json::parse(json::compacto(r.a_dict())));
     ASSERT_TRUE(leidas);
     EXPECT_EQ(*leidas, r);
@@ -42,7 +32,7 @@ class ReglasIlegibles : public ::testing::TestWithParam<CasoIlegible> {};
 
 // A record that does not say every number as a whole number says nothing: no rule is made up for it.
 TEST_P(ReglasIlegibles, NoSeLeen) {
-  Json datos = Json::parse(json::compacto(cambiadas().a_dict()));
+  Json datos = Json::parse(json::compacto(reglas_cambiadas().a_dict()));
   if (std::string(GetParam().valor).empty())
     datos.erase(GetParam().clave);
   else
@@ -80,7 +70,7 @@ TEST(Reglas, LasZonasSeLeenComoElArchivoDeZonas) {
 // What a bout takes as its rules is brought to what a bout can run by, whatever it was given.
 TEST(Reglas, ElCombateLasLlevaAUnValorPosible) {
   combate::Combate bout;
-  reglas::Reglas absurdas = cambiadas();
+  reglas::Reglas absurdas = reglas_cambiadas();
   absurdas.asaltos = -3;
   absurdas.faltas_para_amonestacion = 0;
   absurdas.puntos_de_amonestacion = -2;

@@ -34,6 +34,7 @@
 #include "tests/comun/csv_segun_python.h"
 #include "tests/comun/elector_de_prueba.h"
 #include "tests/comun/hijo.h"
+#include "tests/comun/reglas_de_prueba.h"
 
 using historial_qt::DialogoHistorial;
 namespace fs = std::filesystem;
@@ -461,18 +462,7 @@ class PruebaHistorial : public QObject {
       copiar_muestra("sin_reglas.json", carpeta);
     } else {
       combate::Combate bout = un_combate("Ana", "Beto", {R_CABEZA});
-      reglas::Reglas propias;
-      if (cambio != "fabrica") {
-        propias.zonas.cambiar("cabeza", 5);
-        propias.zonas.cambiar("pecho", std::nullopt, false);
-        propias.faltas_para_amonestacion = 4;
-        propias.puntos_de_amonestacion = 2;
-        propias.asaltos = 3;
-        propias.segundos_por_asalto = 90;
-        propias.segundos_de_descanso = 0;
-        propias.segundos_de_tiempo_medico = 45;
-      }
-      bout.poner_reglas(propias);
+      bout.poner_reglas(cambio == "fabrica" ? reglas::Reglas() : prueba::reglas_cambiadas());
       guardar_cambiado(bout, carpeta, [&](Json& datos) {
         if (cambio == "texto") datos["reglas"]["asaltos"] = "3";
         if (cambio == "sin_zonas") datos["reglas"].erase("zonas");

@@ -18,6 +18,7 @@
 #include "records/historial.h"
 #include "records/rutas.h"
 #include "tests/comun/archivos_de_prueba.h"
+#include "tests/comun/reglas_de_prueba.h"
 
 namespace {
 
@@ -323,16 +324,7 @@ TEST(ADict, LosGolpesTardiosQuedanTodosConSuJuezYElContadoEnSuAsalto) {
 // as they were.
 TEST(ADict, LasReglasVanAlFinalYSeLeenComoEran) {
   Combate bout = entre("Ana", "Beto");
-  reglas::Reglas propias = bout.reglas();
-  propias.zonas.cambiar("cabeza", 5);
-  propias.zonas.cambiar("pecho", std::nullopt, false);
-  propias.faltas_para_amonestacion = 4;
-  propias.puntos_de_amonestacion = 2;
-  propias.asaltos = 3;
-  propias.segundos_por_asalto = 90;
-  propias.segundos_de_descanso = 0;
-  propias.segundos_de_tiempo_medico = 45;
-  bout.poner_reglas(propias);
+  bout.poner_reglas(prueba::reglas_cambiadas());
 
   const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
   EXPECT_EQ(claves_de(d).back(), "reglas");
