@@ -180,7 +180,7 @@ void primer_destello_por_aviso(benchmark::State& banco) {
   combate::Tanteo& azul = e.marcador.rincones[1];
   auto falta_del_azul = [&] {
     azul.amonestaciones = ++azul.faltas / e.faltas_para_amonestacion;
-    if (azul.faltas % e.faltas_para_amonestacion == 0) e.marcador.rincones[0].puntos += combate::PUNTOS_DE_AMONESTACION;
+    if (azul.faltas % e.faltas_para_amonestacion == 0) e.marcador.rincones[0].puntos += e.puntos_de_amonestacion;
     e.ultimo = mesa::ResumenDeGolpe{++e.golpes, "azul", "salir", "Salir del área", 0, true, 1700000000.0};
   };
   for (auto _ : banco) {

@@ -6,7 +6,6 @@
 
 #include "core/faltas.h"
 #include "core/tiempo.h"
-#include "core/zonas.h"
 
 namespace combate {
 namespace {
@@ -20,9 +19,11 @@ std::size_t indice_de(const std::string& rincon) { return rincon == ROJO ? 0 : 1
 
 bool del_asalto(const Golpe& g, std::optional<int> asalto) { return !asalto || g.asalto == *asalto; }
 
-// What a corner gains from the other's warnings; never below 0, whatever was stored as the points per warning.
-int puntos_por(int amonestaciones_del_otro) {
-  return saturado(amonestaciones_del_otro * static_cast<long long>(std::max(0, PUNTOS_DE_AMONESTACION.load())));
+int no_negativo(long long n) { return static_cast<int>(std::clamp<long long>(n, 0, INT_MAX)); }
+
+// What a corner gains from the other's warnings.
+int puntos_por(int amonestaciones_del_otro, const reglas::Reglas& reglas) {
+  return saturado(amonestaciones_del_otro * static_cast<long long>(reglas.puntos_de_amonestacion));
 }
 
 }  // namespace
@@ -33,9 +34,13 @@ std::string nombre_de(const std::string& clave) {
   return clave.empty() ? "—" : clave;
 }
 
-bool es_falta_de(const std::string& clave) { return zonas::es_falta(clave) || faltas::es_falta(clave); }
+bool es_falta_de(const zonas::Tabla& tabla, const std::string& clave) {
+  return tabla.es_falta(clave) || faltas::es_falta(clave);
+}
 
-int puntos_de(const std::string& clave) { return faltas::es_falta(clave) ? 0 : zonas::puntos_de(clave); }
+int puntos_de(const zonas::Tabla& tabla, const std::string& clave) {
+  return faltas::es_falta(clave) ? 0 : tabla.puntos_de(clave);
+}
 
 std::optional<std::string> el_otro(const std::string& rincon) {
   if (rincon == ROJO) return AZUL;
@@ -71,8 +76,9 @@ Json Golpe::a_dict(const std::string& juez_nombrado) const {
 }
 
 Combate::Combate(std::optional<Competidor> rojo, std::optional<Competidor> azul, long long asaltos,
-                 long long faltas_para_amonestacion)
-    : asaltos_(al_menos_uno(asaltos)), faltas_para_amonestacion_(al_menos_uno(faltas_para_amonestacion)) {
+                 long long faltas_para_amonestacion) {
+  reglas_.asaltos = al_menos_uno(asaltos);
+  reglas_.faltas_para_amonestacion = al_menos_uno(faltas_para_amonestacion);
   // Each competitor stands in the corner it was given for, whatever its own record says.
   const auto en_su_rincon = [](const std::optional<Competidor>& c, const std::string& rincon) {
     return c ? Competidor::nuevo(rincon, c->nombre, c->club) : Competidor::nuevo(rincon);
@@ -99,7 +105,7 @@ std::optional<Golpe> Combate::registrar(const std::string& rincon, const std::st
   if (!es_rincon(rincon)) return std::nullopt;
   Golpe g;
   // One read of the zone, so its flag and points come from the same moment of the table.
-  if (const auto z = zonas::valor(clave_de_zona)) {
+  if (const auto z = reglas_.zonas.valor(clave_de_zona)) {
     g.falta = !z->legal;
     g.puntos = g.falta ? 0 : z->puntos;
   } else {
@@ -156,7 +162,7 @@ int Combate::amonestaciones(const std::string& rincon, std::optional<int> asalto
 
 int Combate::puntos_por_faltas(const std::string& rincon, std::optional<int> asalto) const {
   const auto otro = el_otro(rincon);
-  return otro ? puntos_por(amonestaciones(*otro, asalto)) : 0;
+  return otro ? puntos_por(amonestaciones(*otro, asalto), reglas_) : 0;
 }
 
 void Cuentas::sumar(const Golpe& golpe) {
@@ -179,12 +185,13 @@ Marcador Combate::tanteo(std::optional<int> asalto) const { return tanteo(cuenta
 Marcador Combate::tanteo(const Cuentas& cuentas) const {
   std::array<int, 2> amonestaciones{};
   for (std::size_t i = 0; i < 2; ++i)
-    amonestaciones[i] = static_cast<int>(cuentas.faltas[i]) / faltas_para_amonestacion_;
+    amonestaciones[i] = static_cast<int>(cuentas.faltas[i]) / reglas_.faltas_para_amonestacion;
   Marcador resumen;
   for (std::size_t i = 0; i < RINCONES.size(); ++i) {
     const Competidor& c = competidores_[i];
-    resumen.rincones[i] = Tanteo{c.nombre, c.club, saturado(cuentas.propios[i] + puntos_por(amonestaciones[1 - i])),
-                                 static_cast<int>(cuentas.faltas[i]), amonestaciones[i]};
+    resumen.rincones[i] =
+        Tanteo{c.nombre, c.club, saturado(cuentas.propios[i] + puntos_por(amonestaciones[1 - i], reglas_)),
+               static_cast<int>(cuentas.faltas[i]), amonestaciones[i]};
   }
   return resumen;
 }
@@ -204,7 +211,7 @@ int Combate::diferencia(std::optional<int> asalto) const {
 }
 
 int Combate::siguiente_asalto() {
-  if (asalto_ < asaltos_) ++asalto_;
+  if (asalto_ < reglas_.asaltos) ++asalto_;
   return asalto_;
 }
 
@@ -233,20 +240,24 @@ Json Combate::a_dict(const NombreDelJuez& nombre_del_juez) const {
   // Without a naming nothing is named: a device token must never reach a record.
   for (const Golpe& g : golpes_) lista.push_back(g.a_dict(nombre_del_juez ? nombre_del_juez(g.juez) : ""));
   return Json{{"asalto", asalto_},
-              {"asaltos", asaltos_},
-              {"faltas_para_amonestacion", faltas_para_amonestacion_},
+              {"asaltos", reglas_.asaltos},
+              {"faltas_para_amonestacion", reglas_.faltas_para_amonestacion},
               {"competidores", competidores},
               {"golpes", lista}};
 }
 
-int Combate::poner_asaltos(long long cuantos) {
-  asaltos_ = al_menos_uno(cuantos);
-  return asaltos_;
-}
+int Combate::poner_asaltos(long long cuantos) { return reglas_.asaltos = al_menos_uno(cuantos); }
 
-int Combate::poner_faltas(long long cuantas) {
-  faltas_para_amonestacion_ = al_menos_uno(cuantas);
-  return faltas_para_amonestacion_;
+int Combate::poner_faltas(long long cuantas) { return reglas_.faltas_para_amonestacion = al_menos_uno(cuantas); }
+
+void Combate::poner_reglas(reglas::Reglas nuevas) {
+  nuevas.asaltos = al_menos_uno(nuevas.asaltos);
+  nuevas.faltas_para_amonestacion = al_menos_uno(nuevas.faltas_para_amonestacion);
+  nuevas.puntos_de_amonestacion = no_negativo(nuevas.puntos_de_amonestacion);
+  nuevas.segundos_por_asalto = al_menos_uno(nuevas.segundos_por_asalto);
+  nuevas.segundos_de_descanso = no_negativo(nuevas.segundos_de_descanso);
+  nuevas.segundos_de_tiempo_medico = no_negativo(nuevas.segundos_de_tiempo_medico);
+  reglas_ = std::move(nuevas);
 }
 
 void Combate::anotar_pausa(pausa::Pausa hecha) { pausas_.push_back(std::move(hecha)); }

@@ -2,7 +2,6 @@
 // The bout: two corners, their competitors, every mark, and the score derived from the marks.
 // Not thread-safe by itself: every access goes through the shared table's lock.
 #include <array>
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "core/json.h"
 #include "core/pausa.h"
+#include "core/reglas.h"
 #include "core/tardio.h"
 
 namespace combate {
@@ -18,16 +18,10 @@ inline const std::string ROJO = "rojo";
 inline const std::string AZUL = "azul";
 inline const std::array<std::string, 2> RINCONES = {ROJO, AZUL};
 
-inline constexpr int FALTAS_PARA_AMONESTACION = 3;
-inline constexpr int FALTAS_MINIMAS = 3;
-inline constexpr int FALTAS_MAXIMAS = 5;
-
-// Points the opponent receives per warning; set on the GUI thread, read on the service's threads.
-inline std::atomic<int> PUNTOS_DE_AMONESTACION{1};
-
+// A zone's or foul's name for the records; the key itself for anything else.
 std::string nombre_de(const std::string& clave);
-bool es_falta_de(const std::string& clave);
-int puntos_de(const std::string& clave);
+bool es_falta_de(const zonas::Tabla& tabla, const std::string& clave);
+int puntos_de(const zonas::Tabla& tabla, const std::string& clave);
 std::optional<std::string> el_otro(const std::string& rincon);
 bool es_rincon(const std::string& rincon);
 
@@ -97,7 +91,7 @@ using NombreDelJuez = std::function<std::string(const std::string& juez)>;
 class Combate {
  public:
   explicit Combate(std::optional<Competidor> rojo = std::nullopt, std::optional<Competidor> azul = std::nullopt,
-                   long long asaltos = 1, long long faltas_para_amonestacion = FALTAS_PARA_AMONESTACION);
+                   long long asaltos = 1, long long faltas_para_amonestacion = reglas::FALTAS_PARA_AMONESTACION);
 
   std::optional<Competidor> competidor(const std::string& rincon) const;
   std::optional<Competidor> nombrar(const std::string& rincon, const std::string& nombre, const std::string& club = "");
@@ -128,12 +122,17 @@ class Combate {
   Json a_dict(const NombreDelJuez& nombre_del_juez) const;
 
   int asalto() const { return asalto_; }
-  int asaltos() const { return asaltos_; }
-  int faltas_para_amonestacion() const { return faltas_para_amonestacion_; }
+  int asaltos() const { return reglas_.asaltos; }
+  int faltas_para_amonestacion() const { return reglas_.faltas_para_amonestacion; }
   const std::vector<Golpe>& golpes() const { return golpes_; }
   // Whole numbers raised to at least 1; the current round is never touched.
   int poner_asaltos(long long cuantos);
   int poner_faltas(long long cuantas);
+
+  // The rules this bout is scored and timed by; a new bout keeps them. Rounds and fouls per warning are
+  // raised to at least 1, the other numbers to at least 0; marks already made keep their value.
+  const reglas::Reglas& reglas() const { return reglas_; }
+  void poner_reglas(reglas::Reglas nuevas);
 
   // Every rest and medical time that ended, oldest first; a new bout has none.
   const std::vector<pausa::Pausa>& pausas() const { return pausas_; }
@@ -154,9 +153,8 @@ class Combate {
 
  private:
   std::array<Competidor, 2> competidores_;
-  int asaltos_ = 1;
+  reglas::Reglas reglas_;
   int asalto_ = 1;
-  int faltas_para_amonestacion_ = FALTAS_PARA_AMONESTACION;
   std::vector<Golpe> golpes_;
   long long siguiente_id_ = 1;
   std::vector<pausa::Pausa> pausas_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -53,31 +52,9 @@ const std::unordered_map<std::string, std::size_t>& por_clave() {
   return indice;
 }
 
-// The live table and its own lock; readers copy out under the lock, so points and flag come as a pair.
-struct Tabla {
-  std::mutex cerrojo;
-  std::vector<Zona> zonas = fabrica();
-  // Worked out again only after a change: every snapshot of every tablet asks for it.
-  std::optional<std::int64_t> sello;
-};
-
-Tabla& viva() {
-  static Tabla tabla;
-  return tabla;
-}
-
-template <typename Condicion>
-std::vector<Zona> las_que(Condicion condicion) {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  std::vector<Zona> elegidas;
-  for (const Zona& z : t.zonas)
-    if (condicion(z)) elegidas.push_back(z);
-  return elegidas;
-}
-
-// The zone of `clave` within `zonas` (a table in table order); the caller holds whatever guards it.
-Zona* buscar(std::vector<Zona>& zonas, const std::string& clave) {
+// The zone of `clave` within `zonas` (a table in table order).
+template <class Zonas>
+auto buscar(Zonas& zonas, const std::string& clave) -> decltype(&zonas[0]) {
   const auto it = por_clave().find(clave);
   return it == por_clave().end() ? nullptr : &zonas[it->second];
 }
@@ -107,13 +84,6 @@ void aplicar(Zona& z, std::optional<long long> puntos, std::optional<bool> legal
   if (puntos) z.puntos = static_cast<int>(std::clamp<long long>(*puntos, 0, INT_MAX));
   if (legal) z.legal = *legal;
   if (z.prohibida()) z.puntos = 0;
-}
-
-void poner_tabla(const std::vector<Zona>& zonas) {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  t.zonas = zonas;
-  t.sello.reset();
 }
 
 // "12", "-3", "+7": a whole decimal number and nothing else; beyond 64 bits it is clamped.
@@ -151,58 +121,24 @@ PuntosLeidos puntos_leidos(const Json& entrada) {
   return {false, std::nullopt};
 }
 
-}  // namespace
-
-std::vector<Zona> ZONAS() {
-  return las_que([](const Zona&) { return true; });
-}
-
-namespace {
-
-// What `leer` takes from the zone of `clave`, read under the table's lock; nothing when there is none.
-template <class Leer>
-auto de_la_zona(const std::string& clave, Leer leer) -> std::optional<decltype(leer(std::declval<const Zona&>()))> {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  const Zona* z = buscar(t.zonas, clave);
-  if (!z) return std::nullopt;
-  return leer(*z);
+std::int64_t sello_de(const std::vector<Zona>& zonas) {
+  Fnv1a hash;
+  for (const Zona& z : zonas) {
+    // The length first, so that no two sequences of keys give the same byte stream.
+    hash.entero(z.clave.size());
+    hash.bytes(z.clave.data(), z.clave.size());
+    hash.entero(static_cast<std::uint64_t>(static_cast<std::int64_t>(z.puntos)));
+    hash.entero(z.legal ? 1 : 0);
+  }
+  return static_cast<std::int64_t>(hash.valor() & 0x7fffffffffffffffULL);
 }
 
 }  // namespace
-
-std::optional<Zona> zona(const std::string& clave) {
-  return de_la_zona(clave, [](const Zona& z) { return z; });
-}
 
 std::optional<std::string> nombre(const std::string& clave) {
-  return de_la_zona(clave, [](const Zona& z) { return z.nombre; });
-}
-
-std::optional<Valor> valor(const std::string& clave) {
-  return de_la_zona(clave, [](const Zona& z) { return Valor{z.puntos, z.legal}; });
-}
-
-int puntos_de(const std::string& clave) {
-  const auto v = valor(clave);
-  return v && v->legal ? v->puntos : 0;
-}
-
-bool es_falta(const std::string& clave) {
-  const auto v = valor(clave);
-  return v && !v->legal;
-}
-
-std::vector<Zona> de_vista(const std::string& vista) {
-  return las_que([&](const Zona& z) { return z.vista == vista; });
-}
-
-std::vector<Zona> las_que_puntuan() {
-  return las_que([](const Zona& z) { return z.legal && z.puntos > 0; });
-}
-
-std::vector<Zona> las_prohibidas() {
-  return las_que([](const Zona& z) { return z.prohibida(); });
+  const Zona* z = buscar(fabrica(), clave);
+  if (!z) return std::nullopt;
+  return z->nombre;
 }
 
 std::map<std::string, Valor> de_fabrica() {
@@ -211,78 +147,108 @@ std::map<std::string, Valor> de_fabrica() {
   return valores;
 }
 
-std::int64_t sello() {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  if (t.sello) return *t.sello;
-  Fnv1a hash;
-  for (const Zona& z : t.zonas) {
-    // The length first, so that no two sequences of keys give the same byte stream.
-    hash.entero(z.clave.size());
-    hash.bytes(z.clave.data(), z.clave.size());
-    hash.entero(static_cast<std::uint64_t>(static_cast<std::int64_t>(z.puntos)));
-    hash.entero(z.legal ? 1 : 0);
-  }
-  t.sello = static_cast<std::int64_t>(hash.valor() & 0x7fffffffffffffffULL);
-  return *t.sello;
-}
+Tabla::Tabla() : zonas_(fabrica()), sello_(sello_de(zonas_)) {}
 
-std::optional<Zona> cambiar(const std::string& clave, std::optional<long long> puntos, std::optional<bool> legal) {
-  Tabla& t = viva();
-  std::lock_guard<std::mutex> guarda(t.cerrojo);
-  Zona* z = buscar(t.zonas, clave);
+std::optional<Zona> Tabla::zona(const std::string& clave) const {
+  const Zona* z = buscar(zonas_, clave);
   if (!z) return std::nullopt;
-  aplicar(*z, puntos, legal);
-  t.sello.reset();
   return *z;
 }
 
-std::vector<Zona> restaurar() {
-  poner_tabla(fabrica());
-  return fabrica();
+std::optional<Valor> Tabla::valor(const std::string& clave) const {
+  const Zona* z = buscar(zonas_, clave);
+  if (!z) return std::nullopt;
+  return Valor{z->puntos, z->legal};
 }
 
-std::filesystem::path guardar(const std::filesystem::path& ruta) {
-  Json cambiadas = Json::object();
-  const auto originales = de_fabrica();
-  for (const Zona& z : ZONAS()) {
-    if (originales.at(z.clave) == Valor{z.puntos, z.legal}) continue;
-    cambiadas[z.clave] = Json{{"puntos", z.puntos}, {"legal", z.legal}};
-  }
-  archivo_json::escribir(ruta, Json{{"zonas", cambiadas}});
-  return ruta;
+int Tabla::puntos_de(const std::string& clave) const {
+  const auto v = valor(clave);
+  return v && v->legal ? v->puntos : 0;
+}
+
+bool Tabla::es_falta(const std::string& clave) const {
+  const auto v = valor(clave);
+  return v && !v->legal;
 }
 
 namespace {
 
-// Factory values with the file's overrides laid over them; the factory table alone when the file is unusable.
-std::vector<Zona> leer_tabla(const std::filesystem::path& ruta) {
-  std::vector<Zona> zonas = fabrica();
-  const auto leido = archivo_json::leer_dato(ruta, [](const Json& datos) {
-    return datos.is_object() && (!datos.contains("zonas") || datos["zonas"].is_object());
-  });
-  if (!leido) return zonas;
-  const auto lista = leido->find("zonas");
-  if (lista == leido->end()) return zonas;
-  for (const auto& [clave, entrada] : lista->items()) {
+template <typename Condicion>
+std::vector<Zona> las_que(const std::vector<Zona>& zonas, Condicion condicion) {
+  std::vector<Zona> elegidas;
+  for (const Zona& z : zonas)
+    if (condicion(z)) elegidas.push_back(z);
+  return elegidas;
+}
+
+}  // namespace
+
+std::vector<Zona> Tabla::de_vista(const std::string& vista) const {
+  return las_que(zonas_, [&](const Zona& z) { return z.vista == vista; });
+}
+
+std::vector<Zona> Tabla::las_que_puntuan() const {
+  return las_que(zonas_, [](const Zona& z) { return z.legal && z.puntos > 0; });
+}
+
+std::vector<Zona> Tabla::las_prohibidas() const {
+  return las_que(zonas_, [](const Zona& z) { return z.prohibida(); });
+}
+
+std::map<std::string, Valor> Tabla::valores() const {
+  std::map<std::string, Valor> valores;
+  for (const Zona& z : zonas_) valores.emplace(z.clave, Valor{z.puntos, z.legal});
+  return valores;
+}
+
+std::optional<Zona> Tabla::cambiar(const std::string& clave, std::optional<long long> puntos,
+                                   std::optional<bool> legal) {
+  Zona* z = buscar(zonas_, clave);
+  if (!z) return std::nullopt;
+  aplicar(*z, puntos, legal);
+  sello_ = sello_de(zonas_);
+  return *z;
+}
+
+Json Tabla::a_dict(bool todas) const {
+  Json valores = Json::object();
+  const auto originales = de_fabrica();
+  for (const Zona& z : zonas_) {
+    if (!todas && originales.at(z.clave) == Valor{z.puntos, z.legal}) continue;
+    valores[z.clave] = Json{{"puntos", z.puntos}, {"legal", z.legal}};
+  }
+  return valores;
+}
+
+Tabla Tabla::de_dict(const Json& valores) {
+  Tabla tabla;
+  if (!valores.is_object()) return tabla;
+  for (const auto& [clave, entrada] : valores.items()) {
     if (!entrada.is_object()) continue;
     const PuntosLeidos puntos = puntos_leidos(entrada);
     if (!puntos.usable) continue;
     std::optional<bool> legal;
     const auto l = entrada.find("legal");
     if (l != entrada.end() && !l->is_null()) legal = json::verdadero(*l);
-    if (Zona* z = buscar(zonas, clave)) aplicar(*z, puntos.valor, legal);
+    if (Zona* z = buscar(tabla.zonas_, clave)) aplicar(*z, puntos.valor, legal);
   }
-  return zonas;
+  tabla.sello_ = sello_de(tabla.zonas_);
+  return tabla;
 }
 
-}  // namespace
+std::filesystem::path guardar(const Tabla& tabla, const std::filesystem::path& ruta) {
+  archivo_json::escribir(ruta, Json{{"zonas", tabla.a_dict()}});
+  return ruta;
+}
 
-// Built aside and put in place in one step, so no reader ever sees a half-loaded table.
-std::vector<Zona> cargar(const std::filesystem::path& ruta) {
-  std::vector<Zona> zonas = leer_tabla(ruta);
-  poner_tabla(zonas);
-  return zonas;
+Tabla cargar(const std::filesystem::path& ruta) {
+  const auto leido = archivo_json::leer_dato(ruta, [](const Json& datos) {
+    return datos.is_object() && (!datos.contains("zonas") || datos["zonas"].is_object());
+  });
+  if (!leido) return Tabla();
+  const auto lista = leido->find("zonas");
+  if (lista == leido->end()) return Tabla();
+  return Tabla::de_dict(*lista);
 }
 
 }  // namespace zonas

@@ -77,7 +77,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
                                std::optional<::ajustes::Carga> los_ajustes) {
   const ::ajustes::Carga carga = los_ajustes ? std::move(*los_ajustes) : ::ajustes::cargar(rutas::AJUSTES_PATH());
   ajustes = carga.ajustes;
-  ::zonas::cargar(rutas::ZONAS_PATH());
+  ::zonas::Tabla zonas_guardadas = ::zonas::cargar(rutas::ZONAS_PATH());
 
   if (la_mesa) {
     mesa = std::move(la_mesa);
@@ -105,12 +105,13 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   carpeta_de_torneos = rutas::TORNEOS_DIR();
   torneo = ::torneo::Torneo::cargar(ruta_del_torneo);
 
+  mesa->poner_zonas(std::move(zonas_guardadas));
   mesa->poner_faltas(ajustes.faltas_para_amonestacion);
+  mesa->poner_puntos_de_amonestacion(ajustes.puntos_de_amonestacion);
   mesa->poner_descanso(ajustes.segundos_de_descanso);
   mesa->poner_tiempo_medico(ajustes.segundos_de_tiempo_medico);
   // Rests that ran out before this window looked are no end to sound now.
   _descansos_cumplidos = mesa->descansos_cumplidos();
-  ::combate::PUNTOS_DE_AMONESTACION = ajustes.puntos_de_amonestacion;
 
   sonidos = std::make_unique<::campana::Sonidos>(1.0);
   _hoja_oscura = _oscuro();
@@ -288,8 +289,8 @@ void VentanaCombate::_abrir_tablets() {
 }
 
 void VentanaCombate::_abrir_zonas() {
-  DialogoZonas dialogo(servidor, this);
-  dialogo.exec();
+  DialogoZonas dialogo(mesa->reglas().zonas, this);
+  if (dialogo.exec() == QDialog::Accepted) mesa->poner_zonas(dialogo.tabla());
   _refrescar();
 }
 

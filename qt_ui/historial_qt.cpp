@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "core/combate.h"
+#include "core/reglas.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
@@ -137,6 +138,33 @@ QString minutos(double segundos) {
   return QStringLiteral("%1:%2").arg(enteros / 60).arg(enteros % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString puntos_en_palabras(int puntos) {
+  return puntos == 1 ? QStringLiteral("1 punto") : QStringLiteral("%1 puntos").arg(puntos);
+}
+
+// The rules of a saved bout in one line; the zones only where they differ from the factory.
+QString en_palabras(const reglas::Reglas& r) {
+  QString texto = QStringLiteral("%1 de %2")
+                      .arg(r.asaltos == 1 ? QStringLiteral("1 asalto") : QStringLiteral("%1 asaltos").arg(r.asaltos),
+                           minutos(r.segundos_por_asalto));
+  texto += r.segundos_de_descanso > 0 ? QStringLiteral(", descanso de %1").arg(minutos(r.segundos_de_descanso))
+                                      : QStringLiteral(", sin descanso");
+  texto += QStringLiteral(", tiempo médico de %1").arg(minutos(r.segundos_de_tiempo_medico));
+  texto += QStringLiteral(" · amonestación cada %1 faltas, vale %2")
+               .arg(r.faltas_para_amonestacion)
+               .arg(puntos_en_palabras(r.puntos_de_amonestacion));
+  QStringList cambiadas;
+  const auto de_fabrica = zonas::de_fabrica();
+  for (const zonas::Zona& z : r.zonas.todas()) {
+    if (de_fabrica.at(z.clave) == zonas::Valor{z.puntos, z.legal}) continue;
+    cambiadas << QStringLiteral("%1 %2").arg(de(z.nombre),
+                                             z.legal ? QString::number(z.puntos) : QStringLiteral("falta"));
+  }
+  texto += cambiadas.isEmpty() ? QStringLiteral(" · zonas de fábrica")
+                               : QStringLiteral(" · zonas: %1").arg(cambiadas.join(QStringLiteral(", ")));
+  return texto;
+}
+
 }  // namespace
 
 DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeCarpeta abrir, unsigned hilos)
@@ -160,6 +188,11 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   _titulo->setWordWrap(true);
   // The application's stylesheet sets every widget's font, and a stylesheet wins over setFont.
   _titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  _reglas = new QLabel;
+  _reglas->setObjectName(QStringLiteral("reglas"));
+  _reglas->setTextFormat(Qt::PlainText);
+  _reglas->setWordWrap(true);
+  _reglas->hide();
   _golpes =
       tabla({QStringLiteral("As."), QStringLiteral("Quién pegó"), QStringLiteral("Dónde"), QStringLiteral("Puntos")},
             "golpes", 1);
@@ -180,6 +213,7 @@ DialogoHistorial::DialogoHistorial(fs::path carpeta, QWidget* parent, AbridorDeC
   auto* caja_derecha = new QVBoxLayout(derecha);
   caja_derecha->setContentsMargins(0, 0, 0, 0);
   caja_derecha->addWidget(_titulo);
+  caja_derecha->addWidget(_reglas);
   caja_derecha->addWidget(_golpes, 1);
   caja_derecha->addWidget(_pausas);
 
@@ -278,6 +312,7 @@ void DialogoHistorial::_mostrar(int fila) {
   _golpes->setRowCount(0);
   _pausas->setRowCount(0);
   _pausas->hide();
+  _reglas->hide();
   const auto datos = historial::leer(_rutas[static_cast<std::size_t>(fila)]);
   if (!datos) {
     _titulo->setText(QStringLiteral("Ese archivo no se pudo leer."));
@@ -292,6 +327,11 @@ void DialogoHistorial::_mostrar(int fila) {
                              : QStringLiteral(" · %1 pausas ilegibles").arg(ilegibles);
   }
   _titulo->setText(titulo);
+  // Files of earlier versions do not say; an unreadable record of them is left unsaid too.
+  if (const auto leidas = reglas::Reglas::de_dict(miembro(*datos, "reglas"))) {
+    _reglas->setText(QStringLiteral("Reglas: %1").arg(en_palabras(*leidas)));
+    _reglas->show();
+  }
   const Json& golpes = miembro(*datos, "golpes");
   if (!golpes.is_array()) return;
   _golpes->setUpdatesEnabled(false);

@@ -61,6 +61,7 @@ class DialogoHistorial : public QDialog {
   unsigned _hilos;
   QTableWidget* _combates;
   QLabel* _titulo;
+  QLabel* _reglas;  // the rules the bout was scored by, for a file that records them
   QTableWidget* _golpes;
   QTableWidget* _pausas;  // rests and medical times, shown for a bout that had any
   QLabel* _cuenta;

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/combate.h"
+#include "core/reglas.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/botones.h"
 #include "qt_ui/estilos_qt.h"
@@ -45,20 +45,16 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   setWindowTitle(QStringLiteral("Opciones"));
   setModal(true);
 
-  int faltas_del_combate = 0;
-  {
-    const auto cerrojo = _ventana->mesa->bloquear();
-    faltas_del_combate = _ventana->mesa->combate().faltas_para_amonestacion();
-  }
+  const reglas::Reglas en_vigor = _ventana->mesa->reglas();
   const ajustes::Ajustes& guardados = _ventana->ajustes;
 
   _faltas =
       numero(ajustes::FALTAS_PARA_AMONESTACION, QStringLiteral(" faltas"),
              QStringLiteral("Al llegar a esta cuenta, el punto es del rival y la cuenta vuelve a empezar."), "faltas");
-  _faltas->setValue(faltas_del_combate);
+  _faltas->setValue(en_vigor.faltas_para_amonestacion);
   _puntos = numero(ajustes::PUNTOS_DE_AMONESTACION, QStringLiteral(" pts"),
                    QStringLiteral("Lo que gana el rival por cada amonestación."), "puntos");
-  _puntos->setValue(combate::PUNTOS_DE_AMONESTACION.load());
+  _puntos->setValue(en_vigor.puntos_de_amonestacion);
   _descanso =
       numero(ajustes::SEGUNDOS_DE_DESCANSO, QStringLiteral(" s"),
              QStringLiteral("Empieza solo al parar el reloj acabado de un asalto que no es el último."), "descanso");
@@ -107,7 +103,7 @@ void DialogoOpciones::_guardar() {
   guardados.faltas_para_amonestacion = faltas;
 
   const int puntos = _puntos->value();
-  combate::PUNTOS_DE_AMONESTACION = puntos;
+  _ventana->mesa->poner_puntos_de_amonestacion(puntos);
   guardados.puntos_de_amonestacion = puntos;
 
   _ventana->mesa->poner_descanso(_descanso->value());

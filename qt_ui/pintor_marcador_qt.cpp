@@ -131,7 +131,7 @@ bool Pintor::adelantar(QSize tamano, const mesa::Instantanea& estado, const Vist
              n > 0 && (estado.marcador.rincones[rincon].faltas + 1) % n == 0) {
     // The foul that completes a warning gives its points to the other corner, whose panel lights.
     const std::size_t otro = combate::RINCONES.size() - 1 - rincon;
-    despues.marcador.rincones[otro].puntos += std::max(0, combate::PUNTOS_DE_AMONESTACION.load());
+    despues.marcador.rincones[otro].puntos += estado.puntos_de_amonestacion;
     encendida.encendido[otro] = true;
   }
   QImage borrador(1, 1, QImage::Format_RGB32);

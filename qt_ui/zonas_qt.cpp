@@ -21,7 +21,6 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "records/rutas.h"
-#include "tablet/servidor.h"
 
 namespace zonas_qt {
 
@@ -92,8 +91,9 @@ bool _contiene(const munieco::Forma& forma, double x, double y) {
 
 // ---------------------------------------------------------------- the drawing
 
-MuniecoEditable::MuniecoEditable(std::string vista, std::function<void(const std::string&)> al_elegir, QWidget* parent)
-    : QWidget(parent), _vista(std::move(vista)), _al_elegir(std::move(al_elegir)) {
+MuniecoEditable::MuniecoEditable(const zonas::Tabla& tabla, std::string vista,
+                                 std::function<void(const std::string&)> al_elegir, QWidget* parent)
+    : QWidget(parent), tabla_(tabla), _vista(std::move(vista)), _al_elegir(std::move(al_elegir)) {
   setObjectName(QStringLiteral("munieco"));
   setMinimumSize(220, 420);
   setCursor(Qt::PointingHandCursor);
@@ -116,7 +116,7 @@ std::optional<std::string> MuniecoEditable::zona_en(QPointF punto) const {
   const double x = (punto.x() - e.dx) / e.s;
   const double y = (punto.y() - e.dy) / e.s;
   // From the last zone back, as the one painted last lies on top.
-  const std::vector<zonas::Zona> de_la_vista = zonas::de_vista(_vista);
+  const std::vector<zonas::Zona> de_la_vista = tabla_.de_vista(_vista);
   for (auto zona = de_la_vista.rbegin(); zona != de_la_vista.rend(); ++zona) {
     const auto forma = munieco::forma_de(zona->clave);
     if (forma && zonas_qt::_contiene(*forma, x, y)) return zona->clave;
@@ -143,7 +143,7 @@ void MuniecoEditable::paintEvent(QPaintEvent*) {
   letra.setBold(true);
   pintor.setFont(letra);
   const auto& colores = zonas_qt::COLORES();
-  for (const zonas::Zona& zona : zonas::de_vista(_vista)) {
+  for (const zonas::Zona& zona : tabla_.de_vista(_vista)) {
     const auto forma = munieco::forma_de(zona.clave);
     if (!forma) continue;
     const bool elegida = _elegida == zona.clave;
@@ -181,8 +181,7 @@ QString con_mayuscula(const std::string& texto) {
 
 }  // namespace
 
-DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget* parent)
-    : QDialog(parent), _servidor(std::move(servidor)) {
+DialogoZonas::DialogoZonas(zonas::Tabla tabla, QWidget* parent) : QDialog(parent), tabla_(std::move(tabla)) {
   setWindowTitle(QStringLiteral("Zonas y puntos"));
   setObjectName(QStringLiteral("dialogoZonas"));
   estilos::caber(this, 760, 620);
@@ -195,7 +194,7 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
   caja->addWidget(ayuda);
 
   auto* cuerpo = new QHBoxLayout;
-  dibujo = new MuniecoEditable(zonas::FRENTE, [this](const std::string& clave) { _elegir(clave); });
+  dibujo = new MuniecoEditable(tabla_, zonas::FRENTE, [this](const std::string& clave) { _elegir(clave); });
   cuerpo->addWidget(dibujo, 1);
 
   auto* panel = new QWidget;
@@ -259,14 +258,14 @@ DialogoZonas::DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget
   fila_botones->addWidget(guardar);
   caja->addLayout(fila_botones);
 
-  const std::vector<zonas::Zona> todas = zonas::ZONAS();
+  const std::vector<zonas::Zona>& todas = tabla_.todas();
   _elegir(todas.empty() ? std::nullopt : std::optional(todas.front().clave));
 }
 
 void DialogoZonas::_elegir(std::optional<std::string> clave) {
   _clave = std::move(clave);
   dibujo->elegir(_clave);
-  const std::optional<zonas::Zona> zona = _clave ? zonas::zona(*_clave) : std::nullopt;
+  const std::optional<zonas::Zona> zona = _clave ? tabla_.zona(*_clave) : std::nullopt;
   puntos->setEnabled(zona && zona->legal);
   falta->setEnabled(zona.has_value());
   if (!zona) {
@@ -285,19 +284,19 @@ void DialogoZonas::_elegir(std::optional<std::string> clave) {
 void DialogoZonas::_cambiar_vista(const std::string& vista) {
   for (QAbstractButton* boton : vistas->buttons()) boton->setChecked(boton->text() == con_mayuscula(vista));
   dibujo->poner_vista(vista);
-  const std::vector<zonas::Zona> de_la_vista = zonas::de_vista(vista);
+  const std::vector<zonas::Zona> de_la_vista = tabla_.de_vista(vista);
   _elegir(de_la_vista.empty() ? std::nullopt : std::optional(de_la_vista.front().clave));
 }
 
 void DialogoZonas::_cambiar_puntos(int valor) {
   if (!_clave) return;
-  zonas::cambiar(*_clave, valor);
+  tabla_.cambiar(*_clave, valor);
   dibujo->update();
 }
 
 void DialogoZonas::_cambiar_falta(bool es_falta) {
   if (!_clave) return;
-  const auto zona = zonas::cambiar(*_clave, std::nullopt, !es_falta);
+  const auto zona = tabla_.cambiar(*_clave, std::nullopt, !es_falta);
   puntos->setEnabled(!es_falta);
   if (zona) {
     const QSignalBlocker sin_puntos(puntos);
@@ -313,28 +312,19 @@ void DialogoZonas::_restaurar() {
                             this)) {
     return;
   }
-  zonas::restaurar();
+  tabla_ = zonas::Tabla();
   _elegir(_clave);
 }
 
 void DialogoZonas::_guardar() {
   try {
-    zonas::guardar(rutas::ZONAS_PATH());
+    zonas::guardar(tabla_, rutas::ZONAS_PATH());
   } catch (const std::exception& error) {
     messagebox::showerror(QStringLiteral("No se pudo guardar"),
                           QStringLiteral("Los valores no se pudieron escribir en disco:\n%1\n\nSe puede seguir, pero "
                                          "al cerrar el programa se pierden.")
                               .arg(QString::fromStdString(app_qt::texto_del_error(error))),
                           this);
-    accept();
-    return;
   }
-  _servidor->olvidar_pagina();
-  _servidor->mesa().movido();
   accept();
-}
-
-void DialogoZonas::reject() {
-  zonas::cargar(rutas::ZONAS_PATH());
-  QDialog::reject();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The zone editor: the operator touches the same body the judges touch and sets what each zone is worth
-// and whether it is a foul. Every change goes to the live zone table at once; "Guardar" writes it and
-// tells the tablets, and every other way out puts the saved values back.
+// and whether it is a foul, on a copy of the bout's zone table. "Guardar" writes it and hands it back for
+// the table; every other way out leaves the table as it was.
 #include <QColor>
 #include <QDialog>
 #include <QPainterPath>
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/zonas.h"
 #include "qt_ui/estilos_qt.h"
 #include "tablet/munieco.h"
 
@@ -21,10 +22,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-
-namespace servidor {
-class Servidor;
-}
 
 namespace zonas_qt {
 
@@ -51,12 +48,14 @@ bool _contiene(const munieco::Forma& forma, double x, double y);
 
 }  // namespace zonas_qt
 
-// One view of the body with one zone selected; a press on a zone selects it and reports it.
+// One view of the body, painted from a zone table that outlives it, with one zone selected; a press on a
+// zone selects it and reports it.
 class MuniecoEditable : public QWidget {
   Q_OBJECT
 
  public:
-  MuniecoEditable(std::string vista, std::function<void(const std::string&)> al_elegir, QWidget* parent = nullptr);
+  MuniecoEditable(const zonas::Tabla& tabla, std::string vista, std::function<void(const std::string&)> al_elegir,
+                  QWidget* parent = nullptr);
 
   // Shows another view with nothing selected.
   void poner_vista(const std::string& vista);
@@ -73,6 +72,7 @@ class MuniecoEditable : public QWidget {
   void mousePressEvent(QMouseEvent* evento) override;
 
  private:
+  const zonas::Tabla& tabla_;
   std::string _vista;
   std::function<void(const std::string&)> _al_elegir;
   std::optional<std::string> _elegida;
@@ -82,12 +82,12 @@ class DialogoZonas : public QDialog {
   Q_OBJECT
 
  public:
-  // The service gives the cached judge page to forget and the shared table whose change counter steps.
-  explicit DialogoZonas(std::shared_ptr<servidor::Servidor> servidor, QWidget* parent = nullptr);
+  // `tabla`: the bout's zone table, edited here as a copy.
+  explicit DialogoZonas(zonas::Tabla tabla, QWidget* parent = nullptr);
 
-  // "Cancelar", Escape and the window's close button alike: zonas.json is read again, so the values in
-  // force never differ from the saved ones without the operator having chosen it.
-  void reject() override;
+  // The table as the operator left it; once accepted, the one to put in force (also when it could not be
+  // written, as the error box says).
+  const zonas::Tabla& tabla() const { return tabla_; }
 
   void _elegir(std::optional<std::string> clave);
   void _cambiar_vista(const std::string& vista);
@@ -109,6 +109,6 @@ class DialogoZonas : public QDialog {
   QPushButton* guardar = nullptr;
 
  private:
-  std::shared_ptr<servidor::Servidor> _servidor;
+  zonas::Tabla tabla_;
   std::optional<std::string> _clave;
 };

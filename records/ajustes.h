@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/combate.h"
 #include "core/json.h"
 #include "core/pausa.h"
+#include "core/reglas.h"
 #include "core/reloj.h"
 #include "records/rutas.h"
 
@@ -24,7 +24,7 @@ struct Rango {
 
 inline constexpr Rango ASALTOS{1, 15};
 inline constexpr Rango SEGUNDOS_POR_ASALTO{10, 1800};
-inline constexpr Rango FALTAS_PARA_AMONESTACION{combate::FALTAS_MINIMAS, combate::FALTAS_MAXIMAS};
+inline constexpr Rango FALTAS_PARA_AMONESTACION{reglas::FALTAS_MINIMAS, reglas::FALTAS_MAXIMAS};
 inline constexpr Rango PUNTOS_DE_AMONESTACION{0, 5};
 inline constexpr Rango PUERTO{0, 65535};              // 0 lets the system choose
 inline constexpr Rango SEGUNDOS_DE_DESCANSO{0, 600};  // 0: no rest
@@ -34,8 +34,8 @@ inline constexpr Rango SEGUNDOS_DE_TIEMPO_MEDICO{1, 600};
 struct Ajustes {
   int asaltos = 1;
   int segundos_por_asalto = reloj::SEGUNDOS_POR_ASALTO;
-  int faltas_para_amonestacion = combate::FALTAS_PARA_AMONESTACION;
-  int puntos_de_amonestacion = 1;
+  int faltas_para_amonestacion = reglas::FALTAS_PARA_AMONESTACION;
+  int puntos_de_amonestacion = reglas::PUNTOS_DE_AMONESTACION;
   int puerto = 45480;
   bool tablets_encendidas = true;
   // The scoreboard's screen: its place, from 0, among the computer's screens; null for the automatic choice.

@@ -175,6 +175,7 @@ Json a_dict(const combate::Combate& el_combate, const combate::NombreDelJuez& no
   for (const tardio::Tardio& llegado : el_combate.tardios())
     tardios.push_back(llegado.a_dict(nombre_del_juez ? nombre_del_juez(llegado.juez) : ""));
   datos["tardios"] = std::move(tardios);
+  datos["reglas"] = el_combate.reglas().a_dict();
   return datos;
 }
 

@@ -25,8 +25,8 @@ std::string nombre_de_archivo(const combate::Combate& el_combate, std::optional<
 Json resumen(const combate::Combate& el_combate);
 
 // The bout record made with the caller's judge naming, followed by `cuando`, `fecha`, `resumen`, `notas`,
-// `pausas` (every rest and medical time, in order), `combate` (the bout's identity) and `tardios` (every
-// mark that came late, counted, discarded or undecided).
+// `pausas` (every rest and medical time, in order), `combate` (the bout's identity), `tardios` (every
+// mark that came late, counted, discarded or undecided) and `reglas` (the rules it was scored and timed by).
 Json a_dict(const combate::Combate& el_combate, const combate::NombreDelJuez& nombre_del_juez,
             std::optional<double> cuando = std::nullopt, const std::string& notas = "");
 

@@ -30,11 +30,13 @@ struct Instantanea {
   combate::Marcador marcador;
   int asalto = 1;
   int asaltos = 1;
-  int faltas_para_amonestacion = combate::FALTAS_PARA_AMONESTACION;
+  int faltas_para_amonestacion = reglas::FALTAS_PARA_AMONESTACION;
   reloj::Lectura reloj;
   long long cambios = 0;
   bool se_puede_marcar = false;
   std::int64_t zonas = 0;  // the zone table's seal
+  // Not sent: the tablets are given the score. A screen that paints ahead of a warning needs it.
+  int puntos_de_amonestacion = reglas::PUNTOS_DE_AMONESTACION;
   std::optional<std::string> ganador;
   long long golpes = 0;                     // marks not void
   std::optional<ResumenDeGolpe> ultimo;     // the newest mark not void

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/tiempo.h"
-#include "core/zonas.h"
 
 namespace mesa {
 
@@ -14,7 +13,6 @@ using Cerrojo = std::lock_guard<std::recursive_mutex>;
 
 struct Mesa::Resumen {
   long long cambios = 0;
-  int puntos_de_amonestacion = 0;  // process-wide, so it is no change of the table
   combate::Cuentas cuentas;
   combate::Marcador marcador;
   std::optional<std::string> ganador;
@@ -22,8 +20,22 @@ struct Mesa::Resumen {
   std::optional<combate::Golpe> ultimo;
 };
 
+template <class Cambio>
+void Mesa::cambiar_reglas(Cambio cambio) {
+  reglas::Reglas nuevas = combate_.reglas();
+  cambio(nuevas);
+  combate_.poner_reglas(std::move(nuevas));
+}
+
 Mesa::Mesa(combate::Combate el_combate, reloj::Cronometro cronometro, std::string nombre)
-    : combate_(std::move(el_combate)), cronometro_(std::move(cronometro)), nombre_(std::move(nombre)) {}
+    : combate_(std::move(el_combate)), cronometro_(std::move(cronometro)), nombre_(std::move(nombre)) {
+  cambiar_reglas([&](reglas::Reglas& r) { r.segundos_por_asalto = cronometro_.duracion(); });
+}
+
+void Mesa::llenar_el_reloj(std::optional<long long> segundos) {
+  cronometro_.reiniciar(segundos);
+  if (segundos) cambiar_reglas([&](reglas::Reglas& r) { r.segundos_por_asalto = cronometro_.duracion(); });
+}
 
 namespace {
 
@@ -43,7 +55,7 @@ std::optional<int> Mesa::armar_el_siguiente(std::optional<long long> segundos) {
   tras_el_descanso_.reset();
   const int antes = combate_.asalto();
   const int ahora = combate_.siguiente_asalto();
-  cronometro_.reiniciar(segundos);
+  llenar_el_reloj(segundos);
   ++cambios_;
   if (ahora == antes) return std::nullopt;
   return ahora;
@@ -71,8 +83,7 @@ std::optional<combate::Golpe> Mesa::registrar(const std::string& rincon, const s
                                               const std::string& juez) {
   Cerrojo guarda(cerrojo_);
   vencer();
-  const bool al_dia =
-      resumen_ && resumen_->cambios == cambios_ && resumen_->puntos_de_amonestacion == combate::PUNTOS_DE_AMONESTACION;
+  const bool al_dia = resumen_ && resumen_->cambios == cambios_;
   auto golpe = combate_.registrar(rincon, clave_de_zona, juez);
   if (!golpe) return golpe;
   ++cambios_;
@@ -172,8 +183,9 @@ void Mesa::parar(std::optional<long long> segundos) {
   const bool agotado = cronometro_.corriendo() && cronometro_.se_acabo();
   cronometro_.parar();
   ++cambios_;
-  if (agotado && !pausa_ && segundos_de_descanso_ > 0 && combate_.asalto() < combate_.asaltos()) {
-    pausa_.emplace(pausa::DESCANSO, std::nullopt, combate_.asalto(), segundos_de_descanso_, cronometro_.fuente());
+  const int descanso = combate_.reglas().segundos_de_descanso;
+  if (agotado && !pausa_ && descanso > 0 && combate_.asalto() < combate_.asaltos()) {
+    pausa_.emplace(pausa::DESCANSO, std::nullopt, combate_.asalto(), descanso, cronometro_.fuente());
     tras_el_descanso_ = segundos;
   }
 }
@@ -205,13 +217,54 @@ void Mesa::corregir_reloj(double segundos) {
 int Mesa::poner_descanso(long long segundos) {
   Cerrojo guarda(cerrojo_);
   vencer();
-  return segundos_de_descanso_ = no_negativo(segundos);
+  cambiar_reglas([&](reglas::Reglas& r) { r.segundos_de_descanso = no_negativo(segundos); });
+  return combate_.reglas().segundos_de_descanso;
 }
 
 int Mesa::poner_tiempo_medico(long long segundos) {
   Cerrojo guarda(cerrojo_);
   vencer();
-  return segundos_de_tiempo_medico_ = no_negativo(segundos);
+  cambiar_reglas([&](reglas::Reglas& r) { r.segundos_de_tiempo_medico = no_negativo(segundos); });
+  return combate_.reglas().segundos_de_tiempo_medico;
+}
+
+int Mesa::poner_puntos_de_amonestacion(long long puntos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  const int antes = combate_.reglas().puntos_de_amonestacion;
+  cambiar_reglas([&](reglas::Reglas& r) { r.puntos_de_amonestacion = no_negativo(puntos); });
+  if (combate_.reglas().puntos_de_amonestacion != antes) ++cambios_;
+  return combate_.reglas().puntos_de_amonestacion;
+}
+
+void Mesa::poner_zonas(zonas::Tabla tabla) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (tabla == combate_.reglas().zonas) return;
+  cambiar_reglas([&](reglas::Reglas& r) { r.zonas = std::move(tabla); });
+  ++cambios_;
+}
+
+std::optional<zonas::Zona> Mesa::cambiar_zona(const std::string& clave, std::optional<long long> puntos,
+                                              std::optional<bool> legal) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  std::optional<zonas::Zona> cambiada;
+  cambiar_reglas([&](reglas::Reglas& r) { cambiada = r.zonas.cambiar(clave, puntos, legal); });
+  if (cambiada) ++cambios_;
+  return cambiada;
+}
+
+reglas::Reglas Mesa::reglas() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  return combate_.reglas();
+}
+
+std::int64_t Mesa::sello_de_las_zonas() {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  return combate_.reglas().zonas.sello();
 }
 
 bool Mesa::tiempo_medico(const std::string& rincon) {
@@ -220,7 +273,8 @@ bool Mesa::tiempo_medico(const std::string& rincon) {
   if (!combate::es_rincon(rincon) || pausa_) return false;
   cronometro_.parar();
   pausa_.emplace(pausa::MEDICO, rincon, combate_.asalto(),
-                 segundos_de_tiempo_medico_ - combate_.tiempo_medico_usado(rincon), cronometro_.fuente());
+                 combate_.reglas().segundos_de_tiempo_medico - combate_.tiempo_medico_usado(rincon),
+                 cronometro_.fuente());
   ++cambios_;
   return true;
 }
@@ -269,7 +323,7 @@ int Mesa::poner_asaltos(long long cuantos) {
 void Mesa::reiniciar_reloj(std::optional<long long> segundos) {
   Cerrojo guarda(cerrojo_);
   vencer();
-  cronometro_.reiniciar(segundos);
+  llenar_el_reloj(segundos);
   ++cambios_;
 }
 
@@ -282,7 +336,7 @@ bool Mesa::poner_duracion(long long segundos) {
     return true;
   }
   if (cronometro_.corriendo() || cronometro_.gastado() > 0.0) return false;
-  cronometro_.reiniciar(segundos);
+  llenar_el_reloj(segundos);
   ++cambios_;
   return true;
 }
@@ -292,7 +346,7 @@ void Mesa::reiniciar(bool nombres, std::optional<long long> segundos) {
   pausa_.reset();
   tras_el_descanso_.reset();
   combate_.reiniciar(nombres);
-  cronometro_.reiniciar(segundos);
+  llenar_el_reloj(segundos);
   ++cambios_;
 }
 
@@ -310,20 +364,16 @@ ResumenDeGolpe Mesa::del_golpe(const combate::Golpe& golpe) {
 }
 
 std::shared_ptr<const Mesa::Resumen> Mesa::resumen_al_dia() const {
-  const int por_amonestacion = combate::PUNTOS_DE_AMONESTACION;
-  if (resumen_ && resumen_->cambios == cambios_ && resumen_->puntos_de_amonestacion == por_amonestacion)
-    return resumen_;
+  if (resumen_ && resumen_->cambios == cambios_) return resumen_;
   const auto& golpes = combate_.golpes();
   auto nuevo = std::make_shared<Resumen>();
   nuevo->cambios = cambios_;
-  nuevo->puntos_de_amonestacion = por_amonestacion;
   nuevo->cuentas = combate_.cuentas();
   nuevo->marcador = combate_.tanteo(nuevo->cuentas);
   nuevo->ganador = nuevo->marcador.ganador();
   nuevo->vivos = std::count_if(golpes.begin(), golpes.end(), [](const combate::Golpe& g) { return !g.anulado; });
   nuevo->ultimo = ultimo_de();
-  // Should the points per warning have moved meanwhile, the next snapshot counts again.
-  if (combate::PUNTOS_DE_AMONESTACION == por_amonestacion) resumen_ = nuevo;
+  resumen_ = nuevo;
   return nuevo;
 }
 
@@ -361,7 +411,8 @@ Instantanea Mesa::instantanea(const std::string& juez) {
     foto.reloj = cronometro_.lectura();
     foto.cambios = cambios_;
     foto.se_puede_marcar = cronometro_.corriendo() && !pausa_;
-    foto.zonas = zonas::sello();
+    foto.zonas = combate_.reglas().zonas.sello();
+    foto.puntos_de_amonestacion = combate_.reglas().puntos_de_amonestacion;
     if (pausa_) foto.pausa = pausa_->lectura();
     foto.combate = combate_.identidad();
     if (!juez.empty()) mio = ultimo_de(juez);
@@ -372,12 +423,6 @@ Instantanea Mesa::instantanea(const std::string& juez) {
   if (resumen->ultimo) foto.ultimo = del_golpe(*resumen->ultimo);
   if (mio) foto.mi_ultimo = del_golpe(*mio);
   return foto;
-}
-
-void Mesa::movido() {
-  Cerrojo guarda(cerrojo_);
-  vencer();
-  ++cambios_;
 }
 
 }  // namespace mesa

@@ -9,6 +9,7 @@
 #include "core/combate.h"
 #include "core/json.h"
 #include "core/pausa.h"
+#include "core/reglas.h"
 #include "core/reloj.h"
 #include "core/version.h"
 #include "tablet/instantanea.h"
@@ -70,6 +71,17 @@ class Mesa {
   // take effect at the next pause and show nowhere before, so they are no change.
   int poner_descanso(long long segundos);
   int poner_tiempo_medico(long long segundos);
+  // Below 0 counts as 0; the score on show changes with it.
+  int poner_puntos_de_amonestacion(long long puntos);
+  // The bout's zone table, all of it or one zone (absent for an unknown key); marks already made keep
+  // their value. Like the points per warning, a change only when the value differs.
+  void poner_zonas(zonas::Tabla tabla);
+  std::optional<zonas::Zona> cambiar_zona(const std::string& clave, std::optional<long long> puntos = std::nullopt,
+                                          std::optional<bool> legal = std::nullopt);
+  // A copy of the rules in force, read at one instant.
+  reglas::Reglas reglas();
+  // The zone table's seal alone, for a reader that keeps what it built from the table.
+  std::int64_t sello_de_las_zonas();
   // Stops the round clock and begins the corner's medical time from what the corner has left of it.
   // Refused (false) for a non-corner and while a pause is on.
   bool tiempo_medico(const std::string& rincon);
@@ -96,9 +108,6 @@ class Mesa {
   Instantanea instantanea(const std::string& juez = "");
   // The snapshot as the tablets receive it.
   Json estado(const std::string& juez = "") { return instantanea(juez).a_dict(); }
-  // Raises the change counter (after a change made outside, such as new zone values).
-  void movido();
-
   // Holds the table's lock; readers of more than the snapshot keep it while they read.
   std::unique_lock<std::recursive_mutex> bloquear();
   // Only while holding `bloquear()`.
@@ -113,13 +122,15 @@ class Mesa {
   void vencer();
   // Notes the pause on, if any, ends it, and arms the next round.
   std::optional<int> armar_el_siguiente(std::optional<long long> segundos);
+  // Refills the clock, with `segundos` as the rounds' length from now on when given.
+  void llenar_el_reloj(std::optional<long long> segundos);
+  template <class Cambio>
+  void cambiar_reglas(Cambio cambio);
 
   combate::Combate combate_;
   reloj::Cronometro cronometro_;
   std::string nombre_;
   long long cambios_ = 0;
-  int segundos_de_descanso_ = pausa::SEGUNDOS_DE_DESCANSO;
-  int segundos_de_tiempo_medico_ = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
   std::optional<pausa::EnCurso> pausa_;
   std::optional<long long> tras_el_descanso_;  // the length of the round a rest leads to
   long long descansos_cumplidos_ = 0;

@@ -123,7 +123,7 @@ Json de_zona(const zonas::Zona& zona) {
   };
 }
 
-Json tabla() {
+Json tabla(const zonas::Tabla& zonas) {
   Json vistas = Json::array();
   Json inertes = Json::object();
   for (const std::string& vista : zonas::VISTAS) {
@@ -131,7 +131,7 @@ Json tabla() {
     inertes[vista] = lista(inertes_de(vista));
   }
   Json de_la_tabla = Json::array();
-  for (const zonas::Zona& zona : zonas::ZONAS()) de_la_tabla.push_back(de_zona(zona));
+  for (const zonas::Zona& zona : zonas.todas()) de_la_tabla.push_back(de_zona(zona));
   return Json{
       {"lienzo", Json::array({ANCHO, ALTO})},
       {"vistas", vistas},

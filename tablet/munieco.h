@@ -65,7 +65,7 @@ Json a_json(const Forma& forma);
 // Everything needed to paint and explain one zone.
 Json de_zona(const zonas::Zona& zona);
 
-// The drawing table served at GET /zonas, computed afresh from the live zone table.
-Json tabla();
+// The drawing table served at GET /zonas, computed afresh from the bout's zone table.
+Json tabla(const zonas::Tabla& zonas);
 
 }  // namespace munieco

@@ -139,9 +139,6 @@ std::string sueltas(const std::string& vista, const std::vector<zonas::Zona>& ta
   return botones.empty() ? std::string() : "<div class=\"sueltas\">" + botones + "</div>";
 }
 
-std::string silueta(const std::string& vista) { return silueta(vista, zonas::ZONAS()); }
-std::string sueltas(const std::string& vista) { return sueltas(vista, zonas::ZONAS()); }
-
 std::string hoja_de_faltas() {
   std::string hoja = "<div class=\"faltas\">";
   for (const faltas::Falta& falta : faltas::FALTAS())
@@ -158,16 +155,11 @@ Json tabla_de_zonas(const std::vector<zonas::Zona>& tabla) {
   return cliente;
 }
 
-Json tabla_de_zonas() { return tabla_de_zonas(zonas::ZONAS()); }
-
 std::string marcador(const std::string& nombre) {
   std::string documento(MARCADOR);
   reemplazar(documento, "<!--NOMBRE-->", escapar(nombre));
   return documento;
 }
-
-// One copy of the zone table for the whole page, so the drawing and the client table always agree.
-std::string html(const std::string& nombre) { return html(nombre, zonas::ZONAS()); }
 
 std::string html(const std::string& nombre, const std::vector<zonas::Zona>& tabla) {
   std::string hojas;

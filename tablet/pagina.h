@@ -24,24 +24,20 @@ extern const std::string_view MARCADOR;
 // The public scoreboard page; `nombre` fills its title.
 std::string marcador(const std::string& nombre = version::NOMBRE);
 
-// The whole page; `nombre` fills the document title and the entry heading.
-std::string html(const std::string& nombre = version::NOMBRE);
-// The same over a given copy of the zone table.
+// The whole page over one copy of the zone table, so the drawing and the client table always agree;
+// `nombre` fills the document title and the entry heading.
 std::string html(const std::string& nombre, const std::vector<zonas::Zona>& tabla);
 
-// The drawing of one view as inline SVG: inert parts, then the view's zones that have a shape.
-std::string silueta(const std::string& vista);
-// Buttons for the view's zones that have no shape; empty when every zone has one.
-std::string sueltas(const std::string& vista);
-// The same two over a given copy of the zone table (the whole table; each keeps only `vista`).
+// The drawing of one view as inline SVG: inert parts, then the view's zones that have a shape (`tabla` is
+// the whole table; only `vista` is kept).
 std::string silueta(const std::string& vista, const std::vector<zonas::Zona>& tabla);
+// Buttons for the view's zones that have no shape; empty when every zone has one.
 std::string sueltas(const std::string& vista, const std::vector<zonas::Zona>& tabla);
 
 // One button per non-body foul, in foul-table order.
 std::string hoja_de_faltas();
 
 // Every markable key → {"nombre", "puntos", "falta"}: zones in table order, then the fouls.
-Json tabla_de_zonas();
 Json tabla_de_zonas(const std::vector<zonas::Zona>& tabla);
 
 // One shape as an SVG element.

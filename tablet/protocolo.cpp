@@ -189,12 +189,6 @@ std::string ConEstado::texto() const {
   return foto ? json::con_miembro(miembros, "estado", foto->a_texto()) : miembros;
 }
 
-Json ConEstado::entera() const {
-  Json entera = Json::parse(miembros);
-  if (foto) entera["estado"] = foto->a_dict();
-  return entera;
-}
-
 Servidor::Estado::Estado(std::shared_ptr<mesa::Mesa> la_mesa, std::shared_ptr<jueces::Jueces> los_jueces, int el_puerto,
                          std::string el_host)
     : mesa(std::move(la_mesa)),
@@ -266,7 +260,7 @@ Respuesta Servidor::Estado::responder_o_fallar(std::string_view metodo, std::str
     if (ruta == "/estado")
       return en_texto_json(200,
                            estados_guardados.texto(token, mesa->instantanea(token), tablet->rincon, tablet->nombre));
-    if (ruta == "/zonas") return en_json(200, munieco::tabla());
+    if (ruta == "/zonas") return en_json(200, munieco::tabla(mesa->reglas().zonas));
     return fallo(404, NO_EXISTE);
   }
   if (ruta == "/golpe") {
@@ -428,16 +422,17 @@ ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet, const Json
 std::string Servidor::Estado::pagina() { return pagina_servida()->html(); }
 
 std::shared_ptr<const PaginaServida> Servidor::Estado::pagina_servida() {
-  // The seal is read before building: should it change meanwhile, the next request rebuilds.
-  const std::int64_t sello = zonas::sello();
+  // Only the seal is read while the page is the one built; a new one is built from one copy of the table.
+  const std::int64_t sello = mesa->sello_de_las_zonas();
   {
     std::lock_guard<std::mutex> guarda(cerrojo);
     if (pagina_guardada && sello_de_la_pagina == sello) return pagina_guardada;
   }
-  auto nueva = std::make_shared<const PaginaServida>(pagina::html(mesa->nombre()));
+  const zonas::Tabla tabla = mesa->reglas().zonas;
+  auto nueva = std::make_shared<const PaginaServida>(pagina::html(mesa->nombre(), tabla.todas()));
   std::lock_guard<std::mutex> guarda(cerrojo);
   pagina_guardada = nueva;
-  sello_de_la_pagina = sello;
+  sello_de_la_pagina = tabla.sello();
   return nueva;
 }
 

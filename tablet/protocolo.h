@@ -28,7 +28,6 @@ struct ConEstado {
   std::optional<mesa::Instantanea> foto;  // none when there is no snapshot to add
 
   std::string texto() const;
-  Json entera() const;
 };
 
 struct Servidor::Estado {

@@ -163,11 +163,6 @@ bool Servidor::marcador_publico() const { return estado_->marcador_publico; }
 
 std::string Servidor::pagina() { return estado_->pagina(); }
 
-void Servidor::olvidar_pagina() {
-  std::lock_guard<std::mutex> guarda(estado_->cerrojo);
-  estado_->pagina_guardada.reset();
-}
-
 std::pair<std::string, std::string> Servidor::abrir_alta(const std::string& rincon, const std::string& nombre) {
   return estado_->abrir_alta(rincon, nombre);
 }
@@ -187,22 +182,6 @@ std::string Servidor::rincon_del_alta() const {
 std::optional<Json> Servidor::tomar_recien_vinculada() {
   std::lock_guard<std::mutex> guarda(estado_->cerrojo);
   return std::exchange(estado_->recien_vinculada, std::nullopt);
-}
-
-std::pair<unsigned, Json> Servidor::vincular(const Json& clave, const Json& nombre) {
-  return estado_->vincular(clave, nombre);
-}
-
-std::optional<Json> Servidor::tablet_por_token(const std::string& token) { return estado_->jueces->por_token(token); }
-
-std::pair<unsigned, Json> Servidor::golpe(const Json& tablet, const Json& datos) {
-  const ConEstado contestado = estado_->golpe(jueces::dispositivo_de(tablet), datos);
-  return {contestado.estado, contestado.entera()};
-}
-
-std::pair<unsigned, Json> Servidor::quitar(const Json& tablet) {
-  const ConEstado contestado = estado_->quitar(jueces::dispositivo_de(tablet), Json::object());
-  return {contestado.estado, contestado.entera()};
 }
 
 Respuesta Servidor::responder(std::string_view metodo, std::string_view destino, const Cabeceras& cabeceras,

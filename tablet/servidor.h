@@ -71,9 +71,8 @@ class Servidor {
   void poner_marcador_publico(bool servido);
   bool marcador_publico() const;
 
-  // The judge page, cached while the zone seal stays the one it was built with.
+  // The judge page, cached while the table's zone seal stays the one it was built with.
   std::string pagina();
-  void olvidar_pagina();
 
   // Opens (or reopens) the registration window: (code, registration address). A non-corner counts as red.
   std::pair<std::string, std::string> abrir_alta(const std::string& rincon = combate::ROJO,
@@ -83,12 +82,6 @@ class Servidor {
   std::string rincon_del_alta() const;
   // The tablet registered last (with its token), taken and cleared in one step.
   std::optional<Json> tomar_recien_vinculada();
-
-  // The steps behind the protocol's requests: (status, answer object).
-  std::pair<unsigned, Json> vincular(const Json& clave, const Json& nombre);
-  std::optional<Json> tablet_por_token(const std::string& token);
-  std::pair<unsigned, Json> golpe(const Json& tablet, const Json& datos);
-  std::pair<unsigned, Json> quitar(const Json& tablet);
 
   // The whole protocol as a plain function: what the sockets, the tests and the fuzzer call.
   // `cuerpo` is what was read of the body (nothing when Content-Length was not acceptable).

@@ -19,7 +19,7 @@ struct Opciones {
   std::optional<std::string> host;
   long long asaltos = 1;
   long long segundos = reloj::SEGUNDOS_POR_ASALTO;
-  long long faltas = combate::FALTAS_PARA_AMONESTACION;
+  long long faltas = reglas::FALTAS_PARA_AMONESTACION;
   long long descanso = pausa::SEGUNDOS_DE_DESCANSO;
   long long medico = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
 };
@@ -80,13 +80,13 @@ int main(int argc, char** argv) {
   const auto opciones = leer_opciones(argc, argv);
   if (!opciones) return 1;
   if (opciones->carpeta) rutas::usar_carpeta(*opciones->carpeta);
-  zonas::cargar(rutas::ZONAS_PATH());
   auto registro = std::shared_ptr<jueces::Jueces>(jueces::Jueces::cargar());
   auto la_mesa =
       std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, opciones->asaltos, opciones->faltas),
                                    reloj::Cronometro(opciones->segundos));
   la_mesa->poner_descanso(opciones->descanso);
   la_mesa->poner_tiempo_medico(opciones->medico);
+  la_mesa->poner_zonas(zonas::cargar(rutas::ZONAS_PATH()));
   servidor::Servidor servicio(la_mesa, registro, opciones->puerto,
                               opciones->host.value_or(servidor::host_por_omision()));
   try {

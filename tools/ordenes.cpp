@@ -182,8 +182,7 @@ const std::map<std::string, Orden>& ORDENES() {
       {"amonestacion",
        [](auto& m, auto& d) {
          const long long puntos = requerido(entero_en(d, "puntos", ajustes::PUNTOS_DE_AMONESTACION), "puntos");
-         combate::PUNTOS_DE_AMONESTACION = static_cast<int>(puntos);
-         m.mesa.movido();  // every score changes with it
+         m.mesa.poner_puntos_de_amonestacion(puntos);
          return con_estado(m);
        }},
       {"nombrar",
@@ -251,20 +250,18 @@ const std::map<std::string, Orden>& ORDENES() {
          return Json{{"quitada", token && m.jueces.olvidar(*token)}};
        }},
       {"zona",
-       [](auto&, auto& d) {
-         const auto zona = zonas::cambiar(requerido(texto_opcional(d, "clave"), "clave"), entero_opcional(d, "puntos"),
-                                          booleano_opcional(d, "legal"));
+       [](auto& m, auto& d) {
+         const auto zona = m.mesa.cambiar_zona(requerido(texto_opcional(d, "clave"), "clave"),
+                                               entero_opcional(d, "puntos"), booleano_opcional(d, "legal"));
          return Json{{"zona", zona ? Json{{"clave", zona->clave}, {"puntos", zona->puntos}, {"legal", zona->legal}}
                                    : Json(nullptr)}};
        }},
-      {"restaurar_zonas", [](auto&, auto&) { return zonas::restaurar(), Json::object(); }},
+      {"restaurar_zonas", [](auto& m, auto&) { return m.mesa.poner_zonas(zonas::Tabla()), Json::object(); }},
       {"guardar_zonas",
        [](auto& m, auto&) {
          // A --carpeta that does not exist yet is made here, as the other writes make theirs.
          rutas::asegurar(rutas::ZONAS_PATH().parent_path());
-         const auto ruta = zonas::guardar(rutas::ZONAS_PATH());
-         m.servidor.olvidar_pagina();
-         m.mesa.movido();
+         const auto ruta = zonas::guardar(m.mesa.reglas().zonas, rutas::ZONAS_PATH());
          return Json{{"ruta", ruta.string()}};
        }},
       {"guardar",

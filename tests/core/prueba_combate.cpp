@@ -12,15 +12,15 @@ using combate::AZUL;
 using combate::Combate;
 using combate::ROJO;
 
-// The zone table and the points per warning are process-wide: every test starts from the factory.
-class Bout : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zonas::restaurar();
-    combate::PUNTOS_DE_AMONESTACION = 1;
-  }
-  void TearDown() override { SetUp(); }
-};
+class Bout : public ::testing::Test {};
+
+// Changes one zone of the bout's own rules, as the table does.
+void cambiar_zona(Combate& c, const std::string& clave, std::optional<long long> puntos,
+                  std::optional<bool> legal = std::nullopt) {
+  reglas::Reglas nuevas = c.reglas();
+  nuevas.zonas.cambiar(clave, puntos, legal);
+  c.poner_reglas(nuevas);
+}
 
 struct Marca {
   std::string rincon;
@@ -42,8 +42,10 @@ class Marcador : public Bout, public ::testing::WithParamInterface<CasoMarcador>
 
 TEST_P(Marcador, SaleDeLasMarcas) {
   const CasoMarcador& caso = GetParam();
-  combate::PUNTOS_DE_AMONESTACION = caso.puntos_por_amonestacion;
   Combate c(std::nullopt, std::nullopt, 1, caso.faltas_por_amonestacion);
+  reglas::Reglas con_sus_puntos = c.reglas();
+  con_sus_puntos.puntos_de_amonestacion = caso.puntos_por_amonestacion;
+  c.poner_reglas(con_sus_puntos);
   for (const Marca& m : caso.marcas) ASSERT_TRUE(c.registrar(m.rincon, m.zona));
   for (long long id : caso.anuladas) ASSERT_TRUE(c.anular(id));
   EXPECT_EQ(c.puntos(ROJO), caso.rojo);
@@ -169,9 +171,9 @@ TEST_F(Bout, LaMarcaGuardaTodoLoQueSeLeDio) {
 TEST_F(Bout, LaMarcaConservaSuValorAunqueCambienLasZonas) {
   Combate c;
   c.registrar(ROJO, "cabeza");
-  zonas::cambiar("cabeza", 5);
+  cambiar_zona(c, "cabeza", 5);
   c.registrar(ROJO, "cabeza");
-  zonas::cambiar("cabeza", std::nullopt, false);
+  cambiar_zona(c, "cabeza", std::nullopt, false);
   c.registrar(ROJO, "cabeza");
   EXPECT_EQ(c.golpes()[0].puntos, 3);
   EXPECT_EQ(c.golpes()[1].puntos, 5);
@@ -182,8 +184,8 @@ TEST_F(Bout, LaMarcaConservaSuValorAunqueCambienLasZonas) {
 }
 
 TEST_F(Bout, PuntosDisparatadosNoDanLaVueltaAlMarcador) {
-  zonas::cambiar("cabeza", INT_MAX);
   Combate c;
+  cambiar_zona(c, "cabeza", INT_MAX);
   for (int i = 0; i < 3; ++i) c.registrar(ROJO, "cabeza");
   EXPECT_EQ(c.puntos(ROJO), INT_MAX);
   EXPECT_EQ(c.ganador(), ROJO);
@@ -201,8 +203,9 @@ class Claves : public Bout, public ::testing::WithParamInterface<CasoClave> {};
 
 TEST_P(Claves, NombreFaltaYPuntos) {
   EXPECT_EQ(combate::nombre_de(GetParam().clave), GetParam().nombre);
-  EXPECT_EQ(combate::es_falta_de(GetParam().clave), GetParam().falta);
-  EXPECT_EQ(combate::puntos_de(GetParam().clave), GetParam().puntos);
+  const zonas::Tabla de_fabrica;
+  EXPECT_EQ(combate::es_falta_de(de_fabrica, GetParam().clave), GetParam().falta);
+  EXPECT_EQ(combate::puntos_de(de_fabrica, GetParam().clave), GetParam().puntos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Combate, Claves,
@@ -284,7 +287,7 @@ TEST_F(Bout, ElConstructorSubeLasCuentasAUno) {
   EXPECT_EQ(c.faltas_para_amonestacion(), 1);
   const Combate d;
   EXPECT_EQ(d.asaltos(), 1);
-  EXPECT_EQ(d.faltas_para_amonestacion(), combate::FALTAS_PARA_AMONESTACION);
+  EXPECT_EQ(d.faltas_para_amonestacion(), reglas::FALTAS_PARA_AMONESTACION);
   const Combate e(std::nullopt, std::nullopt, LLONG_MAX, LLONG_MAX);
   EXPECT_EQ(e.asaltos(), INT_MAX);
 }

@@ -42,9 +42,10 @@ TEST(Faltas, LaTablaParaLasTabletsVaEnOrdenConNotasVacias) {
 
 TEST(Faltas, NingunaClaveEsTambienDeUnaZona) {
   std::set<std::string> vistas;
-  for (const auto& z : zonas::ZONAS()) vistas.insert(z.clave);
+  const zonas::Tabla de_fabrica;
+  for (const auto& z : de_fabrica.todas()) vistas.insert(z.clave);
   for (const auto& f : faltas::FALTAS()) {
-    EXPECT_FALSE(zonas::zona(f.clave)) << f.clave;
+    EXPECT_FALSE(zonas::nombre(f.clave)) << f.clave;
     EXPECT_TRUE(vistas.insert(f.clave).second) << "repeated key " << f.clave;
   }
 }

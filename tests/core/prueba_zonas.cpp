@@ -14,39 +14,32 @@ using zonas::Valor;
 
 const std::filesystem::path FIXTURAS = std::filesystem::path(DATOS) / "zonas";
 
-std::map<std::string, Valor> valores_de_la_tabla() {
-  std::map<std::string, Valor> valores;
-  for (const auto& z : zonas::ZONAS()) valores.emplace(z.clave, Valor{z.puntos, z.legal});
-  return valores;
-}
-
 std::vector<std::string> claves(const std::vector<zonas::Zona>& lista) {
   std::vector<std::string> c;
   for (const auto& z : lista) c.push_back(z.clave);
   return c;
 }
 
-// Every test starts from, and leaves, the factory table: it is one table for the whole process.
+// Every test starts from a table of its own at the factory values.
 class TablaDeZonas : public ::testing::Test {
  protected:
-  void SetUp() override { zonas::restaurar(); }
-  void TearDown() override { zonas::restaurar(); }
+  zonas::Tabla tabla;
 };
 
 TEST_F(TablaDeZonas, DeFabricaTieneLasVeinteZonasEnSuOrden) {
-  EXPECT_EQ(claves(zonas::ZONAS()),
+  EXPECT_EQ(claves(tabla.todas()),
             (std::vector<std::string>{"cabeza",       "cara",         "cuello",     "pecho",      "abdomen",
                                       "costado_izq",  "costado_der",  "ingle",      "brazo_izq",  "brazo_der",
                                       "muslo_izq",    "muslo_der",    "pierna_izq", "pierna_der", "nuca",
                                       "espalda_alta", "espalda_baja", "gluteos",    "corva_izq",  "corva_der"}));
-  EXPECT_EQ(zonas::de_vista(zonas::FRENTE).size(), 14u);
-  EXPECT_EQ(claves(zonas::de_vista(zonas::ESPALDA)),
+  EXPECT_EQ(tabla.de_vista(zonas::FRENTE).size(), 14u);
+  EXPECT_EQ(claves(tabla.de_vista(zonas::ESPALDA)),
             (std::vector<std::string>{"nuca", "espalda_alta", "espalda_baja", "gluteos", "corva_izq", "corva_der"}));
-  EXPECT_TRUE(zonas::de_vista("lado").empty());
-  EXPECT_EQ(zonas::las_que_puntuan().size(), 12u);
-  EXPECT_EQ(claves(zonas::las_prohibidas()),
+  EXPECT_TRUE(tabla.de_vista("lado").empty());
+  EXPECT_EQ(tabla.las_que_puntuan().size(), 12u);
+  EXPECT_EQ(claves(tabla.las_prohibidas()),
             (std::vector<std::string>{"cuello", "ingle", "nuca", "espalda_baja", "corva_izq", "corva_der"}));
-  for (const auto& z : zonas::ZONAS()) {
+  for (const auto& z : tabla.todas()) {
     if (z.prohibida()) {
       EXPECT_EQ(z.puntos, 0) << z.clave;
     }
@@ -55,12 +48,12 @@ TEST_F(TablaDeZonas, DeFabricaTieneLasVeinteZonasEnSuOrden) {
 }
 
 TEST_F(TablaDeZonas, NombresYNotasConAcentos) {
-  EXPECT_EQ(zonas::zona("gluteos")->nombre, "Glúteos");
-  EXPECT_EQ(zonas::zona("corva_der")->nota, "Articulación: cuenta como falta de quien golpea.");
-  EXPECT_EQ(zonas::zona("cuello")->nota, "Zona prohibida: cuenta como falta de quien golpea.");
-  EXPECT_EQ(zonas::zona("brazo_izq")->nota, "Legal, pero no suma.");
-  EXPECT_EQ(zonas::zona("cabeza")->nota, "");
-  EXPECT_EQ(zonas::zona("gluteos")->vista, zonas::ESPALDA);
+  EXPECT_EQ(tabla.zona("gluteos")->nombre, "Glúteos");
+  EXPECT_EQ(tabla.zona("corva_der")->nota, "Articulación: cuenta como falta de quien golpea.");
+  EXPECT_EQ(tabla.zona("cuello")->nota, "Zona prohibida: cuenta como falta de quien golpea.");
+  EXPECT_EQ(tabla.zona("brazo_izq")->nota, "Legal, pero no suma.");
+  EXPECT_EQ(tabla.zona("cabeza")->nota, "");
+  EXPECT_EQ(tabla.zona("gluteos")->vista, zonas::ESPALDA);
 }
 
 struct CasoConsulta {
@@ -72,8 +65,8 @@ struct CasoConsulta {
 class ConsultaDeFabrica : public TablaDeZonas, public ::testing::WithParamInterface<CasoConsulta> {};
 
 TEST_P(ConsultaDeFabrica, PuntosYFalta) {
-  EXPECT_EQ(zonas::puntos_de(GetParam().clave), GetParam().puntos);
-  EXPECT_EQ(zonas::es_falta(GetParam().clave), GetParam().falta);
+  EXPECT_EQ(tabla.puntos_de(GetParam().clave), GetParam().puntos);
+  EXPECT_EQ(tabla.es_falta(GetParam().clave), GetParam().falta);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zonas, ConsultaDeFabrica,
@@ -95,15 +88,15 @@ class Cambio : public TablaDeZonas, public ::testing::WithParamInterface<CasoCam
 
 TEST_P(Cambio, DejaLaZonaComoDiceLaRegla) {
   const CasoCambio& caso = GetParam();
-  const auto antes = valores_de_la_tabla();
-  const auto cambiada = zonas::cambiar(caso.clave, caso.puntos, caso.legal);
+  const auto antes = tabla.valores();
+  const auto cambiada = tabla.cambiar(caso.clave, caso.puntos, caso.legal);
   ASSERT_TRUE(cambiada);
   EXPECT_EQ((Valor{cambiada->puntos, cambiada->legal}), caso.se_espera);
-  EXPECT_EQ(zonas::puntos_de(caso.clave), caso.se_espera.legal ? caso.se_espera.puntos : 0);
-  EXPECT_EQ(zonas::es_falta(caso.clave), !caso.se_espera.legal);
+  EXPECT_EQ(tabla.puntos_de(caso.clave), caso.se_espera.legal ? caso.se_espera.puntos : 0);
+  EXPECT_EQ(tabla.es_falta(caso.clave), !caso.se_espera.legal);
   auto despues_se_espera = antes;
   despues_se_espera[caso.clave] = caso.se_espera;
-  EXPECT_EQ(valores_de_la_tabla(), despues_se_espera) << "only the zone asked for changes";
+  EXPECT_EQ(tabla.valores(), despues_se_espera) << "only the zone asked for changes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,72 +114,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(TablaDeZonas, CambiarUnaClaveQueNoExisteNoCambiaNada) {
-  const auto sello = zonas::sello();
-  EXPECT_FALSE(zonas::cambiar("rodilla", 3, false));
-  EXPECT_FALSE(zonas::cambiar("salir", 3, false));
-  EXPECT_EQ(valores_de_la_tabla(), zonas::de_fabrica());
-  EXPECT_EQ(zonas::sello(), sello);
+  const auto sello = tabla.sello();
+  EXPECT_FALSE(tabla.cambiar("rodilla", 3, false));
+  EXPECT_FALSE(tabla.cambiar("salir", 3, false));
+  EXPECT_EQ(tabla.valores(), zonas::de_fabrica());
+  EXPECT_EQ(tabla.sello(), sello);
 }
 
 TEST_F(TablaDeZonas, DeFabricaEsUnaCopiaQueLosCambiosNoTocan) {
-  zonas::cambiar("cabeza", 7, false);
+  tabla.cambiar("cabeza", 7, false);
   auto copia = zonas::de_fabrica();
   EXPECT_EQ(copia.at("cabeza"), (Valor{3, true}));
   copia["cabeza"] = Valor{9, true};
   EXPECT_EQ(zonas::de_fabrica().at("cabeza"), (Valor{3, true}));
-  EXPECT_EQ(zonas::restaurar()[0].puntos, 3);
+  EXPECT_EQ(zonas::Tabla().todas()[0].puntos, 3);
 }
 
 TEST_F(TablaDeZonas, ElSelloVuelveAlDeshacerYCambiaMientrasDuraElCambio) {
-  const auto de_fabrica = zonas::sello();
-  EXPECT_EQ(zonas::sello(), de_fabrica);
+  const auto de_fabrica = tabla.sello();
+  EXPECT_EQ(tabla.sello(), de_fabrica);
   std::set<std::int64_t> vistos{de_fabrica};
   // Every single change of points or flag of any zone gives a seal of its own.
-  for (const auto& z : zonas::ZONAS()) {
-    zonas::cambiar(z.clave, z.puntos + 1, true);
-    EXPECT_TRUE(vistos.insert(zonas::sello()).second) << "points of " << z.clave;
-    zonas::cambiar(z.clave, z.puntos, z.legal);
-    EXPECT_EQ(zonas::sello(), de_fabrica) << z.clave;
-    zonas::cambiar(z.clave, std::nullopt, !z.legal);
-    EXPECT_TRUE(vistos.insert(zonas::sello()).second) << "flag of " << z.clave;
-    zonas::cambiar(z.clave, z.puntos, z.legal);
-    EXPECT_EQ(zonas::sello(), de_fabrica) << z.clave;
+  const auto de_fabrica_todas = tabla.todas();  // a copy: the loop changes the table
+  for (const auto& z : de_fabrica_todas) {
+    tabla.cambiar(z.clave, z.puntos + 1, true);
+    EXPECT_TRUE(vistos.insert(tabla.sello()).second) << "points of " << z.clave;
+    tabla.cambiar(z.clave, z.puntos, z.legal);
+    EXPECT_EQ(tabla.sello(), de_fabrica) << z.clave;
+    tabla.cambiar(z.clave, std::nullopt, !z.legal);
+    EXPECT_TRUE(vistos.insert(tabla.sello()).second) << "flag of " << z.clave;
+    tabla.cambiar(z.clave, z.puntos, z.legal);
+    EXPECT_EQ(tabla.sello(), de_fabrica) << z.clave;
   }
 }
 
 TEST_F(TablaDeZonas, ElSelloNuncaEsNegativo) {
   // Half of all 64-bit hashes have the top bit set; a thousand tables find one that leaks through.
   std::mt19937 azar(20240613);
-  const auto todas = zonas::ZONAS();
+  const auto todas = tabla.todas();
   for (int vuelta = 0; vuelta < 1000; ++vuelta) {
-    for (const auto& z : todas) zonas::cambiar(z.clave, azar() % 10, azar() % 4 != 0);
-    EXPECT_GE(zonas::sello(), 0);
+    for (const auto& z : todas) tabla.cambiar(z.clave, azar() % 10, azar() % 4 != 0);
+    EXPECT_GE(tabla.sello(), 0);
   }
 }
 
 TEST_F(TablaDeZonas, GuardarTrasRestaurarEscribeUnMapaVacio) {
   prueba::CarpetaTemporal carpeta;
-  zonas::cambiar("cabeza", 5);
-  zonas::restaurar();
-  const auto ruta = zonas::guardar(carpeta / "zonas.json");
+  tabla.cambiar("cabeza", 5);
+  tabla = zonas::Tabla();
+  const auto ruta = zonas::guardar(tabla, carpeta / "zonas.json");
   EXPECT_EQ(ruta, carpeta / "zonas.json");
   EXPECT_EQ(prueba::bytes_de(ruta), "{\n  \"zonas\": {}\n}");
 }
 
 TEST_F(TablaDeZonas, GuardarEscribeSoloLasDiferenciasByteAByte) {
   prueba::CarpetaTemporal carpeta;
-  zonas::cambiar("pecho", std::nullopt, false);
-  zonas::cambiar("cuello", std::nullopt, true);
-  zonas::cambiar("cabeza", 5);
-  zonas::cambiar("cara", 9);
-  zonas::cambiar("cara", 3);  // back to its factory value: not written
-  const auto ruta = zonas::guardar(carpeta / "zonas.json");
+  tabla.cambiar("pecho", std::nullopt, false);
+  tabla.cambiar("cuello", std::nullopt, true);
+  tabla.cambiar("cabeza", 5);
+  tabla.cambiar("cara", 9);
+  tabla.cambiar("cara", 3);  // back to its factory value: not written
+  const auto ruta = zonas::guardar(tabla, carpeta / "zonas.json");
   EXPECT_EQ(prueba::bytes_de(ruta), prueba::bytes_de(FIXTURAS / "tras_cambios.json"));
 
-  const auto guardados = valores_de_la_tabla();
-  zonas::restaurar();
-  zonas::cargar(ruta);
-  EXPECT_EQ(valores_de_la_tabla(), guardados);
+  EXPECT_EQ(zonas::cargar(ruta), tabla);
 }
 
 class GuardarQueFalla : public TablaDeZonas, public ::testing::WithParamInterface<prueba::Estorbo> {};
@@ -196,11 +187,11 @@ TEST_P(GuardarQueFalla, LanzaYDejaElArchivoYLaTablaComoEstaban) {
   const std::string anterior =
       "{\n  \"zonas\": {\n    \"cara\": {\n      \"puntos\": 1,\n      \"legal\": true\n    }\n  }\n}";
   const auto destino = prueba::preparar_estorbo(carpeta, GetParam(), "zonas.json", anterior);
-  zonas::cambiar("cabeza", 6);
-  const auto en_memoria = valores_de_la_tabla();
-  EXPECT_THROW(zonas::guardar(destino), std::system_error);
+  tabla.cambiar("cabeza", 6);
+  const auto en_memoria = tabla.valores();
+  EXPECT_THROW(zonas::guardar(tabla, destino), std::system_error);
   EXPECT_EQ(prueba::bytes_de(prueba::lo_que_no_debe_cambiar(carpeta, GetParam(), "zonas.json")), anterior);
-  EXPECT_EQ(valores_de_la_tabla(), en_memoria);
+  EXPECT_EQ(tabla.valores(), en_memoria);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zonas, GuardarQueFalla, ::testing::ValuesIn(prueba::ESTORBOS),
@@ -215,15 +206,17 @@ class Carga : public TablaDeZonas, public ::testing::WithParamInterface<CasoCarg
 
 TEST_P(Carga, DejaLaFabricaConLoUtilizableDelArchivoEncima) {
   // Changes made in memory before the load never survive it.
-  zonas::cambiar("cara", 9);
-  zonas::cambiar("ingle", 4, true);
-  std::vector<zonas::Zona> devuelta;
-  ASSERT_NO_THROW(devuelta = zonas::cargar(prueba::Fixtura(FIXTURAS / GetParam().archivo).ruta()));
+  tabla.cambiar("cara", 9);
+  tabla.cambiar("ingle", 4, true);
+  ASSERT_NO_THROW(tabla = zonas::cargar(prueba::Fixtura(FIXTURAS / GetParam().archivo).ruta()));
   auto se_espera = zonas::de_fabrica();
   for (const auto& [clave, valor] : GetParam().cambios) se_espera[clave] = valor;
-  EXPECT_EQ(valores_de_la_tabla(), se_espera);
-  EXPECT_EQ(claves(devuelta), claves(zonas::ZONAS()));
-  for (const auto& z : devuelta) EXPECT_EQ(z.puntos, zonas::zona(z.clave)->puntos) << z.clave;
+  EXPECT_EQ(tabla.valores(), se_espera);
+  EXPECT_EQ(claves(tabla.todas()), claves(zonas::Tabla().todas()));
+  // The seal is the one of a table changed to the same values by hand.
+  zonas::Tabla a_mano;
+  for (const auto& [clave, valor] : GetParam().cambios) a_mano.cambiar(clave, valor.puntos, valor.legal);
+  EXPECT_EQ(tabla.sello(), a_mano.sello());
 }
 
 const CasoCarga CARGAS[] = {

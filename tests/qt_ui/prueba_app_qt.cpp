@@ -114,8 +114,7 @@ void PruebaApp::construir_con_los_ajustes() {
   Banco b({{"faltas_para_amonestacion", 4}, {"puntos_de_amonestacion", 2}});
   QCOMPARE(b.ventana->windowTitle(), QStringLiteral("Velkaro 1.3.0"));
   QCOMPARE(b.mesa->estado()["faltas_para_amonestacion"].get<int>(), 4);
-  QCOMPARE(::combate::PUNTOS_DE_AMONESTACION.load(), 2);
-  ::combate::PUNTOS_DE_AMONESTACION = 1;
+  QCOMPARE(b.mesa->reglas().puntos_de_amonestacion, 2);
   QCOMPARE(b.ventana->carpeta, std::filesystem::path(b.ruta("combates")));
   QCOMPARE(b.ventana->ruta_de_ajustes, std::filesystem::path(b.ruta("ajustes.json")));
   // Starting creates no folder.
@@ -149,10 +148,9 @@ void PruebaApp::sin_nada_se_construye_sola() {
   QCOMPARE(estado["reloj"]["texto"].get<std::string>(), std::string("1:30"));
   QCOMPARE(ventana.mesa->nombre(), std::string("Velkaro"));
   QCOMPARE(&ventana.servidor->mesa(), ventana.mesa.get());
-  QCOMPARE(::zonas::puntos_de("cabeza"), 5);
+  QCOMPARE(ventana.mesa->reglas().zonas.puntos_de("cabeza"), 5);
   QCOMPARE(ventana.competidores.nombres(), std::vector<std::string>{"Ana"});
   QCOMPARE(ventana.segundos->value(), 90);
-  ::zonas::restaurar();
 }
 
 // Damaged data files do not stop the start, nor ask anything: each is set aside beside itself, and the status

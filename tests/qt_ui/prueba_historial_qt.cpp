@@ -26,6 +26,7 @@
 #include "core/archivo_json.h"
 #include "core/combate.h"
 #include "core/json.h"
+#include "core/reglas.h"
 #include "core/tiempo.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/historial_qt.h"
@@ -33,6 +34,7 @@
 #include "tests/comun/csv_segun_python.h"
 #include "tests/comun/elector_de_prueba.h"
 #include "tests/comun/hijo.h"
+#include "tests/comun/reglas_de_prueba.h"
 
 using historial_qt::DialogoHistorial;
 namespace fs = std::filesystem;
@@ -430,6 +432,49 @@ class PruebaHistorial : public QObject {
       QCOMPARE(fila_de(pausas, 1), (QStringList{"1", "Descanso", duro}));
       QVERIFY2(!titulo.contains(QStringLiteral("ilegible")), qPrintable(titulo));
     }
+  }
+
+  // The bout's details say under which rules it was scored; a file of an earlier version, or one whose
+  // record of them cannot be read, says nothing of them and shows the rest as always.
+  void las_reglas_del_combate_data() {
+    QTest::addColumn<QString>("cambio");  // what is done to the saved file's `reglas`
+    QTest::addColumn<QString>("se_ve");   // the line shown; empty: none
+    QTest::newRow("las de este combate")
+        << ""
+        << "Reglas: 3 asaltos de 1:30, sin descanso, tiempo médico de 0:45 · amonestación cada 4 faltas, vale 2 "
+           "puntos · zonas: Cabeza 5, Pecho falta";
+    QTest::newRow("de fábrica") << "fabrica"
+                                << "Reglas: 1 asalto de 2:00, descanso de 1:00, tiempo médico de 2:00 · amonestación "
+                                   "cada 3 faltas, vale 1 punto · zonas de fábrica";
+    QTest::newRow("archivo de antes") << "antes"
+                                      << "";
+    QTest::newRow("un número como texto") << "texto"
+                                          << "";
+    QTest::newRow("sin zonas") << "sin_zonas"
+                               << "";
+  }
+
+  void las_reglas_del_combate() {
+    QFETCH(QString, cambio);
+    QFETCH(QString, se_ve);
+    const fs::path carpeta = _base / "reglas" / QTest::currentDataTag();
+    if (cambio == "antes") {
+      copiar_muestra("sin_reglas.json", carpeta);
+    } else {
+      combate::Combate bout = un_combate("Ana", "Beto", {R_CABEZA});
+      bout.poner_reglas(cambio == "fabrica" ? reglas::Reglas() : prueba::reglas_cambiadas());
+      guardar_cambiado(bout, carpeta, [&](Json& datos) {
+        if (cambio == "texto") datos["reglas"]["asaltos"] = "3";
+        if (cambio == "sin_zonas") datos["reglas"].erase("zonas");
+      });
+    }
+
+    DialogoHistorial dialogo(carpeta);
+    auto* linea = hijo<QLabel>(dialogo, "reglas");
+    QCOMPARE(linea->isVisibleTo(&dialogo), !se_ve.isEmpty());
+    if (!se_ve.isEmpty()) QCOMPARE(linea->text(), se_ve);
+    QVERIFY(hijo<QLabel>(dialogo, "titulo")->text().startsWith(QStringLiteral("Ana vs Beto")));
+    QCOMPARE(hijo<QTableWidget>(dialogo, "golpes")->rowCount(), 1);
   }
 
   void una_pausa_ilegible() {

@@ -852,7 +852,7 @@ class PruebaMarcador : public QObject {
     Vista vista = en_reposo;
     if (suyo.faltas / 3 > suyo.amonestaciones) {
       suyo.amonestaciones += 1;
-      estado.marcador.rincones[1 - quien].puntos += combate::PUNTOS_DE_AMONESTACION;
+      estado.marcador.rincones[1 - quien].puntos += estado.puntos_de_amonestacion;
       vista.encendido[1 - quien] = true;
     }
     estado.ultimo = falta(combate::RINCONES[quien], zona);

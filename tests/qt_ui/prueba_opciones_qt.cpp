@@ -60,7 +60,6 @@ class PruebaOpciones : public QObject {
 
  private slots:
   void initTestCase() { qApp->setStyleSheet(estilos::hoja(true)); }
-  void cleanup() { combate::PUNTOS_DE_AMONESTACION = 1; }
 
   // Red has fouls and blue a mark of 2 points; the warnings of red are worth points to blue.
   void las_reglas_valen_en_el_combate_en_curso_data() {
@@ -103,7 +102,7 @@ class PruebaOpciones : public QObject {
     QCOMPARE(despues.faltas_por_amonestacion, faltas_nuevas);
     QCOMPARE(despues.amonestaciones_de_rojo, amonestaciones_despues);
     QCOMPARE(despues.puntos_de_azul, azul_despues);
-    QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), puntos_nuevos);
+    QCOMPARE(banco.mesa->reglas().puntos_de_amonestacion, puntos_nuevos);
     QCOMPARE(banco.mesa->estado()["marcador"]["azul"]["puntos"].get<int>(), azul_despues);
     // A change of the table, already painted by the main window.
     QVERIFY(banco.mesa->cambios() > cambios_antes);
@@ -182,7 +181,7 @@ class PruebaOpciones : public QObject {
     QCOMPARE(js(ajustes::a_dict(banco.ventana->ajustes)), js(antes));
     QVERIFY(!std::filesystem::exists(banco.ventana->ruta_de_ajustes));
     QCOMPARE(banco.mesa->cambios(), cambios);
-    QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), 1);
+    QCOMPARE(banco.mesa->reglas().puntos_de_amonestacion, 1);
     QCOMPARE(cuenta(*banco.mesa).amonestaciones_de_rojo, 1);
   }
 
@@ -207,12 +206,12 @@ class PruebaOpciones : public QObject {
     QFETCH(int, puntos_mostrados);
     banco::Banco banco;  // the settings keep 3 fouls and 1 point
     banco.mesa->poner_faltas(faltas_del_combate);
-    combate::PUNTOS_DE_AMONESTACION = puntos_en_curso;
+    banco.mesa->poner_puntos_de_amonestacion(puntos_en_curso);
     DialogoOpciones dialogo(banco.ventana.get());
     auto* faltas = hijo<QSpinBox>(dialogo, "faltas");
     auto* puntos = hijo<QSpinBox>(dialogo, "puntos");
-    QCOMPARE(faltas->minimum(), combate::FALTAS_MINIMAS);
-    QCOMPARE(faltas->maximum(), combate::FALTAS_MAXIMAS);
+    QCOMPARE(faltas->minimum(), reglas::FALTAS_MINIMAS);
+    QCOMPARE(faltas->maximum(), reglas::FALTAS_MAXIMAS);
     QCOMPARE(puntos->minimum(), 0);
     QCOMPARE(puntos->maximum(), ajustes::PUNTOS_DE_AMONESTACION.maximo);
     QCOMPARE(faltas->value(), faltas_mostradas);
@@ -222,7 +221,7 @@ class PruebaOpciones : public QObject {
 
     hijo<QPushButton>(dialogo, "guardar")->click();
     QCOMPARE(cuenta(*banco.mesa).faltas_por_amonestacion, faltas_mostradas);
-    QCOMPARE(combate::PUNTOS_DE_AMONESTACION.load(), puntos_mostrados);
+    QCOMPARE(banco.mesa->reglas().puntos_de_amonestacion, puntos_mostrados);
     QCOMPARE(banco.ventana->ajustes.faltas_para_amonestacion, faltas_mostradas);
     QCOMPARE(banco.ventana->ajustes.puntos_de_amonestacion, puntos_mostrados);
   }

@@ -71,12 +71,12 @@ struct Banco {
   explicit Banco(const std::optional<Json>& guardado = std::nullopt) {
     rutas::usar_carpeta(carpeta.path().toStdString());
     if (guardado) archivo_json::escribir(rutas::ZONAS_PATH(), *guardado);
-    zonas::cargar(rutas::ZONAS_PATH());
+    mesa->poner_zonas(zonas::cargar(rutas::ZONAS_PATH()));
     servidor = std::make_shared<servidor::Servidor>(mesa, nullptr, 0, "127.0.0.1");
   }
 
   std::unique_ptr<DialogoZonas> dialogo() {
-    auto d = std::make_unique<DialogoZonas>(servidor);
+    auto d = std::make_unique<DialogoZonas>(mesa->reglas().zonas);
     d->show();
     return d;
   }
@@ -84,8 +84,8 @@ struct Banco {
 
 const Json CABEZA_A_5 = {{"zonas", {{"cabeza", {{"puntos", 5}, {"legal", true}}}}}};
 
-zonas::Valor valor(const std::string& clave) {
-  const auto zona = zonas::zona(clave);
+zonas::Valor valor(const zonas::Tabla& tabla, const std::string& clave) {
+  const auto zona = tabla.zona(clave);
   return {zona->puntos, zona->legal};
 }
 
@@ -101,8 +101,6 @@ class PruebaZonas : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { zonas::restaurar(); }
-  void cleanup() { zonas::restaurar(); }
 
   void escala_data();
   void escala();
@@ -240,7 +238,8 @@ void PruebaZonas::punto_del_lienzo() {
   QFETCH(double, y);
   QFETCH(QString, zona);
   std::vector<std::string> avisadas;
-  MuniecoEditable dibujo(vista.toStdString(), [&](const std::string& clave) { avisadas.push_back(clave); });
+  const zonas::Tabla tabla;
+  MuniecoEditable dibujo(tabla, vista.toStdString(), [&](const std::string& clave) { avisadas.push_back(clave); });
   dibujo.resize(tamanio);
   dibujo.elegir("antes");
   pulsar(&dibujo, x, y);
@@ -255,7 +254,8 @@ void PruebaZonas::punto_del_lienzo() {
 
 void PruebaZonas::sin_escala_no_elige() {
   std::vector<std::string> avisadas;
-  MuniecoEditable dibujo(zonas::FRENTE, [&](const std::string& clave) { avisadas.push_back(clave); });
+  const zonas::Tabla tabla;
+  MuniecoEditable dibujo(tabla, zonas::FRENTE, [&](const std::string& clave) { avisadas.push_back(clave); });
   dibujo.setMinimumSize(0, 0);
   dibujo.resize(0, 400);
   QCOMPARE(dibujo.zona_en(QPointF(0, 200)), std::nullopt);
@@ -274,7 +274,8 @@ void PruebaZonas::pintura_centrada_data() {
 void PruebaZonas::pintura_centrada() {
   QFETCH(QSize, tamanio);
   QFETCH(QPoint, fuera);
-  MuniecoEditable dibujo(zonas::FRENTE, {});
+  const zonas::Tabla tabla;
+  MuniecoEditable dibujo(tabla, zonas::FRENTE, {});
   dibujo.resize(tamanio);
   const QColor pista = estilos::paleta(true).pista;
   QCOMPARE(dibujo.grab().toImage().pixelColor(fuera), pista);
@@ -307,8 +308,9 @@ void PruebaZonas::colores_por_valor() {
   QFETCH(bool, legal);
   QFETCH(bool, elegida);
   QFETCH(QColor, color);
-  zonas::cambiar("pecho", puntos, legal);
-  MuniecoEditable dibujo(zonas::FRENTE, {});
+  zonas::Tabla tabla;
+  tabla.cambiar("pecho", puntos, legal);
+  MuniecoEditable dibujo(tabla, zonas::FRENTE, {});
   dibujo.resize(400, 770);
   if (elegida) dibujo.elegir("pecho");
   QCOMPARE(color_en(&dibujo, 70, 80), color);
@@ -342,9 +344,9 @@ void PruebaZonas::pulsar_muestra_la_zona() {
   auto d = b.dialogo();
   QVERIFY(QTest::qWaitForWindowExposed(d.get()));
   // The forbidden neck: the box ticked, the points shut.
-  const std::int64_t sello = zonas::sello();
+  const std::int64_t sello = d->tabla().sello();
   pulsar(d->dibujo, 100, 68);
-  const auto cuello = zonas::zona("cuello");
+  const auto cuello = d->tabla().zona("cuello");
   QCOMPARE(d->clave(), std::optional<std::string>("cuello"));
   QCOMPARE(d->nombre->text(), QString::fromStdString(cuello->nombre));
   QCOMPARE(d->nota->text(), QString::fromStdString(cuello->nota));
@@ -355,8 +357,8 @@ void PruebaZonas::pulsar_muestra_la_zona() {
   // Showing a zone changes nothing in the table, and a press off the body keeps the panel.
   pulsar(d->dibujo, 100, 300);
   QCOMPARE(d->clave(), std::optional<std::string>("cuello"));
-  QCOMPARE(valor("cuello"), (zonas::Valor{0, false}));
-  QCOMPARE(zonas::sello(), sello);
+  QCOMPARE(valor(d->tabla(), "cuello"), (zonas::Valor{0, false}));
+  QCOMPARE(d->tabla().sello(), sello);
 }
 
 void PruebaZonas::falta_en_el_pecho() {
@@ -368,17 +370,17 @@ void PruebaZonas::falta_en_el_pecho() {
   QCOMPARE(d->puntos->value(), 2);
 
   d->falta->click();
-  QCOMPARE(valor("pecho"), (zonas::Valor{0, false}));
+  QCOMPARE(valor(d->tabla(), "pecho"), (zonas::Valor{0, false}));
   QCOMPARE(d->puntos->value(), 0);
   QVERIFY(!d->puntos->isEnabled());
   pulsar(d->dibujo, 100, 140);  // the abdomen, so the chest shows its own colour
   QCOMPARE(color_en(d->dibujo, 70, 80), clase("prohibida"));
-  QCOMPARE(munieco::valor(*zonas::zona("pecho")), std::string("X"));
+  QCOMPARE(munieco::valor(*d->tabla().zona("pecho")), std::string("X"));
 
   pulsar(d->dibujo, 100, 90);
   QVERIFY(d->falta->isChecked());
   d->falta->click();
-  QCOMPARE(valor("pecho"), (zonas::Valor{0, true}));
+  QCOMPARE(valor(d->tabla(), "pecho"), (zonas::Valor{0, true}));
   QVERIFY(d->puntos->isEnabled());
   QCOMPARE(d->puntos->value(), 0);
   pulsar(d->dibujo, 100, 140);
@@ -392,11 +394,11 @@ void PruebaZonas::cinco_puntos() {
   pulsar(d->dibujo, 110, 240);  // right thigh, worth 1
   QCOMPARE(d->clave(), std::optional<std::string>("muslo_der"));
   d->puntos->setValue(5);
-  QCOMPARE(valor("muslo_der"), (zonas::Valor{5, true}));
-  QCOMPARE(zonas::puntos_de("muslo_der"), 5);
+  QCOMPARE(valor(d->tabla(), "muslo_der"), (zonas::Valor{5, true}));
+  QCOMPARE(d->tabla().puntos_de("muslo_der"), 5);
   pulsar(d->dibujo, 80, 240);
   QCOMPARE(color_en(d->dibujo, 106, 200), clase("vale3"));
-  QCOMPARE(munieco::valor(*zonas::zona("muslo_der")), std::string("5"));
+  QCOMPARE(munieco::valor(*d->tabla().zona("muslo_der")), std::string("5"));
 }
 
 void PruebaZonas::vistas() {
@@ -412,7 +414,7 @@ void PruebaZonas::vistas() {
     QVERIFY(!frente->isChecked());
     QCOMPARE(d->dibujo->vista(), std::string(zonas::ESPALDA));
     QCOMPARE(d->clave(), std::optional<std::string>("nuca"));
-    QCOMPARE(d->nombre->text(), QString::fromStdString(zonas::zona("nuca")->nombre));
+    QCOMPARE(d->nombre->text(), QString::fromStdString(*zonas::nombre("nuca")));
   }
   frente->click();
   QVERIFY(frente->isChecked());
@@ -445,7 +447,7 @@ void PruebaZonas::restaurar() {
       b.operador.cajas.front().texto,
       QStringLiteral("Todas las zonas vuelven a lo que valían de fábrica: cabeza 3, tronco 2, pierna 1.\n\n¿Seguir?"));
   QCOMPARE(b.operador.cajas.front().por_omision, QMessageBox::No);
-  QCOMPARE(valor("cabeza").puntos, de_fabrica ? 3 : 5);
+  QCOMPARE(valor(d->tabla(), "cabeza").puntos, de_fabrica ? 3 : 5);
   QCOMPARE(d->puntos->value(), de_fabrica ? 3 : 5);
   QCOMPARE(leer(rutas::ZONAS_PATH()), antes);
 }
@@ -490,11 +492,10 @@ void PruebaZonas::guardar_solo_diferencias() {
     }
   }
 })"));
-  QCOMPARE(b.mesa->cambios(), cambios + 1);
-  // The judges' next page carries the values now in force.
-  QCOMPARE(b.servidor->pagina(), pagina::html(b.mesa->nombre()));
-  QVERIFY(b.servidor->pagina() != pagina_antes);
-  QCOMPARE(valor("pecho"), (zonas::Valor{3, true}));
+  QCOMPARE(valor(d->tabla(), "pecho"), (zonas::Valor{3, true}));
+  // Handed back, not put in force: the table and the judges' page are the window's to change.
+  QCOMPARE(b.mesa->cambios(), cambios);
+  QCOMPARE(b.servidor->pagina(), pagina_antes);
 }
 
 void PruebaZonas::restaurar_y_guardar() {
@@ -504,7 +505,7 @@ void PruebaZonas::restaurar_y_guardar() {
   d->restaurar->click();
   d->guardar->click();
   QCOMPARE(leer(rutas::ZONAS_PATH()), std::string("{\n  \"zonas\": {}\n}"));
-  QCOMPARE(valor("cabeza").puntos, 3);
+  QCOMPARE(valor(d->tabla(), "cabeza").puntos, 3);
 }
 
 void PruebaZonas::restaurar_y_cancelar() {
@@ -512,10 +513,10 @@ void PruebaZonas::restaurar_y_cancelar() {
   auto d = b.dialogo();
   b.operador.pulsara(QMessageBox::Yes);
   d->restaurar->click();
-  QCOMPARE(valor("cabeza").puntos, 3);
+  QCOMPARE(valor(d->tabla(), "cabeza").puntos, 3);
   d->cancelar->click();
   QCOMPARE(d->result(), int(QDialog::Rejected));
-  QCOMPARE(valor("cabeza").puntos, 5);
+  QCOMPARE(valor(b.mesa->reglas().zonas, "cabeza").puntos, 5);
 }
 
 void PruebaZonas::salir_sin_guardar_data() {
@@ -529,24 +530,22 @@ void PruebaZonas::salir_sin_guardar() {
   QFETCH(int, como);
   Banco b(CABEZA_A_5);
   const std::string antes = leer(rutas::ZONAS_PATH());
-  const auto en_el_archivo = zonas::ZONAS();
+  const auto en_el_archivo = b.mesa->reglas().zonas.todas();
   const long long cambios = b.mesa->cambios();
   auto d = b.dialogo();
   QVERIFY(QTest::qWaitForWindowExposed(d.get()));
   d->puntos->setValue(1);  // the head, 5 → 1
   pulsar(d->dibujo, 100, 90);
   d->falta->click();  // the chest becomes a foul
-  QCOMPARE(valor("cabeza").puntos, 1);
-  QCOMPARE(valor("pecho"), (zonas::Valor{0, false}));
+  QCOMPARE(valor(d->tabla(), "cabeza").puntos, 1);
+  QCOMPARE(valor(d->tabla(), "pecho"), (zonas::Valor{0, false}));
 
   if (como == 0) d->cancelar->click();
   if (como == 1) QTest::keyClick(d.get(), Qt::Key_Escape);
   if (como == 2) d->close();
   QVERIFY(!d->isVisible());
   QCOMPARE(d->result(), int(QDialog::Rejected));
-  for (const zonas::Zona& zona : en_el_archivo) {
-    QCOMPARE(valor(zona.clave), (zonas::Valor{zona.puntos, zona.legal}));
-  }
+  QCOMPARE(b.mesa->reglas().zonas.todas(), en_el_archivo);
   QCOMPARE(leer(rutas::ZONAS_PATH()), antes);
   QCOMPARE(b.mesa->cambios(), cambios);
 }
@@ -572,9 +571,9 @@ void PruebaZonas::guardar_que_falla() {
   QVERIFY2(error.texto.endsWith(QStringLiteral("\n\nSe puede seguir, pero al cerrar el programa se pierden.")),
            qPrintable(error.texto));
   QVERIFY(error.texto.count(QLatin1Char('\n')) >= 3);
-  // Closed as saved, with the values in force for the rest of the run; nothing else moved.
+  // Closed as saved, handing back the values to be in force for the rest of the run.
   QCOMPARE(d->result(), int(QDialog::Accepted));
-  QCOMPARE(valor("cabeza").puntos, 4);
+  QCOMPARE(valor(d->tabla(), "cabeza").puntos, 4);
   QCOMPARE(b.mesa->cambios(), cambios);
 }
 
@@ -592,6 +591,7 @@ void PruebaZonas::desde_la_ventana() {
   QCOMPARE(ventana.accion_zonas->text(), QStringLiteral("Zonas y puntos…"));
   ventana._refrescar();
   const long long cambios = ventana.mesa->cambios();
+  const std::string pagina_antes = ventana.servidor->pagina();
   bool visto = false;
   QTimer::singleShot(0, [&] {
     auto* d = qobject_cast<DialogoZonas*>(QApplication::activeModalWidget());
@@ -606,7 +606,10 @@ void PruebaZonas::desde_la_ventana() {
   });
   ventana.accion_zonas->trigger();
   QVERIFY(visto);
-  QCOMPARE(zonas::puntos_de("cabeza"), guarda ? 7 : 3);
+  QCOMPARE(ventana.mesa->reglas().zonas.puntos_de("cabeza"), guarda ? 7 : 3);
+  // The judges' next page carries the values in force.
+  QCOMPARE(ventana.servidor->pagina(), pagina::html(ventana.mesa->nombre(), ventana.mesa->reglas().zonas.todas()));
+  QCOMPARE(ventana.servidor->pagina() != pagina_antes, guarda);
   QCOMPARE(std::filesystem::exists(rutas::ZONAS_PATH()), guarda);
   // The window has seen the step of the counter, if there was one.
   QCOMPARE(ventana.mesa->cambios(), cambios + (guarda ? 1 : 0));

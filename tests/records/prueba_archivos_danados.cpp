@@ -37,10 +37,9 @@ const DeUnArchivo ARCHIVOS[] = {
         "zonas.json",
         rutas::ZONAS_PATH,
         [] {
-          zonas::cargar(rutas::ZONAS_PATH());
-          zonas::cambiar("cabeza", 5);
-          zonas::guardar(rutas::ZONAS_PATH());
-          zonas::restaurar();
+          zonas::Tabla tabla = zonas::cargar(rutas::ZONAS_PATH());
+          tabla.cambiar("cabeza", 5);
+          zonas::guardar(tabla, rutas::ZONAS_PATH());
         },
     },
     {"tablets.json", rutas::TABLETS_PATH, [] { jueces::Jueces::cargar(rutas::TABLETS_PATH())->guardar(); }},

@@ -18,6 +18,7 @@
 #include "records/historial.h"
 #include "records/rutas.h"
 #include "tests/comun/archivos_de_prueba.h"
+#include "tests/comun/reglas_de_prueba.h"
 
 namespace {
 
@@ -236,16 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2}),
     [](const auto& info) { return std::string(info.param.que); });
 
-TEST(ResumenReglas, UsaLosPuntosPorAmonestacionDelMomento) {
-  struct Restaurar {
-    int antes = combate::PUNTOS_DE_AMONESTACION.load();
-    ~Restaurar() { combate::PUNTOS_DE_AMONESTACION = antes; }
-  } restaurar;
+TEST(ResumenReglas, UsaLosPuntosPorAmonestacionDelCombate) {
   Combate bout = entre("Ana", "Beto");
   for (const char* falta : {"salir", "agarrar", "empujar"}) bout.registrar(ROJO, falta);
-  combate::PUNTOS_DE_AMONESTACION = 2;
+  reglas::Reglas con_dos = bout.reglas();
+  con_dos.puntos_de_amonestacion = 2;
+  bout.poner_reglas(con_dos);
   EXPECT_EQ(historial::resumen(bout)["azul"]["puntos"], 2);
-  combate::PUNTOS_DE_AMONESTACION = 0;
+  reglas::Reglas sin_puntos = bout.reglas();
+  sin_puntos.puntos_de_amonestacion = 0;
+  bout.poner_reglas(sin_puntos);
   const Json r = historial::resumen(bout);
   EXPECT_EQ(r["empate"], true);
   EXPECT_EQ(r["rojo"]["amonestaciones"], 1);
@@ -277,9 +278,9 @@ TEST(ADict, LasPausasVanTrasLasNotasEnSuOrdenConCentesimas) {
   bout.anotar_pausa({pausa::MEDICO, AZUL, 2, 88.5});
   const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
   const auto claves = claves_de(d);
-  ASSERT_GE(claves.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(claves.end() - 4, claves.end()),
-            (std::vector<std::string>{"notas", "pausas", "combate", "tardios"}));
+  ASSERT_GE(claves.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(claves.end() - 5, claves.end()),
+            (std::vector<std::string>{"notas", "pausas", "combate", "tardios", "reglas"}));
   EXPECT_EQ(json::compacto(d["pausas"]), R"([{"tipo":"medico","rincon":"azul","asalto":1,"segundos":31.46},)"
                                          R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":60.0},)"
                                          R"({"tipo":"medico","rincon":"azul","asalto":2,"segundos":88.5}])");
@@ -319,6 +320,26 @@ TEST(ADict, LosGolpesTardiosQuedanTodosConSuJuezYElContadoEnSuAsalto) {
   EXPECT_EQ(d["resumen"]["rojo"]["puntos"], 3);
 }
 
+// The rules the bout was scored and timed by close the file, every zone's value among them, and read back
+// as they were.
+TEST(ADict, LasReglasVanAlFinalYSeLeenComoEran) {
+  Combate bout = entre("Ana", "Beto");
+  bout.poner_reglas(prueba::reglas_cambiadas());
+
+  const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
+  EXPECT_EQ(claves_de(d).back(), "reglas");
+  EXPECT_EQ(claves_de(d["reglas"]),
+            (std::vector<std::string>{"zonas", "faltas_para_amonestacion", "puntos_de_amonestacion", "asaltos",
+                                      "segundos_por_asalto", "segundos_de_descanso", "segundos_de_tiempo_medico"}));
+  EXPECT_EQ(d["reglas"]["zonas"].size(), 20u) << "every zone, not only the changed ones";
+  EXPECT_EQ(json::compacto(d["reglas"]["zonas"]["cabeza"]), R"({"puntos":5,"legal":true})");
+  EXPECT_EQ(json::compacto(d["reglas"]["zonas"]["pecho"]), R"({"puntos":0,"legal":false})");
+  EXPECT_EQ(d["reglas"]["segundos_de_descanso"], 0);
+  const auto leidas = reglas::Reglas::de_dict(Json::parse(json::compacto(d))["reglas"]);
+  ASSERT_TRUE(leidas);
+  EXPECT_EQ(*leidas, bout.reglas());
+}
+
 TEST(ADict, SinMomentoNiNotasUsaAhoraYTextoVacio) {
   const double antes = tiempo::ahora();
   const Json d = historial::a_dict(Combate(), como_la_ventana);
@@ -346,9 +367,9 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
   const std::string texto = prueba::bytes_de(ruta);
   const Json d = Json::parse(texto);
 
-  EXPECT_EQ(claves_de(d),
-            (std::vector<std::string>{"asalto", "asaltos", "faltas_para_amonestacion", "competidores", "golpes",
-                                      "cuando", "fecha", "resumen", "notas", "pausas", "combate", "tardios"}));
+  EXPECT_EQ(claves_de(d), (std::vector<std::string>{"asalto", "asaltos", "faltas_para_amonestacion", "competidores",
+                                                    "golpes", "cuando", "fecha", "resumen", "notas", "pausas",
+                                                    "combate", "tardios", "reglas"}));
   EXPECT_EQ(d["pausas"], Json::array()) << "a bout without pauses writes an empty list";
   EXPECT_EQ(d["combate"], bout.identidad());
   EXPECT_EQ(d["tardios"], Json::array());

@@ -95,7 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         Operacion{"poner_duracion", nullptr, [](auto& m) { m.poner_duracion(90); }, true},
         Operacion{"poner_duracion_rechazada", ronda_empezada, [](auto& m) { m.poner_duracion(90); }, false},
         Operacion{"reiniciar", un_golpe, [](auto& m) { m.reiniciar(); }, true},
-        Operacion{"movido", nullptr, [](auto& m) { m.movido(); }, true},
+        Operacion{"poner_puntos_de_amonestacion", nullptr, [](auto& m) { m.poner_puntos_de_amonestacion(2); }, true},
+        Operacion{"poner_zonas",
+                  nullptr,
+                  [](auto& m) {
+                    zonas::Tabla otra;
+                    otra.cambiar("cabeza", 5);
+                    m.poner_zonas(otra);
+                  },
+                  true},
+        Operacion{"poner_las_mismas_zonas", nullptr, [](auto& m) { m.poner_zonas(zonas::Tabla()); }, false},
+        Operacion{"cambiar_zona", nullptr, [](auto& m) { m.cambiar_zona("cabeza", 5); }, true},
+        Operacion{"cambiar_zona_que_no_existe", nullptr, [](auto& m) { m.cambiar_zona("codo", 5); }, false},
+        Operacion{"reglas", un_golpe, [](auto& m) { m.reglas(); }, false},
         Operacion{"estado", un_golpe, [](auto& m) { m.estado("juez-a"); }, false},
         Operacion{"se_puede_marcar", nullptr, [](auto& m) { m.se_puede_marcar(); }, false},
         Operacion{"ultimo_de", un_golpe, [](auto& m) { m.ultimo_de("juez-a"); }, false}),
@@ -200,7 +212,7 @@ TEST(Estado, SinGolpesEstaCompletoYEnSuOrden) {
   EXPECT_TRUE(estado["ganador"].is_null());
   EXPECT_EQ(estado["golpes"], 0);
   EXPECT_FALSE(estado["se_puede_marcar"]);
-  EXPECT_EQ(estado["zonas"], zonas::sello());
+  EXPECT_EQ(estado["zonas"], zonas::Tabla().sello());
   EXPECT_EQ(claves_de(estado["marcador"]), (std::vector<std::string>{"rojo", "azul"}));
   EXPECT_EQ(claves_de(estado["reloj"]), (std::vector<std::string>{"corriendo", "queda", "gastado", "duracion", "texto",
                                                                   "se_acabo", "por_acabar", "bajo_el_minuto"}));
@@ -262,29 +274,45 @@ TEST(Estado, ElResumenDeUnGolpeNuncaLlevaAlJuez) {
   EXPECT_EQ(json::compacto(m.mesa.estado("token-secreto")).find("token-secreto"), std::string::npos);
 }
 
-// The points per warning are process-wide: changing them is no change of the table, yet the next
-// snapshot counts with them.
+// The points per warning are the bout's: the next snapshot counts with them, and the screens see it
+// as a change. Two tables keep their own.
 TEST(Estado, LosPuntosPorAmonestacionNuevosSeVenEnElSiguiente) {
-  struct Restaurar {
-    ~Restaurar() { combate::PUNTOS_DE_AMONESTACION = 1; }
-  } restaurar;
   MesaDePrueba m;
-  for (int i = 0; i < 3; ++i) m.mesa.registrar("azul", "salir", "juez-b");
+  MesaDePrueba otra;
+  for (int i = 0; i < 3; ++i) {
+    m.mesa.registrar("azul", "salir", "juez-b");
+    otra.mesa.registrar("azul", "salir", "juez-b");
+  }
   EXPECT_EQ(m.mesa.estado()["marcador"]["rojo"]["puntos"], 1);
-  combate::PUNTOS_DE_AMONESTACION = 4;
+  EXPECT_EQ(m.mesa.poner_puntos_de_amonestacion(4), 4);
   const Json estado = m.mesa.estado();
   EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], 4);
   EXPECT_EQ(estado["ganador"], "rojo");
-  combate::PUNTOS_DE_AMONESTACION = 0;
+  EXPECT_EQ(m.mesa.instantanea().puntos_de_amonestacion, 4);
+  EXPECT_EQ(otra.mesa.estado()["marcador"]["rojo"]["puntos"], 1);
+  EXPECT_EQ(m.mesa.poner_puntos_de_amonestacion(-3), 0);
   EXPECT_TRUE(m.mesa.estado()["ganador"].is_null());
+}
+
+// A mark is valued from the bout's zone table at the moment it arrives; the snapshot carries its seal.
+TEST(Estado, LasZonasSonLasDelCombate) {
+  MesaDePrueba m;
+  m.mesa.arrancar();
+  EXPECT_EQ(m.mesa.registrar("rojo", "cabeza")->puntos, 3);
+  ASSERT_TRUE(m.mesa.cambiar_zona("cabeza", 5));
+  EXPECT_EQ(m.mesa.registrar("rojo", "cabeza")->puntos, 5);
+  EXPECT_EQ(m.mesa.estado()["zonas"], m.mesa.reglas().zonas.sello());
+  EXPECT_NE(m.mesa.estado()["zonas"], zonas::Tabla().sello());
+  m.mesa.poner_zonas(zonas::Tabla());
+  EXPECT_EQ(m.mesa.registrar("rojo", "cabeza")->puntos, 3);
+  EXPECT_EQ(m.mesa.estado()["zonas"], zonas::Tabla().sello());
+  EXPECT_EQ(m.mesa.estado()["marcador"]["rojo"]["puntos"], 11);
+  EXPECT_FALSE(m.mesa.cambiar_zona("codo", 1));
 }
 
 // Marks are added to the kept summary one by one, while any other change counts the bout again: over
 // a long bout of marks, fouls, warnings, undos and rule changes, each snapshot is the full count.
 TEST(Estado, ElResumenDeGolpeEnGolpeEsSiempreLaCuentaEntera) {
-  struct Restaurar {
-    ~Restaurar() { combate::PUNTOS_DE_AMONESTACION = 1; }
-  } restaurar;
   MesaDePrueba m(3);
   const char* const ZONAS[] = {"cabeza", "salir", "pecho", "salir", "muslo_izq", "no_existe", "salir", "abdomen"};
   for (int paso = 0; paso < 300; ++paso) {
@@ -294,7 +322,8 @@ TEST(Estado, ElResumenDeGolpeEnGolpeEsSiempreLaCuentaEntera) {
     if (paso % 17 == 0) m.mesa.deshacer("juez-a");
     if (paso % 23 == 0) m.mesa.anular(paso / 2 + 1);
     if (paso % 41 == 0) m.mesa.poner_faltas(paso % 4 + 1);
-    if (paso % 53 == 0) combate::PUNTOS_DE_AMONESTACION = paso % 5;
+    if (paso % 53 == 0) m.mesa.poner_puntos_de_amonestacion(paso % 5);
+    if (paso % 61 == 0) m.mesa.cambiar_zona("pecho", paso % 4);
     if (paso == 150) m.mesa.siguiente_asalto();
     const Json estado = m.mesa.estado("juez-a");
     const auto bloqueo = m.mesa.bloquear();

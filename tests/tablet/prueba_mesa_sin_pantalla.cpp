@@ -239,12 +239,16 @@ TEST(MesaSinPantalla, TabletsPorSuPosicionZonasYServicio) {
     EXPECT_EQ(mesa.orden(R"({"op":"olvidar","indice":1})")["quitada"], true);
     EXPECT_EQ(mesa.orden(R"({"op":"tablets"})")["tablets"].size(), 1u);
 
+    // A zone's new value is in force at once, a change of the table; saving it is none.
+    const long long antes = mesa.orden(R"({"op":"estado"})")["estado"]["cambios"];
     EXPECT_EQ(mesa.orden(R"({"op":"zona","clave":"cabeza","puntos":5})")["zona"],
               Json({{"clave", "cabeza"}, {"puntos", 5}, {"legal", true}}));
     EXPECT_TRUE(mesa.orden(R"({"op":"zona","clave":"no_hay"})")["zona"].is_null());
-    const long long antes = mesa.orden(R"({"op":"estado"})")["estado"]["cambios"];
+    EXPECT_EQ(mesa.orden(R"({"op":"estado"})")["estado"]["cambios"], antes + 1);
     EXPECT_EQ(mesa.orden(R"({"op":"guardar_zonas"})")["ruta"], (carpeta / "zonas.json").string());
     EXPECT_EQ(mesa.orden(R"({"op":"estado"})")["estado"]["cambios"], antes + 1);
+    EXPECT_EQ(prueba::bytes_de(carpeta / "zonas.json"),
+              "{\n  \"zonas\": {\n    \"cabeza\": {\n      \"puntos\": 5,\n      \"legal\": true\n    }\n  }\n}");
 
     EXPECT_EQ(mesa.orden(R"({"op":"apagar"})"), Json({{"ok", true}}));
     EXPECT_THROW(cliente::Conexion{puerto}, boost::system::system_error);
@@ -454,7 +458,9 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
 
   const std::filesystem::path ruta = mesa.orden(R"({"op":"guardar"})").value("ruta", "");
   const Json archivo = Json::parse(prueba::bytes_de(ruta));
-  EXPECT_EQ(claves_de(archivo).back(), "tardios");
+  EXPECT_EQ(claves_de(archivo).back(), "reglas");
+  // The rules the table ran the bout by: its options and its zone file.
+  EXPECT_EQ(archivo["reglas"]["asaltos"], archivo["asaltos"]);
   const Json& pausas = archivo["pausas"];
   ASSERT_EQ(pausas.size(), 4u) << pausas;
   for (const Json& p : pausas)

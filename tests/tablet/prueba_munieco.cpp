@@ -9,10 +9,10 @@
 
 namespace {
 
-// The zone table is process-wide: every test leaves it at the factory values.
+// Every test draws from a zone table of its own, at the factory values.
 class Munieco : public ::testing::Test {
  protected:
-  void TearDown() override { zonas::restaurar(); }
+  zonas::Tabla tabla;
 };
 
 zonas::Zona zona_de_prueba(const std::string& clave, int puntos, bool legal) {
@@ -64,7 +64,8 @@ Caja caja_de(const munieco::Forma& forma) {
 }
 
 TEST(Formas, CadaZonaDeFabricaTieneFormaDentroDelLienzo) {
-  for (const zonas::Zona& zona : zonas::ZONAS()) {
+  const zonas::Tabla de_fabrica;
+  for (const zonas::Zona& zona : de_fabrica.todas()) {
     const auto forma = munieco::forma_de(zona.clave);
     ASSERT_TRUE(forma.has_value()) << zona.clave;
     const Caja c = caja_de(*forma);
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Valores, ClaseYValor,
 // ---- One zone for a painter ----
 
 TEST(DeZona, LlevaTodoEnSuOrden) {
-  const Json z = munieco::de_zona(*zonas::zona("cuello"));
+  const Json z = munieco::de_zona(*zonas::Tabla().zona("cuello"));
   EXPECT_EQ(z.dump(), R"({"clave":"cuello","nombre":"Cuello","puntos":0,"falta":true,"vista":"frente",)"
                       R"("nota":"Zona prohibida: cuenta como falta de quien golpea.","clase":"prohibida","valor":"X",)"
                       R"("forma":{"tipo":"rect","x":89,"y":61,"ancho":22,"alto":14,"r":4},"centro":[100.0,68.0]})");
@@ -176,7 +177,7 @@ TEST(DeZona, SinFormaSaleConFormaNulaYCentroCero) {
 // ---- The drawing table ----
 
 TEST_F(Munieco, LaTablaDeFabricaTieneTodoEnSuOrden) {
-  const Json t = munieco::tabla();
+  const Json t = munieco::tabla(tabla);
   std::vector<std::string> claves;
   for (const auto& [clave, valor] : t.items()) claves.push_back(clave);
   EXPECT_EQ(claves, (std::vector<std::string>{"lienzo", "vistas", "zonas", "inertes", "faltas"}));
@@ -186,7 +187,7 @@ TEST_F(Munieco, LaTablaDeFabricaTieneTodoEnSuOrden) {
   ASSERT_EQ(t["zonas"].size(), 20u);
   std::map<std::string, int> por_vista;
   std::size_t n = 0;
-  for (const zonas::Zona& zona : zonas::ZONAS()) {
+  for (const zonas::Zona& zona : tabla.todas()) {
     const Json& z = t["zonas"][n++];
     EXPECT_EQ(z["clave"], zona.clave) << "zones go out in table order";
     EXPECT_FALSE(z["forma"].is_null()) << zona.clave;
@@ -203,11 +204,11 @@ TEST_F(Munieco, LaTablaDeFabricaTieneTodoEnSuOrden) {
   EXPECT_EQ(t["faltas"].size(), 8u);
 }
 
-TEST_F(Munieco, LaTablaSeCalculaDeNuevoConLaTablaDeZonasViva) {
-  const Json antes = munieco::tabla();
-  zonas::cambiar("pecho", 7);
-  zonas::cambiar("gluteos", std::nullopt, false);
-  const Json despues = munieco::tabla();
+TEST_F(Munieco, LaTablaSeCalculaDeNuevoConLaTablaDeZonasDada) {
+  const Json antes = munieco::tabla(tabla);
+  tabla.cambiar("pecho", 7);
+  tabla.cambiar("gluteos", std::nullopt, false);
+  const Json despues = munieco::tabla(tabla);
   auto buscar = [](const Json& t, const std::string& clave) {
     for (const Json& z : t["zonas"])
       if (z["clave"] == clave) return z;
@@ -226,8 +227,8 @@ TEST_F(Munieco, LaTablaSeCalculaDeNuevoConLaTablaDeZonasViva) {
 
 // Shapes are whole numbers, centres always carry a fraction: what the Android client reads.
 TEST_F(Munieco, NumerosDeFormasEnterosYCentrosConFraccion) {
-  const Json tabla = munieco::tabla();
-  for (const Json& z : tabla["zonas"]) {
+  const Json dibujo = munieco::tabla(tabla);
+  for (const Json& z : dibujo["zonas"]) {
     for (const auto& [clave, valor] : z["forma"].items()) {
       if (clave == "tipo" || clave == "arriba") continue;
       EXPECT_TRUE(valor.is_number_integer()) << z["clave"] << " " << clave;

@@ -14,10 +14,10 @@
 
 namespace {
 
-// The zone table is process-wide: every test leaves it at the factory values.
+// Every test builds from a zone table of its own, at the factory values.
 class Pagina : public ::testing::Test {
  protected:
-  void TearDown() override { zonas::restaurar(); }
+  zonas::Tabla la_tabla;
 };
 
 std::size_t veces(const std::string& texto, const std::string& parte) {
@@ -43,7 +43,7 @@ std::string entre(const std::string& texto, const std::string& desde, const std:
 
 // The factory table with three zones the drawing has no shape for, one of them named with markup.
 std::vector<zonas::Zona> con_zonas_sin_forma() {
-  std::vector<zonas::Zona> tabla = zonas::ZONAS();
+  std::vector<zonas::Zona> tabla = zonas::Tabla().todas();
   tabla.push_back({"codo", "Codo <b>\"fuerte\"</b>", 2, true, zonas::FRENTE, ""});
   tabla.push_back({"rodilla", "Rodilla", 0, false, zonas::FRENTE, ""});
   tabla.push_back({"hombro", "Hombro", 0, true, zonas::FRENTE, ""});
@@ -76,13 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The drawing of a view ----
 
 TEST_F(Pagina, LaSiluetaDelFrentePintaInertesYLuegoLasZonasEnOrden) {
-  const std::string svg = pagina::silueta(zonas::FRENTE);
+  const std::string svg = pagina::silueta(zonas::FRENTE, la_tabla.todas());
   EXPECT_EQ(svg.rfind(R"(<svg viewBox="0 0 200 385" class="munieco" data-vista="frente"><g class="inerte">)", 0), 0u);
   EXPECT_EQ(svg.substr(svg.size() - 6), "</svg>");
   EXPECT_EQ(veces(entre(svg, R"(<g class="inerte">)", "</g>"), "/>"), 4u);
 
   std::vector<std::string> esperadas;
-  for (const zonas::Zona& z : zonas::de_vista(zonas::FRENTE)) esperadas.push_back(z.clave);
+  for (const zonas::Zona& z : la_tabla.de_vista(zonas::FRENTE)) esperadas.push_back(z.clave);
   EXPECT_EQ(todas(svg, std::regex(R"x(data-zona="([a-z_]+)")x")), esperadas);
 
   EXPECT_NE(svg.find(R"(<g class="zona vale3" data-zona="cabeza" role="button" tabindex="0" )"
@@ -100,7 +100,7 @@ TEST_F(Pagina, LaSiluetaDelFrentePintaInertesYLuegoLasZonasEnOrden) {
 }
 
 TEST_F(Pagina, LaSiluetaDeLaEspaldaNombraLosGluteosConSuAcento) {
-  const std::string svg = pagina::silueta(zonas::ESPALDA);
+  const std::string svg = pagina::silueta(zonas::ESPALDA, la_tabla.todas());
   EXPECT_EQ(veces(entre(svg, R"(<g class="inerte">)", "</g>"), "/>"), 11u);
   EXPECT_NE(svg.find(R"(aria-label="Glúteos, 1 puntos")"), std::string::npos);
   EXPECT_NE(svg.find(R"(data-zona="nuca" role="button" tabindex="0" aria-label="Nuca, prohibida"><ellipse )"),
@@ -108,9 +108,9 @@ TEST_F(Pagina, LaSiluetaDeLaEspaldaNombraLosGluteosConSuAcento) {
 }
 
 TEST_F(Pagina, LaSiluetaSigueALaTablaDeZonasViva) {
-  zonas::cambiar("pecho", 5);
-  zonas::cambiar("cara", std::nullopt, false);
-  const std::string svg = pagina::silueta(zonas::FRENTE);
+  la_tabla.cambiar("pecho", 5);
+  la_tabla.cambiar("cara", std::nullopt, false);
+  const std::string svg = pagina::silueta(zonas::FRENTE, la_tabla.todas());
   EXPECT_NE(
       svg.find(R"(<g class="zona vale3" data-zona="pecho" role="button" tabindex="0" aria-label="Pecho, 5 puntos">)"),
       std::string::npos);
@@ -124,7 +124,7 @@ TEST_F(Pagina, LaSiluetaSigueALaTablaDeZonasViva) {
 // ---- Zones without a shape ----
 
 TEST(Sueltas, ConLaTablaDeFabricaNoHayNinguna) {
-  for (const std::string& vista : zonas::VISTAS) EXPECT_EQ(pagina::sueltas(vista), "") << vista;
+  for (const std::string& vista : zonas::VISTAS) EXPECT_EQ(pagina::sueltas(vista, zonas::Tabla().todas()), "") << vista;
 }
 
 TEST(Sueltas, UnaZonaSinFormaEsUnBotonYNoEntraEnElDibujo) {
@@ -160,12 +160,12 @@ TEST(HojaDeFaltas, UnBotonPorFaltaEnSuOrden) {
 // ---- Client table ----
 
 TEST_F(Pagina, LaTablaDelClienteNombraYValoraCadaClave) {
-  zonas::cambiar("gluteos", 4);
-  const Json t = pagina::tabla_de_zonas();
+  la_tabla.cambiar("gluteos", 4);
+  const Json t = pagina::tabla_de_zonas(la_tabla.todas());
   std::vector<std::string> claves;
   for (const auto& [clave, valor] : t.items()) claves.push_back(clave);
   std::vector<std::string> esperadas;
-  for (const zonas::Zona& z : zonas::ZONAS()) esperadas.push_back(z.clave);
+  for (const zonas::Zona& z : la_tabla.todas()) esperadas.push_back(z.clave);
   for (const faltas::Falta& f : faltas::FALTAS()) esperadas.push_back(f.clave);
   EXPECT_EQ(claves, esperadas);
   EXPECT_EQ(t["cabeza"].dump(), R"({"nombre":"Cabeza","puntos":3,"falta":false})");
@@ -178,7 +178,7 @@ TEST_F(Pagina, LaTablaDelClienteNombraYValoraCadaClave) {
 // ---- The whole document ----
 
 TEST_F(Pagina, ElDocumentoNoDejaMarcasSinLlenar) {
-  const std::string doc = pagina::html();
+  const std::string doc = pagina::html(version::NOMBRE, la_tabla.todas());
   for (const char* marca : {"<!--NOMBRE-->", "/*ESTILOS*/", "<!--HOJAS-->", "<!--ZONAS-->", "/*CODIGO*/"})
     EXPECT_EQ(doc.find(marca), std::string::npos) << marca;
   EXPECT_EQ(doc.rfind("<!DOCTYPE html>\n<html lang=\"es\">", 0), 0u);
@@ -195,7 +195,7 @@ struct CasoDeCabecera {
 class Cabecera : public ::testing::TestWithParam<CasoDeCabecera> {};
 
 TEST_P(Cabecera, LlevaSuEtiquetaMeta) {
-  const std::string cabeza = entre(pagina::html(), "<head>", "</head>");
+  const std::string cabeza = entre(pagina::html(version::NOMBRE, zonas::Tabla().todas()), "<head>", "</head>");
   EXPECT_NE(cabeza.find(GetParam().meta), std::string::npos) << GetParam().meta;
 }
 
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeCabecera{R"(<meta name="theme-color" content="#11141a">)"}));
 
 TEST_F(Pagina, LasHojasVanEnElPrincipalYSoloElFrenteSeVe) {
-  const std::string principal = entre(pagina::html(), "<main>", "</main>");
+  const std::string principal = entre(pagina::html(version::NOMBRE, la_tabla.todas()), "<main>", "</main>");
   const auto frente = principal.find(R"(<div class="hoja" data-vista="frente"><svg )");
   const auto espalda = principal.find(R"(<div class="hoja oculto" data-vista="espalda"><svg )");
   const auto de_faltas = principal.find(R"(<div class="hoja oculto" data-vista="faltas"><div class="faltas">)");
@@ -219,7 +219,7 @@ TEST_F(Pagina, LasHojasVanEnElPrincipalYSoloElFrenteSeVe) {
   ASSERT_NE(de_faltas, std::string::npos);
   EXPECT_LT(frente, espalda);
   EXPECT_LT(espalda, de_faltas);
-  EXPECT_NE(principal.find(pagina::silueta(zonas::FRENTE) + "</div>"), std::string::npos);
+  EXPECT_NE(principal.find(pagina::silueta(zonas::FRENTE, la_tabla.todas()) + "</div>"), std::string::npos);
   EXPECT_NE(principal.find(pagina::hoja_de_faltas() + "</div>"), std::string::npos);
   EXPECT_LT(principal.find(R"(id="cinta")"), frente);
   EXPECT_LT(principal.find(R"(id="aviso")"), frente);
@@ -227,7 +227,7 @@ TEST_F(Pagina, LasHojasVanEnElPrincipalYSoloElFrenteSeVe) {
 
 TEST_F(Pagina, LaTablaIncrustadaEsLaDelClienteYNuncaCierraSuScript) {
   // A zone name that tries to end the script element and start another.
-  std::vector<zonas::Zona> tabla = zonas::ZONAS();
+  std::vector<zonas::Zona> tabla = la_tabla.todas();
   tabla[0].nombre = "</script><script>alert(1)</script><!--NOMBRE-->";
   const std::string doc = pagina::html("Velkaro", tabla);
   EXPECT_EQ(doc.find("<script>alert(1)"), std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(Pagina, LaTablaIncrustadaEsLaDelClienteYNuncaCierraSuScript) {
 }
 
 TEST_F(Pagina, ElNombreEsTextoYNoMarcado) {
-  const std::string doc = pagina::html("<img src=x onerror=alert(1)> /*CODIGO*/ <!--HOJAS-->");
+  const std::string doc = pagina::html("<img src=x onerror=alert(1)> /*CODIGO*/ <!--HOJAS-->", la_tabla.todas());
   EXPECT_EQ(doc.find("<img"), std::string::npos);
   EXPECT_NE(doc.find("<title>&lt;img src=x onerror=alert(1)&gt; /*CODIGO*/ &lt;!--HOJAS--&gt;</title>"),
             std::string::npos);
@@ -253,7 +253,7 @@ TEST_F(Pagina, ElNombreEsTextoYNoMarcado) {
 }
 
 TEST_F(Pagina, ElDocumentoNoCargaNadaDeOtraDireccion) {
-  std::string doc = pagina::html();
+  std::string doc = pagina::html(version::NOMBRE, la_tabla.todas());
   std::transform(doc.begin(), doc.end(), doc.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   for (const char* fuera : {"http:", "https:", "href=", "<link", "@import", "url(", "<iframe", "<img"})
     EXPECT_EQ(doc.find(fuera), std::string::npos) << fuera;
@@ -265,7 +265,7 @@ TEST_F(Pagina, ElDocumentoNoCargaNadaDeOtraDireccion) {
 }
 
 TEST_F(Pagina, LaPaginaPesaMenosDe60KB) {
-  const std::string doc = pagina::html();
+  const std::string doc = pagina::html(version::NOMBRE, la_tabla.todas());
   RecordProperty("bytes", std::to_string(doc.size()));
   EXPECT_LT(doc.size(), 60u * 1024u);
 }
@@ -281,7 +281,7 @@ TEST_F(Pagina, ConstruirlaTardaMenosDeDosMilisegundos) {
   std::vector<double> ms;
   for (int i = 0; i < 101; ++i) {
     const auto inicio = std::chrono::steady_clock::now();
-    const std::string doc = pagina::html();
+    const std::string doc = pagina::html(version::NOMBRE, la_tabla.todas());
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
     ASSERT_FALSE(doc.empty());
   }

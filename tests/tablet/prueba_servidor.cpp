@@ -8,6 +8,8 @@
 
 #include "core/zonas.h"
 #include "records/largo_de_nombre.h"
+#include "tablet/munieco.h"
+#include "tablet/pagina.h"
 #include "tablet/servidor.h"
 #include "tests/comun/archivos_de_prueba.h"
 
@@ -54,7 +56,6 @@ class Servicio : public ::testing::Test {
     registro->anadir("Ana", TOKEN_ROJO, "rojo");
     registro->anadir("Beto", TOKEN_AZUL, "azul");
   }
-  void TearDown() override { zonas::restaurar(); }
 
   Respuesta pedir(const std::string& metodo, const std::string& destino, const std::string& token = "",
                   std::optional<std::string> cuerpo = std::nullopt) {
@@ -567,10 +568,6 @@ class EstadoDeLaTablet : public ::testing::Test {
     la_mesa->registrar("rojo", "cabeza", TOKEN_ROJO);
     la_mesa->registrar("azul", "pecho", TOKEN_AZUL);
   }
-  void TearDown() override {
-    zonas::restaurar();
-    combate::PUNTOS_DE_AMONESTACION = 1;
-  }
 
   std::string sondear() {
     const Respuesta r =
@@ -629,8 +626,8 @@ INSTANTIATE_TEST_SUITE_P(
         Cambio{"pasa_un_segundo", [](mesa::Mesa&, jueces::Jueces&, double& ahora) { ahora += 1.0; }},
         Cambio{"faltas_por_amonestacion", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.poner_faltas(2); }},
         Cambio{"puntos_por_amonestacion",
-               [](mesa::Mesa&, jueces::Jueces&, double&) { combate::PUNTOS_DE_AMONESTACION = 3; }},
-        Cambio{"valor_de_una_zona", [](mesa::Mesa&, jueces::Jueces&, double&) { zonas::cambiar("cabeza", 5); }},
+               [](mesa::Mesa& m, jueces::Jueces&, double&) { m.poner_puntos_de_amonestacion(3); }},
+        Cambio{"valor_de_una_zona", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.cambiar_zona("cabeza", 5); }},
         Cambio{"rincon_de_la_tablet", [](mesa::Mesa&, jueces::Jueces& j, double&) { j.asignar(TOKEN_ROJO, "azul"); }},
         Cambio{"nuevo_combate", [](mesa::Mesa& m, jueces::Jueces&, double&) { m.reiniciar(); }}),
     [](const auto& info) { return std::string(info.param.nombre); });
@@ -679,10 +676,12 @@ TEST_F(EstadoDeLaTablet, CadaTabletRecibeLoSuyo) {
 TEST_F(Servicio, LaPaginaSeRehaceCuandoCambiaElSelloDeLasZonas) {
   const std::string antes = servicio.pagina();
   EXPECT_EQ(servicio.pagina(), antes);
-  ASSERT_TRUE(zonas::cambiar("cabeza", 5));
+  ASSERT_TRUE(la_mesa->cambiar_zona("cabeza", 5));
   const std::string despues = pedir("GET", "/").cuerpo;
   EXPECT_NE(despues, antes) << "a page older than the zone values was served";
-  zonas::restaurar();
+  EXPECT_EQ(despues, pagina::html(la_mesa->nombre(), la_mesa->reglas().zonas.todas()));
+  EXPECT_EQ(pedir("GET", "/zonas", TOKEN_ROJO).cuerpo, json::compacto(munieco::tabla(la_mesa->reglas().zonas)));
+  la_mesa->poner_zonas(zonas::Tabla());
   EXPECT_EQ(servicio.pagina(), antes);
 }
 
@@ -773,12 +772,12 @@ INSTANTIATE_TEST_SUITE_P(Paginas, PaginasServidas, ::testing::Combine(
 
 TEST_F(Servicio, UnaPaginaDelJuezAnteriorALasZonasSeMandaEntera) {
   const Respuesta antes = pedir("GET", "/");
-  ASSERT_TRUE(zonas::cambiar("cabeza", 5));
+  ASSERT_TRUE(la_mesa->cambiar_zona("cabeza", 5));
   const Respuesta despues = servicio.responder("GET", "/", {{"If-None-Match", cabecera(antes, "ETag")}}, "");
   EXPECT_EQ(despues.estado, 200u) << "the browser holds a page older than the zone values";
   EXPECT_NE(cabecera(despues, "ETag"), cabecera(antes, "ETag"));
   EXPECT_EQ(despues.cuerpo, servicio.pagina());
-  zonas::restaurar();
+  la_mesa->poner_zonas(zonas::Tabla());
   EXPECT_EQ(servicio.responder("GET", "/", {{"If-None-Match", cabecera(antes, "ETag")}}, "").estado, 304u)
       << "the same page, the same validator";
 }
