@@ -103,7 +103,7 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* grupo = new QGroupBox(QStringLiteral("Reloj"));
   auto* caja = new QVBoxLayout(grupo);
   etiqueta_reloj = etiqueta_grande(QStringLiteral("0:00"), 44);
-  etiqueta_reloj->setToolTip(QStringLiteral("Un clic para poner el reloj a mano"));
+  etiqueta_reloj->setToolTip(QStringLiteral("Un clic para poner el reloj a mano (o el descanso, mientras dura)"));
   etiqueta_reloj->setCursor(Qt::PointingHandCursor);
   etiqueta_reloj->installEventFilter(this);
   caja->addWidget(etiqueta_reloj);
@@ -146,9 +146,9 @@ QWidget* VentanaCombate::_panel_reloj() {
   accion_mas = new QAction(QStringLiteral("+1 s"), this);
   accion_mas->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   boton_menos = new QPushButton(accion_menos->text());
-  boton_menos->setToolTip(QStringLiteral("Quita un segundo al reloj (Ctrl+-)"));
+  boton_menos->setToolTip(QStringLiteral("Quita un segundo al reloj, o al descanso mientras dura (Ctrl+-)"));
   boton_mas = new QPushButton(accion_mas->text());
-  boton_mas->setToolTip(QStringLiteral("Añade un segundo al reloj (Ctrl++)"));
+  boton_mas->setToolTip(QStringLiteral("Añade un segundo al reloj, o al descanso mientras dura (Ctrl++)"));
   for (auto [accion, boton, segundos_mas] :
        {std::tuple{accion_menos, boton_menos, -1}, std::tuple{accion_mas, boton_mas, 1}}) {
     addAction(accion);

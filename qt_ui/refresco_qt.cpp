@@ -41,10 +41,15 @@ void VentanaCombate::_refrescar() {
   const ::mesa::Instantanea estado = mesa->instantanea();
   const ::reloj::Lectura& reloj = estado.reloj;
 
-  poner_texto(etiqueta_reloj, q(reloj.texto));
-  const QColor color = reloj.por_acabar ? ::estilos::AMARILLO
-                       : reloj.se_acabo ? ::estilos::ROJO_CLARO
-                                        : ::estilos::paleta(_hoja_oscura).texto;
+  // During a rest the big clock counts the rest, in the colours the round's countdown takes.
+  const auto& pausa = estado.pausa;
+  const bool descanso = pausa && pausa->tipo == ::pausa::DESCANSO;
+  const bool por_acabar = descanso ? pausa->queda > 0 && pausa->queda <= ::reloj::AVISO_FINAL : reloj.por_acabar;
+  const bool se_acabo = descanso ? pausa->agotado : reloj.se_acabo;
+  poner_texto(etiqueta_reloj, q(descanso ? pausa->texto : reloj.texto));
+  const QColor color = por_acabar ? ::estilos::AMARILLO
+                       : se_acabo ? ::estilos::ROJO_CLARO
+                                  : ::estilos::paleta(_hoja_oscura).texto;
   if (color.name() != _color_del_reloj) {
     _color_del_reloj = color.name();
     etiqueta_reloj->setStyleSheet(

@@ -202,6 +202,24 @@ void Mesa::corregir_reloj(double segundos) {
   ++cambios_;
 }
 
+bool Mesa::poner_pausa(double segundos_restantes) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!pausa_) return false;
+  pausa_->poner(segundos_restantes);
+  ++cambios_;
+  return true;
+}
+
+bool Mesa::corregir_pausa(double segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!pausa_) return false;
+  pausa_->corregir(segundos);
+  ++cambios_;
+  return true;
+}
+
 int Mesa::poner_descanso(long long segundos) {
   Cerrojo guarda(cerrojo_);
   vencer();

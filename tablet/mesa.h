@@ -66,6 +66,10 @@ class Mesa {
   // Adds to the time left (negative: takes away), within 0 and the round's length.
   void corregir_reloj(double segundos);
 
+  // The same for the pause under way, within 0 and the length it was given; false when there is none.
+  bool poner_pausa(double segundos_restantes);
+  bool corregir_pausa(double segundos);
+
   // Rest length (0: no rest) and each corner's medical time for the whole bout; below 0 counts as 0. They
   // take effect at the next pause and show nowhere before, so they are no change.
   int poner_descanso(long long segundos);
