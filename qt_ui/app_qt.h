@@ -59,6 +59,10 @@ namespace app_qt {
 // The refresh period of the main window (the scoreboard polls on its own, faster).
 inline constexpr int MS_ENTRE_VISTAZOS = 250;
 
+// A row of the marks list holds its mark's id in its first cell, under Qt::UserRole, and whether it is void
+// under this role.
+inline constexpr int DATO_ANULADO = Qt::UserRole + 1;
+
 // The operating system's text for a failure it reported, else the failure's own description.
 std::string texto_del_error(const std::exception& error);
 
@@ -106,6 +110,7 @@ class VentanaCombate : public QMainWindow {
   // A click on the clock label opens "Poner el reloj".
   QLabel* etiqueta_reloj = nullptr;
   QPushButton* boton_reloj = nullptr;
+  QPushButton* boton_reiniciar = nullptr;
   QPushButton* boton_menos = nullptr;
   QPushButton* boton_mas = nullptr;
   // The pause under way and the button that ends it, shown only during one.
@@ -117,6 +122,8 @@ class VentanaCombate : public QMainWindow {
   QSpinBox* cuantos_asaltos = nullptr;
   QTableWidget* tabla = nullptr;
   QLabel* etiqueta_golpes = nullptr;
+  // «Devolver», enabled while the chosen row is a voided mark.
+  QPushButton* boton_devolver = nullptr;
   // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
   QPushButton* boton_tardios = nullptr;
   QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
@@ -186,6 +193,9 @@ class VentanaCombate : public QMainWindow {
 
   // Marks, saving, a new bout.
   void _quitar_elegido();
+  // Counts the chosen voided mark again.
+  void _devolver_elegido();
+  // Asks first during a pause or when the last counting mark is of an earlier round.
   void _quitar_ultimo();
   std::optional<std::filesystem::path> _guardar_combate();
   void _combate_nuevo();
@@ -299,6 +309,8 @@ class VentanaCombate : public QMainWindow {
   void _avisar_al_abrir(const ::ajustes::Carga& carga);
   // A warning box when the data folder cannot be created or written, naming it and the reason.
   void _avisar_carpeta();
+  // «Devolver» follows the chosen row: enabled only on a voided mark.
+  void _poner_devolver();
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;

@@ -1,7 +1,9 @@
 // The corrections of the clock and the pauses of the bout in the main window: the rest between rounds and
 // each corner's medical time, their line and button in the "Reloj" panel, and their sound cues.
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -100,10 +102,17 @@ bool VentanaCombate::eventFilter(QObject* objeto, QEvent* evento) {
 
 void VentanaCombate::_pintar_pausa(const ::mesa::Instantanea& estado) {
   const auto& pausa = estado.pausa;
+  // Looked at before any button is hidden or disabled: Qt moves the focus off those at once, and to whatever
+  // comes next, «Reiniciar» among them.
+  QWidget* enfocado = focusWidget();
+  const bool escribiendo = qobject_cast<QLineEdit*>(enfocado) || qobject_cast<QAbstractSpinBox*>(enfocado);
+  const bool cambia = pausa.has_value() != _pausa_vista.has_value();
+  boton_reloj->setEnabled(!pausa);
   etiqueta_pausa->setVisible(pausa.has_value());
   boton_pausa->setVisible(pausa.has_value());
-  boton_reloj->setEnabled(!pausa);
   for (QPushButton* boton : botones_medico) boton->setEnabled(!pausa);
+  // A pause puts the keys on the button that ends it, and its end on the clock's; a name being typed keeps them.
+  if (cambia && !escribiendo) (pausa ? boton_pausa : boton_reloj)->setFocus();
   if (!pausa) return;
   const QString linea = linea_de(*pausa, estado);
   if (etiqueta_pausa->text() != linea) etiqueta_pausa->setText(linea);

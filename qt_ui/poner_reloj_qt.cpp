@@ -11,15 +11,6 @@
 
 namespace poner_reloj_qt {
 
-namespace {
-
-// Always minutes and seconds, as the operator reads a length: "0:30", "2:00".
-QString m_ss(int segundos) {
-  return QStringLiteral("%1:%2").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0'));
-}
-
-}  // namespace
-
 DialogoPonerReloj::DialogoPonerReloj(const QString& ahora, const QString& de_que, int largo, QWidget* parent)
     : QDialog(parent), de_que_(de_que), largo_(largo) {
   setObjectName(QStringLiteral("dialogoPonerReloj"));
@@ -56,7 +47,7 @@ void DialogoPonerReloj::_poner() {
   if (!segundos_) {
     mal = QStringLiteral("Escribe el tiempo como 1:30 o como 90.");
   } else if (*segundos_ > largo_) {
-    mal = QStringLiteral("El %1 dura %2.").arg(de_que_, m_ss(largo_));
+    mal = QStringLiteral("El %1 dura %2.").arg(de_que_, QString::fromStdString(reloj::minutos_y_segundos(largo_)));
   }
   if (mal.isEmpty()) {
     error->hide();

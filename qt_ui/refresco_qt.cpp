@@ -210,6 +210,7 @@ void VentanaCombate::_pintar_golpes() {
   }
   for (const ::combate::Golpe& golpe : faltan) _filas_mostradas.emplace_back(golpe.id, golpe.anulado);
   tabla->setUpdatesEnabled(true);
+  _poner_devolver();
 
   etiqueta_golpes->setText(QStringLiteral("%1 golpe%2 · %3 cuenta%4")
                                .arg(todos)
@@ -245,6 +246,7 @@ void VentanaCombate::_poner_fila(int fila, const ::combate::Golpe& golpe, const 
     tabla->setItem(fila, columna, celda);
   }
   tabla->item(fila, 0)->setData(Qt::UserRole, golpe.id);
+  tabla->item(fila, 0)->setData(::app_qt::DATO_ANULADO, golpe.anulado);
 }
 
 std::string VentanaCombate::_nombre_del_juez(const std::string& token) const {

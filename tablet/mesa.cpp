@@ -97,6 +97,14 @@ std::optional<combate::Golpe> Mesa::anular(long long id_de_golpe) {
   return golpe;
 }
 
+std::optional<combate::Golpe> Mesa::devolver(long long id_de_golpe) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  auto golpe = combate_.devolver(id_de_golpe);
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
 std::optional<combate::Golpe> Mesa::anular_de(const std::string& juez, long long id_de_golpe) {
   Cerrojo guarda(cerrojo_);
   vencer();
@@ -105,7 +113,9 @@ std::optional<combate::Golpe> Mesa::anular_de(const std::string& juez, long long
     return g.id == id_de_golpe && g.juez == juez && !g.anulado;
   });
   if (suyo == golpes.end()) return std::nullopt;
-  return anular(id_de_golpe);
+  auto golpe = combate_.anular(id_de_golpe, combate::POR_EL_JUEZ);
+  ++cambios_;
+  return golpe;
 }
 
 Llegada Mesa::llegada(const std::optional<std::string>& combate, std::optional<long long> asalto) {

@@ -40,6 +40,8 @@ class Mesa {
                                           const std::string& juez = "");
   std::optional<combate::Golpe> deshacer(std::optional<std::string> juez = std::nullopt);
   std::optional<combate::Golpe> anular(long long id_de_golpe);
+  // Counts a voided mark again; absent when there is none such.
+  std::optional<combate::Golpe> devolver(long long id_de_golpe);
   // Voids that judge's mark; absent when it is not theirs or void already.
   std::optional<combate::Golpe> anular_de(const std::string& juez, long long id_de_golpe);
 
