@@ -36,6 +36,7 @@
 #include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
+#include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/tablet_qt.h"
 #include "qt_ui/zonas_qt.h"
 #include "records/ajustes.h"
@@ -120,6 +121,8 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   if (QFileInfo::exists(icono)) setWindowIcon(QIcon(icono));
 
   _armar();
+  reloj_a_la_vista = new ::reloj_a_mano_qt::RelojALaVista(this);
+  tecla_del_reloj = new ::reloj_a_mano_qt::TeclaDelReloj([this] { _alternar_reloj(); }, this);
   _recordar_nombres();
   ::estilos::caber(this, 1080, 700);
 
@@ -141,8 +144,10 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
 }
 
 VentanaCombate::~VentanaCombate() {
-  // Members go before the child timer does, and closing the sound device runs the event loop.
+  // Members go before the child timer does, and closing the sound device runs the event loop: neither the timer
+  // nor the clock's key may reach the window meanwhile.
   _reloj->stop();
+  delete tecla_del_reloj;
   if (pantalla) delete pantalla.data();
   // The service's threads never touch this window, but they must not outlive the table they serve.
   if (servidor) servidor->apagar();

@@ -53,6 +53,10 @@ class Sonidos;
 namespace tardios_qt {
 class DialogoTardios;
 }
+namespace reloj_a_mano_qt {
+class RelojALaVista;
+class TeclaDelReloj;
+}  // namespace reloj_a_mano_qt
 
 namespace app_qt {
 
@@ -129,6 +133,10 @@ class VentanaCombate : public QMainWindow {
   QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
   // The refresh's steady status line; one-off messages cover it for a while and it comes back.
   QLabel* linea_de_estado = nullptr;
+
+  // The clock beside any open dialog, and the key that starts and stops the clock from anywhere.
+  ::reloj_a_mano_qt::RelojALaVista* reloj_a_la_vista = nullptr;
+  ::reloj_a_mano_qt::TeclaDelReloj* tecla_del_reloj = nullptr;
 
   // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
   QAction* accion_menos = nullptr;

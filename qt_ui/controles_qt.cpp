@@ -27,6 +27,7 @@
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/salud_qt.h"
 #include "records/historial.h"
 
@@ -136,6 +137,9 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* botones = new QHBoxLayout;
   boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
   boton_reloj->setObjectName(QStringLiteral("boton_reloj"));  // the clock's green and orange are its alone
+  boton_reloj->setToolTip(QStringLiteral("Arranca y para el reloj. También con %1, desde cualquier ventana del "
+                                         "programa, aunque haya un diálogo abierto o se esté escribiendo un nombre.")
+                              .arg(QLatin1String(::reloj_a_mano_qt::NOMBRE_DE_LA_TECLA)));
   connect(boton_reloj, &QPushButton::clicked, this, &VentanaCombate::_alternar_reloj);
   botones->addWidget(boton_reloj, 2);
   boton_reiniciar = new QPushButton(QStringLiteral("Reiniciar"));

@@ -18,6 +18,7 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/salud_qt.h"
 
 namespace {
@@ -55,6 +56,11 @@ void VentanaCombate::_refrescar() {
     etiqueta_reloj->setStyleSheet(
         QStringLiteral("font-size: 44px; font-weight: bold; color: %1;").arg(_color_del_reloj));
   }
+
+  reloj_a_la_vista->pintar(
+      etiqueta_reloj->text(), color,
+      descanso ? QStringLiteral("DESCANSO") : QStringLiteral("ASALTO %1 DE %2").arg(estado.asalto).arg(estado.asaltos));
+  reloj_a_la_vista->seguir();
 
   _campanear(reloj);
   _pintar_pausa(estado);
