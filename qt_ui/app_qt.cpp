@@ -114,6 +114,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   ::combate::PUNTOS_DE_AMONESTACION = ajustes.puntos_de_amonestacion;
 
   sonidos = std::make_unique<::campana::Sonidos>(1.0);
+  _sin_sonido = sonidos->muda() || !::campana::hay_salida_de_sonido();
   _hoja_oscura = _oscuro();
 
   setWindowTitle(titulo());
@@ -186,6 +187,12 @@ void VentanaCombate::_armar() {
   linea_de_estado = new QLabel(this);
   linea_de_estado->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(linea_de_estado, 1);
+  // Beside the line, where no one-off message covers it.
+  aviso_de_sonido = new QLabel(QStringLiteral("Sin salida de sonido: la campana y los avisos no se oyen"), this);
+  aviso_de_sonido->setObjectName(QStringLiteral("aviso_de_sonido"));
+  aviso_de_sonido->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(::estilos::PARAR.name()));
+  aviso_de_sonido->hide();
+  statusBar()->addPermanentWidget(aviso_de_sonido);
   // The bar hides the steady line under a one-off message only when the line is on screen already; a message
   // given while the window is being built would be painted over it.
   connect(statusBar(), &QStatusBar::messageChanged, linea_de_estado,
@@ -326,15 +333,26 @@ void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(thi
 void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _hoja_oscura)); }
 
 void VentanaCombate::_acerca_de() {
-  ::messagebox::showinfo(
-      QStringLiteral("Nosotros"),
-      QStringLiteral("%1\n%2\n\n"
-                     "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
-                     "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
-                     "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
-                     "«Combates guardados».")
-          .arg(titulo(), QLatin1String(version::CASA)),
-      this);
+  const QString texto =
+      QStringLiteral(
+          "%1\n%2\n\n"
+          "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
+          "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
+          "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
+          "«Combates guardados».")
+          .arg(titulo(), QLatin1String(version::CASA));
+  QString prueba;
+  // «Probar el sonido» plays the bell and opens the box again with what came of it.
+  while (
+      ::messagebox::elegir(QStringLiteral("Nosotros"), texto + prueba,
+                           {{QStringLiteral("cerrar"), QStringLiteral("Cerrar"), QStringLiteral("aceptar")},
+                            {QStringLiteral("probar"), QStringLiteral("Probar el sonido"), QStringLiteral("probar")}},
+                           this) == QStringLiteral("probar")) {
+    prueba = _tocar(QStringLiteral("campana"))
+                 ? QStringLiteral("\n\nLa campana acaba de sonar. Si no se oyó, mira el volumen y los altavoces.")
+                 : QStringLiteral("\n\nSin salida de sonido: la campana y los avisos no se oyen.");
+    _refrescar();
+  }
 }
 
 void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }

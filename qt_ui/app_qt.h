@@ -133,6 +133,8 @@ class VentanaCombate : public QMainWindow {
   QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
   // The refresh's steady status line; one-off messages cover it for a while and it comes back.
   QLabel* linea_de_estado = nullptr;
+  // Shown, for good, while there is no sound device or the last sound failed to play, until one plays.
+  QLabel* aviso_de_sonido = nullptr;
 
   // The clock beside any open dialog, and the key that starts and stops the clock from anywhere.
   ::reloj_a_mano_qt::RelojALaVista* reloj_a_la_vista = nullptr;
@@ -310,7 +312,8 @@ class VentanaCombate : public QMainWindow {
   QWidget* _panel_asaltos();
   QWidget* _panel_golpes();
 
-  void _tocar(const QString& cue);
+  // Plays a cue and notes whether it was heard; true when it played.
+  bool _tocar(const QString& cue);
   void _avisar(const QString& mensaje);
   // Tells once, in the status line, which settings the load corrected or could not read, and which damaged data
   // files were set aside while the program started.
@@ -351,6 +354,8 @@ class VentanaCombate : public QMainWindow {
   std::array<QString, 2> _color_de_luz;
   std::array<bool, 2> _avisando{};
   bool _linea_avisa = false;
+  // No sound device, or the last sound failed to play: the status line says so until one plays.
+  bool _sin_sonido = false;
   // The late marks already told in the status line, and the bout they belong to.
   std::size_t _tardios_vistos = 0;
   std::string _combate_de_los_tardios;

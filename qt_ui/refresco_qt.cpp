@@ -33,9 +33,10 @@ QString plural(std::size_t cuantos, const char* final) { return cuantos == 1 ? Q
 
 }  // namespace
 
-void VentanaCombate::_tocar(const QString& cue) {
-  sonidos->tocar(cue);
+bool VentanaCombate::_tocar(const QString& cue) {
+  _sin_sonido = !sonidos->tocar(cue);
   emit sono(cue);
+  return !_sin_sonido;
 }
 
 void VentanaCombate::_refrescar() {
@@ -88,6 +89,7 @@ void VentanaCombate::_refrescar() {
     if (tabla->rowCount() > 0) _guardado = false;
   }
 
+  aviso_de_sonido->setVisible(_sin_sonido);
   const QString aviso = _vigilar_tablets(reloj.corriendo);
   QString linea;
   if (servidor->encendido()) {
