@@ -67,11 +67,18 @@ Json Marcador::a_dict() const {
   return resumen;
 }
 
+Json Suceso::a_dict() const { return Json{{"que", que}, {"cuando", cuando}, {"por", por}}; }
+
 Json Golpe::a_dict(const std::string& juez_nombrado) const {
   Json datos{{"id", id},       {"rincon", rincon}, {"zona", zona},       {"juez", juez_nombrado}, {"puntos", puntos},
              {"falta", falta}, {"cuando", cuando}, {"anulado", anulado}, {"asalto", asalto}};
-  // Only on the few that came late, so that every other record reads as it always did.
+  // Only on the few that came late or were voided, so that every other record reads as it always did.
   if (tarde) datos["tarde"] = true;
+  if (!sucesos.empty()) {
+    Json lista = Json::array();
+    for (const Suceso& suceso : sucesos) lista.push_back(suceso.a_dict());
+    datos["sucesos"] = std::move(lista);
+  }
   return datos;
 }
 
@@ -121,9 +128,10 @@ std::optional<Golpe> Combate::registrar(const std::string& rincon, const std::st
   return g;
 }
 
-std::optional<Golpe> Combate::anular(long long id_de_golpe) {
+std::optional<Golpe> Combate::anular(long long id_de_golpe, const std::string& por, std::optional<double> cuando) {
   for (Golpe& g : golpes_) {
     if (g.id != id_de_golpe) continue;
+    if (!g.anulado) g.sucesos.push_back({ANULADO, cuando.value_or(tiempo::ahora()), por});
     g.anulado = true;
     return g;
   }
@@ -133,8 +141,17 @@ std::optional<Golpe> Combate::anular(long long id_de_golpe) {
 std::optional<Golpe> Combate::deshacer(std::optional<std::string> juez) {
   for (auto it = golpes_.rbegin(); it != golpes_.rend(); ++it) {
     if (it->anulado || (juez && it->juez != *juez)) continue;
-    it->anulado = true;
-    return *it;
+    return anular(it->id, juez ? POR_EL_JUEZ : POR_LA_MESA);
+  }
+  return std::nullopt;
+}
+
+std::optional<Golpe> Combate::devolver(long long id_de_golpe) {
+  for (Golpe& g : golpes_) {
+    if (g.id != id_de_golpe || !g.anulado) continue;
+    g.anulado = false;
+    g.sucesos.push_back({DEVUELTO, tiempo::ahora(), POR_LA_MESA});
+    return g;
   }
   return std::nullopt;
 }

@@ -35,6 +35,22 @@ struct Competidor {
   Json a_dict() const;
 };
 
+// What was done to a mark after it came in: voided (ANULADO) or given back (DEVUELTO), when (wall clock) and
+// by whom (POR_LA_MESA, or POR_EL_JUEZ from the judge's own tablet).
+inline const std::string ANULADO = "anulado";
+inline const std::string DEVUELTO = "devuelto";
+inline const std::string POR_LA_MESA = "mesa";
+inline const std::string POR_EL_JUEZ = "juez";
+
+struct Suceso {
+  std::string que;
+  double cuando = 0.0;
+  std::string por;
+
+  // {que, cuando, por}
+  Json a_dict() const;
+};
+
 struct Golpe {
   long long id = 0;
   std::string rincon;
@@ -45,7 +61,8 @@ struct Golpe {
   double cuando = 0.0;
   bool anulado = false;
   int asalto = 1;
-  bool tarde = false;  // it came late and the table counted it in its own round
+  bool tarde = false;           // it came late and the table counted it in its own round
+  std::vector<Suceso> sucesos;  // every voiding and giving back, oldest first
 
   // What it adds to its corner now: 0 when void or a foul.
   int cuenta() const { return (anulado || falta) ? 0 : puntos; }
@@ -98,8 +115,13 @@ class Combate {
 
   std::optional<Golpe> registrar(const std::string& rincon, const std::string& clave_de_zona,
                                  const std::string& juez = "", std::optional<double> cuando = std::nullopt);
-  std::optional<Golpe> anular(long long id_de_golpe);
+  // Voids that mark (a mark already void stays as it was); `por` is who did it, `cuando` when (now when absent).
+  std::optional<Golpe> anular(long long id_de_golpe, const std::string& por = POR_LA_MESA,
+                              std::optional<double> cuando = std::nullopt);
+  // Voids the newest live mark, of that judge when one is given (then by the judge).
   std::optional<Golpe> deshacer(std::optional<std::string> juez = std::nullopt);
+  // Counts a voided mark again; absent when there is no such mark or it counts already.
+  std::optional<Golpe> devolver(long long id_de_golpe);
 
   int puntos(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;
   int faltas(const std::string& rincon, std::optional<int> asalto = std::nullopt) const;

@@ -36,6 +36,18 @@ EnCurso::EnCurso(std::string tipo, std::optional<std::string> rincon, int asalto
     : registro_{std::move(tipo), std::move(rincon), asalto, std::max(0.0, segundos)},
       cuenta_(cuenta_atras(registro_.segundos, std::move(reloj))) {}
 
+void EnCurso::corregir(double segundos) {
+  const double antes = cuenta_.queda();
+  cuenta_.corregir(segundos);
+  registro_.segundos += cuenta_.queda() - antes;
+}
+
+void EnCurso::poner(double segundos_restantes) {
+  const double antes = cuenta_.queda();
+  cuenta_.poner(segundos_restantes);
+  registro_.segundos += cuenta_.queda() - antes;
+}
+
 Pausa EnCurso::hasta_ahora() const {
   Pausa hecha = registro_;
   hecha.segundos = std::max(0.0, registro_.segundos - cuenta_.queda());

@@ -50,13 +50,19 @@ class EnCurso {
   const std::optional<std::string>& rincon() const { return registro_.rincon; }
   double queda() const { return cuenta_.queda(); }
   bool agotado() const { return cuenta_.se_acabo(); }
+  // The whole seconds it was given: corrections keep the time left within 0 and this.
+  int largo() const { return cuenta_.duracion(); }
+  // Adds to the time left (negative: takes away), or sets it, as the round clock's corrections do. What it has
+  // lasted stays what it was.
+  void corregir(double segundos);
+  void poner(double segundos_restantes);
   // The record of what it has lasted until now.
   Pausa hasta_ahora() const;
   // Every member read at one instant of the time source.
   Lectura lectura() const;
 
  private:
-  Pausa registro_;  // the seconds it was given
+  Pausa registro_;  // the seconds it was given, corrections included
   reloj::Cronometro cuenta_;
 };
 

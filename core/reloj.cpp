@@ -32,6 +32,11 @@ std::string_view sin_blancos(std::string_view texto) {
 
 double a_centesimas(double segundos) { return std::round(segundos * 100.0) / 100.0; }
 
+std::string minutos_y_segundos(long long segundos) {
+  const long long resto = segundos % 60;
+  return std::to_string(segundos / 60) + (resto < 10 ? ":0" : ":") + std::to_string(resto);
+}
+
 std::optional<long long> segundos_de(std::string_view texto) {
   texto = sin_blancos(texto);
   const auto dos_puntos = texto.find(':');

@@ -36,6 +36,9 @@ using FuenteDeTiempo = std::function<double()>;
 // Seconds rounded to hundredths, as snapshots and records write them.
 double a_centesimas(double segundos);
 
+// A length as the operator reads it, always minutes and two-digit seconds: "0:30", "2:00".
+std::string minutos_y_segundos(long long segundos);
+
 // The seconds of a time typed by hand: "1:30" (minutes and two-digit seconds) or "90"; absent for anything
 // else.
 std::optional<long long> segundos_de(std::string_view texto);

@@ -36,6 +36,7 @@
 #include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
+#include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/tablet_qt.h"
 #include "qt_ui/zonas_qt.h"
 #include "records/ajustes.h"
@@ -114,6 +115,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   _descansos_cumplidos = mesa->descansos_cumplidos();
 
   sonidos = std::make_unique<::campana::Sonidos>(1.0);
+  _sin_sonido = sonidos->muda() || !::campana::hay_salida_de_sonido();
   _hoja_oscura = _oscuro();
 
   setWindowTitle(titulo());
@@ -121,6 +123,8 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   if (QFileInfo::exists(icono)) setWindowIcon(QIcon(icono));
 
   _armar();
+  reloj_a_la_vista = new ::reloj_a_mano_qt::RelojALaVista(this);
+  tecla_del_reloj = new ::reloj_a_mano_qt::TeclaDelReloj([this] { _alternar_reloj(); }, this);
   _recordar_nombres();
   ::estilos::caber(this, 1080, 700);
 
@@ -142,8 +146,10 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
 }
 
 VentanaCombate::~VentanaCombate() {
-  // Members go before the child timer does, and closing the sound device runs the event loop.
+  // Members go before the child timer does, and closing the sound device runs the event loop: neither the timer
+  // nor the clock's key may reach the window meanwhile.
   _reloj->stop();
+  delete tecla_del_reloj;
   if (pantalla) delete pantalla.data();
   // The service's threads never touch this window, but they must not outlive the table they serve.
   if (servidor) servidor->apagar();
@@ -182,6 +188,12 @@ void VentanaCombate::_armar() {
   linea_de_estado = new QLabel(this);
   linea_de_estado->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(linea_de_estado, 1);
+  // Beside the line, where no one-off message covers it.
+  aviso_de_sonido = new QLabel(QStringLiteral("Sin salida de sonido: la campana y los avisos no se oyen"), this);
+  aviso_de_sonido->setObjectName(QStringLiteral("aviso_de_sonido"));
+  aviso_de_sonido->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(::estilos::PARAR.name()));
+  aviso_de_sonido->hide();
+  statusBar()->addPermanentWidget(aviso_de_sonido);
   // The bar hides the steady line under a one-off message only when the line is on screen already; a message
   // given while the window is being built would be painted over it.
   connect(statusBar(), &QStatusBar::messageChanged, linea_de_estado,
@@ -322,15 +334,26 @@ void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(thi
 void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _hoja_oscura)); }
 
 void VentanaCombate::_acerca_de() {
-  ::messagebox::showinfo(
-      QStringLiteral("Nosotros"),
-      QStringLiteral("%1\n%2\n\n"
-                     "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
-                     "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
-                     "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
-                     "«Combates guardados».")
-          .arg(titulo(), QLatin1String(version::CASA)),
-      this);
+  const QString texto =
+      QStringLiteral(
+          "%1\n%2\n\n"
+          "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
+          "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
+          "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
+          "«Combates guardados».")
+          .arg(titulo(), QLatin1String(version::CASA));
+  QString prueba;
+  // «Probar el sonido» plays the bell and opens the box again with what came of it.
+  while (
+      ::messagebox::elegir(QStringLiteral("Nosotros"), texto + prueba,
+                           {{QStringLiteral("cerrar"), QStringLiteral("Cerrar"), QStringLiteral("aceptar")},
+                            {QStringLiteral("probar"), QStringLiteral("Probar el sonido"), QStringLiteral("probar")}},
+                           this) == QStringLiteral("probar")) {
+    prueba = _tocar(QStringLiteral("campana"))
+                 ? QStringLiteral("\n\nLa campana acaba de sonar. Si no se oyó, mira el volumen y los altavoces.")
+                 : QStringLiteral("\n\nSin salida de sonido: la campana y los avisos no se oyen.");
+    _refrescar();
+  }
 }
 
 void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }

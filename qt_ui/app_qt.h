@@ -53,11 +53,19 @@ class Sonidos;
 namespace tardios_qt {
 class DialogoTardios;
 }
+namespace reloj_a_mano_qt {
+class RelojALaVista;
+class TeclaDelReloj;
+}  // namespace reloj_a_mano_qt
 
 namespace app_qt {
 
 // The refresh period of the main window (the scoreboard polls on its own, faster).
 inline constexpr int MS_ENTRE_VISTAZOS = 250;
+
+// A row of the marks list holds its mark's id in its first cell, under Qt::UserRole, and whether it is void
+// under this role.
+inline constexpr int DATO_ANULADO = Qt::UserRole + 1;
 
 // The operating system's text for a failure it reported, else the failure's own description.
 std::string texto_del_error(const std::exception& error);
@@ -106,6 +114,7 @@ class VentanaCombate : public QMainWindow {
   // A click on the clock label opens "Poner el reloj".
   QLabel* etiqueta_reloj = nullptr;
   QPushButton* boton_reloj = nullptr;
+  QPushButton* boton_reiniciar = nullptr;
   QPushButton* boton_menos = nullptr;
   QPushButton* boton_mas = nullptr;
   // The pause under way and the button that ends it, shown only during one.
@@ -117,11 +126,19 @@ class VentanaCombate : public QMainWindow {
   QSpinBox* cuantos_asaltos = nullptr;
   QTableWidget* tabla = nullptr;
   QLabel* etiqueta_golpes = nullptr;
+  // «Devolver», enabled while the chosen row is a voided mark.
+  QPushButton* boton_devolver = nullptr;
   // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
   QPushButton* boton_tardios = nullptr;
   QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
   // The refresh's steady status line; one-off messages cover it for a while and it comes back.
   QLabel* linea_de_estado = nullptr;
+  // Shown, for good, while there is no sound device or the last sound failed to play, until one plays.
+  QLabel* aviso_de_sonido = nullptr;
+
+  // The clock beside any open dialog, and the key that starts and stops the clock from anywhere.
+  ::reloj_a_mano_qt::RelojALaVista* reloj_a_la_vista = nullptr;
+  ::reloj_a_mano_qt::TeclaDelReloj* tecla_del_reloj = nullptr;
 
   // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
   QAction* accion_menos = nullptr;
@@ -186,6 +203,9 @@ class VentanaCombate : public QMainWindow {
 
   // Marks, saving, a new bout.
   void _quitar_elegido();
+  // Counts the chosen voided mark again.
+  void _devolver_elegido();
+  // Asks first during a pause or when the last counting mark is of an earlier round.
   void _quitar_ultimo();
   std::optional<std::filesystem::path> _guardar_combate();
   void _combate_nuevo();
@@ -292,13 +312,16 @@ class VentanaCombate : public QMainWindow {
   QWidget* _panel_asaltos();
   QWidget* _panel_golpes();
 
-  void _tocar(const QString& cue);
+  // Plays a cue and notes whether it was heard; true when it played.
+  bool _tocar(const QString& cue);
   void _avisar(const QString& mensaje);
   // Tells once, in the status line, which settings the load corrected or could not read, and which damaged data
   // files were set aside while the program started.
   void _avisar_al_abrir(const ::ajustes::Carga& carga);
   // A warning box when the data folder cannot be created or written, naming it and the reason.
   void _avisar_carpeta();
+  // «Devolver» follows the chosen row: enabled only on a voided mark.
+  void _poner_devolver();
   // All marks of the bout, voided ones included, counted under the table's lock.
   std::size_t _cuantos_golpes() const;
   bool _oscuro() const;
@@ -331,6 +354,8 @@ class VentanaCombate : public QMainWindow {
   std::array<QString, 2> _color_de_luz;
   std::array<bool, 2> _avisando{};
   bool _linea_avisa = false;
+  // No sound device, or the last sound failed to play: the status line says so until one plays.
+  bool _sin_sonido = false;
   // The late marks already told in the status line, and the bout they belong to.
   std::size_t _tardios_vistos = 0;
   std::string _combate_de_los_tardios;

@@ -69,8 +69,14 @@ const std::vector<Tarjeta> CONSEJOS = {
     {"El reloj se oye sin mirarlo", "🔔",
      "En los últimos diez segundos suena una campana y después un tic por segundo; al llegar a cero, tres "
      "campanadas. Al arrancar suenan tonos que suben y al parar, tonos que bajan. Todos los genera el propio "
-     "programa, así que no puede faltar ningún sonido, y si la computadora no tiene tarjeta de sonido el marcador "
-     "sigue igual."},
+     "programa, así que no puede faltar ningún sonido. Si la computadora no tiene salida de sonido, o un sonido no se "
+     "pudo tocar, la línea de estado lo dice hasta que vuelva a sonar; «Probar el sonido», en «Acerca de…», lo "
+     "comprueba."},
+    {"F5 arranca y para el reloj desde cualquier lado", "⌨️",
+     "Con F5 se arranca y se para el reloj aunque esté abierto «Tablets…», «Competidores» o cualquier otro diálogo, "
+     "y aunque se esté escribiendo un nombre: ningún campo se queda con la tecla. Mientras haya un diálogo abierto, "
+     "un reloj pequeño al lado muestra el tiempo que corre. Ctrl+- y Ctrl++ quitan y añaden un segundo; en el "
+     "descanso, al descanso."},
     {"Revisa un combate terminado en el historial", "🗂️",
      "«Combates guardados» muestra los combates del día con sus golpes: dónde fue cada uno, cuánto valió y quién lo "
      "marcó. Sirve para resolver un reclamo con datos en la mano y para entregar los resultados."},

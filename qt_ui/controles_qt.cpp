@@ -19,12 +19,15 @@
 #include <tuple>
 
 #include "core/combate.h"
+#include "core/reloj.h"
+#include "core/tiempo.h"
 #include "qt_ui/anchos_qt.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/salud_qt.h"
 #include "records/historial.h"
 
@@ -34,6 +37,18 @@ constexpr std::size_t ROJO = 0;
 constexpr std::size_t AZUL = 1;
 
 std::size_t lado(const std::string& rincon) { return rincon == ::combate::ROJO ? ROJO : AZUL; }
+
+// The chosen row's mark id, if a row is chosen.
+std::optional<long long> id_elegido(const QTableWidget& tabla) {
+  const QList<QTableWidgetItem*> elegidos = tabla.selectedItems();
+  if (elegidos.isEmpty()) return std::nullopt;
+  const QTableWidgetItem* primera = tabla.item(elegidos.first()->row(), 0);
+  const QVariant dato = primera != nullptr ? primera->data(Qt::UserRole) : QVariant();
+  if (!dato.isValid()) return std::nullopt;
+  return dato.toLongLong();
+}
+
+QString tiempo_de(int segundos) { return QString::fromStdString(::reloj::minutos_y_segundos(segundos)); }
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
 std::string s(const QString& texto) { return texto.toStdString(); }
@@ -103,7 +118,7 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* grupo = new QGroupBox(QStringLiteral("Reloj"));
   auto* caja = new QVBoxLayout(grupo);
   etiqueta_reloj = etiqueta_grande(QStringLiteral("0:00"), 44);
-  etiqueta_reloj->setToolTip(QStringLiteral("Un clic para poner el reloj a mano"));
+  etiqueta_reloj->setToolTip(QStringLiteral("Un clic para poner el reloj a mano (o el descanso, mientras dura)"));
   etiqueta_reloj->setCursor(Qt::PointingHandCursor);
   etiqueta_reloj->installEventFilter(this);
   caja->addWidget(etiqueta_reloj);
@@ -122,12 +137,16 @@ QWidget* VentanaCombate::_panel_reloj() {
   auto* botones = new QHBoxLayout;
   boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
   boton_reloj->setObjectName(QStringLiteral("boton_reloj"));  // the clock's green and orange are its alone
+  boton_reloj->setToolTip(QStringLiteral("Arranca y para el reloj. También con %1, desde cualquier ventana del "
+                                         "programa, aunque haya un diálogo abierto o se esté escribiendo un nombre.")
+                              .arg(QLatin1String(::reloj_a_mano_qt::NOMBRE_DE_LA_TECLA)));
   connect(boton_reloj, &QPushButton::clicked, this, &VentanaCombate::_alternar_reloj);
   botones->addWidget(boton_reloj, 2);
-  auto* reiniciar = new QPushButton(QStringLiteral("Reiniciar"));
-  reiniciar->setToolTip(QStringLiteral("Deja el reloj lleno y parado"));
-  connect(reiniciar, &QPushButton::clicked, this, &VentanaCombate::_reiniciar_reloj);
-  botones->addWidget(reiniciar, 1);
+  boton_reiniciar = new QPushButton(QStringLiteral("Reiniciar"));
+  boton_reiniciar->setObjectName(QStringLiteral("boton_reiniciar"));
+  boton_reiniciar->setToolTip(QStringLiteral("Deja el reloj lleno y parado"));
+  connect(boton_reiniciar, &QPushButton::clicked, this, &VentanaCombate::_reiniciar_reloj);
+  botones->addWidget(boton_reiniciar, 1);
   caja->addLayout(botones);
 
   auto* dura = new QHBoxLayout;
@@ -146,9 +165,9 @@ QWidget* VentanaCombate::_panel_reloj() {
   accion_mas = new QAction(QStringLiteral("+1 s"), this);
   accion_mas->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   boton_menos = new QPushButton(accion_menos->text());
-  boton_menos->setToolTip(QStringLiteral("Quita un segundo al reloj (Ctrl+-)"));
+  boton_menos->setToolTip(QStringLiteral("Quita un segundo al reloj, o al descanso mientras dura (Ctrl+-)"));
   boton_mas = new QPushButton(accion_mas->text());
-  boton_mas->setToolTip(QStringLiteral("Añade un segundo al reloj (Ctrl++)"));
+  boton_mas->setToolTip(QStringLiteral("Añade un segundo al reloj, o al descanso mientras dura (Ctrl++)"));
   for (auto [accion, boton, segundos_mas] :
        {std::tuple{accion_menos, boton_menos, -1}, std::tuple{accion_mas, boton_mas, 1}}) {
     addAction(accion);
@@ -196,6 +215,7 @@ QWidget* VentanaCombate::_panel_golpes() {
   tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabla->setAlternatingRowColors(true);
   tabla->verticalHeader()->setVisible(false);
+  connect(tabla, &QTableWidget::itemSelectionChanged, this, &VentanaCombate::_poner_devolver);
   QHeaderView* cabecera = tabla->horizontalHeader();
   _anchos = std::make_unique<::anchos_qt::AnchosPorContenido>(tabla, std::vector<int>{0, 1, 4, 5});
   for (int columna : {2, 3}) cabecera->setSectionResizeMode(columna, QHeaderView::Stretch);
@@ -207,6 +227,14 @@ QWidget* VentanaCombate::_panel_golpes() {
       QStringLiteral("Lo deja anotado pero sin valor. No se borra nada: el historial cuenta el combate entero."));
   connect(elegido, &QPushButton::clicked, this, &VentanaCombate::_quitar_elegido);
   fila->addWidget(elegido);
+  boton_devolver = new QPushButton(QStringLiteral("Devolver"));
+  boton_devolver->setObjectName(QStringLiteral("devolver"));
+  boton_devolver->setToolTip(
+      QStringLiteral("El golpe quitado que está elegido vuelve a contar; el combate guardado "
+                     "dice cuándo se quitó y cuándo se devolvió."));
+  boton_devolver->setEnabled(false);
+  connect(boton_devolver, &QPushButton::clicked, this, &VentanaCombate::_devolver_elegido);
+  fila->addWidget(boton_devolver);
   auto* ultimo = new QPushButton(QStringLiteral("Quitar el último"));
   connect(ultimo, &QPushButton::clicked, this, &VentanaCombate::_quitar_ultimo);
   fila->addWidget(ultimo);
@@ -305,6 +333,23 @@ void VentanaCombate::_alternar_reloj() {
 }
 
 void VentanaCombate::_reiniciar_reloj() {
+  ::reloj::Lectura reloj;
+  int asalto = 1;
+  {
+    const auto cerrojo = mesa->bloquear();
+    reloj = mesa->cronometro().lectura();
+    asalto = mesa->combate().asalto();
+  }
+  // A round under way would lose the time it ran: one key too many must not refill it.
+  if (reloj.gastado > 0 && !reloj.se_acabo &&
+      !::messagebox::confirmar(QStringLiteral("Reiniciar el reloj"),
+                               QStringLiteral("Al asalto %1 le quedan %2. Reiniciar vuelve a llenar el reloj (%3) y "
+                                              "lo deja parado.\n\n¿Reiniciarlo?")
+                                   .arg(asalto)
+                                   .arg(tiempo_de(reloj.segundos), tiempo_de(segundos->value())),
+                               this)) {
+    return;
+  }
   mesa->reiniciar_reloj(segundos->value());
   _refrescar();
 }
@@ -323,14 +368,27 @@ void VentanaCombate::_siguiente_asalto() {
     _terminar_pausa();
     return;
   }
-  bool es_el_ultimo = false;
+  int asalto = 1;
+  int asaltos = 1;
+  ::reloj::Lectura reloj;
   {
     const auto cerrojo = mesa->bloquear();
-    es_el_ultimo = mesa->combate().asalto() >= mesa->combate().asaltos();
+    asalto = mesa->combate().asalto();
+    asaltos = mesa->combate().asaltos();
+    reloj = mesa->cronometro().lectura();
   }
-  if (es_el_ultimo) {
+  if (asalto >= asaltos) {
     ::messagebox::showinfo(QStringLiteral("Último asalto"), QStringLiteral("Este es el último asalto del combate."),
                            this);
+    return;
+  }
+  if (!reloj.se_acabo &&
+      !::messagebox::confirmar(QStringLiteral("Siguiente asalto"),
+                               QStringLiteral("Al asalto %1 todavía le quedan %2 de reloj.\n\n¿Pasar ya al asalto %3?")
+                                   .arg(asalto)
+                                   .arg(tiempo_de(reloj.segundos))
+                                   .arg(asalto + 1),
+                               this)) {
     return;
   }
   mesa->siguiente_asalto(segundos->value());
@@ -347,22 +405,18 @@ void VentanaCombate::_cambiar_asaltos(int cuantos) {
 // ---------------------------------------------------------------- marks
 
 void VentanaCombate::_quitar_elegido() {
-  const QList<QTableWidgetItem*> elegidos = tabla->selectedItems();
-  if (elegidos.isEmpty()) {
+  const auto id = id_elegido(*tabla);
+  if (!id) {
     ::messagebox::showinfo(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero un golpe de la lista."), this);
     return;
   }
-  const QTableWidgetItem* primera = tabla->item(elegidos.first()->row(), 0);
-  const QVariant dato = primera != nullptr ? primera->data(Qt::UserRole) : QVariant();
-  if (!dato.isValid()) return;
-  const long long id = dato.toLongLong();
   bool quitado = false;
   {
     // Looked at and voided in one hold, so a tablet's undo cannot slip in between.
     const auto cerrojo = mesa->bloquear();
     const auto& golpes = mesa->combate().golpes();
-    const auto golpe = std::find_if(golpes.begin(), golpes.end(), [id](const auto& g) { return g.id == id; });
-    if (golpe != golpes.end() && !golpe->anulado) quitado = mesa->anular(id).has_value();
+    const auto golpe = std::find_if(golpes.begin(), golpes.end(), [&](const auto& g) { return g.id == *id; });
+    if (golpe != golpes.end() && !golpe->anulado) quitado = mesa->anular(*id).has_value();
   }
   if (!quitado) {
     ::messagebox::showinfo(QStringLiteral("Ya estaba quitado"), QStringLiteral("Ese golpe ya no cuenta."), this);
@@ -372,10 +426,59 @@ void VentanaCombate::_quitar_elegido() {
   _refrescar();
 }
 
+void VentanaCombate::_devolver_elegido() {
+  const auto id = id_elegido(*tabla);
+  if (!id || !mesa->devolver(*id)) {
+    ::messagebox::showinfo(QStringLiteral("Nada que devolver"),
+                           QStringLiteral("Elige en la lista un golpe quitado para que vuelva a contar."), this);
+    return;
+  }
+  _guardado = false;
+  _refrescar();
+}
+
+void VentanaCombate::_poner_devolver() {
+  const QList<QTableWidgetItem*> elegidos = tabla->selectedItems();
+  const QTableWidgetItem* primera = elegidos.isEmpty() ? nullptr : tabla->item(elegidos.first()->row(), 0);
+  boton_devolver->setEnabled(primera != nullptr && primera->data(::app_qt::DATO_ANULADO).toBool());
+}
+
 void VentanaCombate::_quitar_ultimo() {
-  if (!mesa->deshacer()) {
+  std::optional<::combate::Golpe> ultimo;
+  bool preguntar = false;
+  QString quien;
+  {
+    const auto cerrojo = mesa->bloquear();
+    ultimo = mesa->ultimo_de();
+    // In a pause, or with the round's own marks all gone, the last counting mark is not the one just seen.
+    preguntar = ultimo && (mesa->pausa_en_curso() || ultimo->asalto < mesa->combate().asalto());
+    if (const auto competidor = ultimo ? mesa->combate().competidor(ultimo->rincon) : std::nullopt)
+      quien = q(competidor->nombre);
+  }
+  if (!ultimo) {
     ::messagebox::showinfo(QStringLiteral("Nada que quitar"), QStringLiteral("No hay golpes que quitar."), this);
     return;
+  }
+  if (preguntar) {
+    const QString puntos = ultimo->falta ? QStringLiteral("falta") : QStringLiteral("+%1").arg(ultimo->puntos);
+    if (!::messagebox::confirmar(
+            QStringLiteral("Quitar el último"),
+            QStringLiteral("El último golpe que cuenta es de %1: %2, %3, del asalto %4, anotado "
+                           "a las %5.\n\n¿Quitarlo?")
+                .arg(quien.isEmpty() ? q(ultimo->rincon) : quien, q(::combate::nombre_de(ultimo->zona)), puntos)
+                .arg(ultimo->asalto)
+                .arg(q(::tiempo::local(ultimo->cuando, "%H:%M:%S"))),
+            this)) {
+      return;
+    }
+  }
+  {
+    // The very mark named, not whatever a tablet added meanwhile, and only while it still counts.
+    const auto cerrojo = mesa->bloquear();
+    const auto& golpes = mesa->combate().golpes();
+    const auto golpe = std::find_if(golpes.begin(), golpes.end(), [&](const auto& g) { return g.id == ultimo->id; });
+    if (golpe == golpes.end() || golpe->anulado) return;
+    mesa->anular(ultimo->id);
   }
   _guardado = false;
   _refrescar();

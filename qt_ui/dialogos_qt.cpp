@@ -27,6 +27,16 @@ void avisar(QMessageBox::Icon icono, const QString& titulo, const QString& mensa
   correr(caja);
 }
 
+// A Yes/No box; `peligro` paints Yes in the destructive colour, marked before the box polishes it.
+bool si_o_no(const QString& titulo, const QString& mensaje, QWidget* parent, bool si_por_omision, bool peligro) {
+  QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::Yes | QMessageBox::No, parent);
+  caja.setDefaultButton(si_por_omision ? QMessageBox::Yes : QMessageBox::No);
+  caja.setEscapeButton(QMessageBox::No);
+  if (peligro) caja.button(QMessageBox::Yes)->setProperty("papel", QStringLiteral("destruir"));
+  QAbstractButton* pulsado = correr(caja);
+  return pulsado != nullptr && pulsado == caja.button(QMessageBox::Yes);
+}
+
 }  // namespace
 
 void showinfo(const QString& titulo, const QString& mensaje, QWidget* parent) {
@@ -42,11 +52,11 @@ void showwarning(const QString& titulo, const QString& mensaje, QWidget* parent)
 }
 
 bool askyesno(const QString& titulo, const QString& mensaje, QWidget* parent, bool si_por_omision) {
-  QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::Yes | QMessageBox::No, parent);
-  caja.setDefaultButton(si_por_omision ? QMessageBox::Yes : QMessageBox::No);
-  caja.setEscapeButton(QMessageBox::No);
-  QAbstractButton* pulsado = correr(caja);
-  return pulsado != nullptr && pulsado == caja.button(QMessageBox::Yes);
+  return si_o_no(titulo, mensaje, parent, si_por_omision, false);
+}
+
+bool confirmar(const QString& titulo, const QString& mensaje, QWidget* parent) {
+  return si_o_no(titulo, mensaje, parent, false, true);
 }
 
 bool preguntar(const QString& titulo, const QString& mensaje, const QString& si, const QString& no, QWidget* parent) {

@@ -18,6 +18,10 @@ void showwarning(const QString& titulo, const QString& mensaje, QWidget* parent 
 // Yes/No; No is the default unless `si_por_omision`. Esc and the close button answer No.
 bool askyesno(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr, bool si_por_omision = false);
 
+// Yes/No before something that cannot be taken back: Yes in the destructive colour, No the default; Esc and the
+// close button answer No. True only when Yes was chosen.
+bool confirmar(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
+
 // Two buttons: `si` (accept role, default) and `no` (reject role). True only when `si` was clicked.
 bool preguntar(const QString& titulo, const QString& mensaje, const QString& si = QStringLiteral("Sí"),
                const QString& no = QStringLiteral("No"), QWidget* parent = nullptr);

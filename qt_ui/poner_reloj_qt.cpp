@@ -11,14 +11,16 @@
 
 namespace poner_reloj_qt {
 
-DialogoPonerReloj::DialogoPonerReloj(const QString& ahora, QWidget* parent) : QDialog(parent) {
+DialogoPonerReloj::DialogoPonerReloj(const QString& ahora, const QString& de_que, int largo, QWidget* parent)
+    : QDialog(parent), de_que_(de_que), largo_(largo) {
   setObjectName(QStringLiteral("dialogoPonerReloj"));
   setWindowTitle(QStringLiteral("Poner el reloj"));
   setModal(true);
 
-  auto* pregunta =
-      new QLabel(QStringLiteral("¿Cuánto le queda al asalto? Escribe minutos y segundos (1:30) o solo "
-                                "segundos (90)."));
+  pregunta = new QLabel(QStringLiteral("¿Cuánto le queda al %1? Escribe minutos y segundos (1:30) o solo "
+                                       "segundos (90).")
+                            .arg(de_que));
+  pregunta->setObjectName(QStringLiteral("pregunta"));
   pregunta->setWordWrap(true);
   campo = new QLineEdit(ahora);
   campo->setObjectName(QStringLiteral("tiempo"));
@@ -26,6 +28,7 @@ DialogoPonerReloj::DialogoPonerReloj(const QString& ahora, QWidget* parent) : QD
   error = new QLabel;
   error->setObjectName(QStringLiteral("error"));
   error->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::ROJO_CLARO.name()));
+  error->setWordWrap(true);
   error->hide();
 
   QPushButton* poner = botones::con_nombre(QStringLiteral("Poner"), "poner");
@@ -40,13 +43,24 @@ DialogoPonerReloj::DialogoPonerReloj(const QString& ahora, QWidget* parent) : QD
 
 void DialogoPonerReloj::_poner() {
   segundos_ = reloj::segundos_de(campo->text().toStdString());
+  QString mal;
   if (!segundos_) {
-    error->setText(QStringLiteral("Escribe el tiempo como 1:30 o como 90."));
-    error->show();
+    mal = QStringLiteral("Escribe el tiempo como 1:30 o como 90.");
+  } else if (*segundos_ > largo_) {
+    mal = QStringLiteral("El %1 dura %2.").arg(de_que_, QString::fromStdString(reloj::minutos_y_segundos(largo_)));
+  }
+  if (mal.isEmpty()) {
+    error->hide();
+    accept();
     return;
   }
-  error->hide();
-  accept();
+  segundos_.reset();
+  error->setText(mal);
+  error->show();
+  // The dialog grows to hold the line, so that neither it nor the question gets cut off.
+  layout()->activate();
+  const int alto = heightForWidth(width());
+  if (alto > height()) resize(width(), alto);
 }
 
 }  // namespace poner_reloj_qt

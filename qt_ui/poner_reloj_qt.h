@@ -1,5 +1,6 @@
 #pragma once
-// "Poner el reloj": the time left typed by hand, as the referee calls it (1:30 or 90).
+// "Poner el reloj": the time left typed by hand, as the referee calls it (1:30 or 90), of the round or of the
+// rest under way; a time longer than it lasts is refused, never cut down to fit.
 #include <QDialog>
 #include <optional>
 
@@ -12,19 +13,23 @@ class DialogoPonerReloj : public QDialog {
   Q_OBJECT
 
  public:
-  // `ahora`: the clock's text, offered to be typed over.
-  explicit DialogoPonerReloj(const QString& ahora, QWidget* parent = nullptr);
+  // `ahora`: the clock's text, offered to be typed over; `de_que`: what it counts ("asalto" or "descanso"),
+  // which lasts `largo` seconds.
+  DialogoPonerReloj(const QString& ahora, const QString& de_que, int largo, QWidget* parent = nullptr);
 
   // The seconds typed, once the dialog was accepted.
   std::optional<long long> segundos() const { return segundos_; }
 
-  // "Poner": closes only with a time it can read, and says how to write one otherwise.
+  // "Poner": closes only with a time it can read that fits, and says what is wrong otherwise.
   void _poner();
 
+  QLabel* pregunta;
   QLineEdit* campo;
   QLabel* error;
 
  private:
+  QString de_que_;
+  int largo_;
   std::optional<long long> segundos_;
 };
 

@@ -18,6 +18,7 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/salud_qt.h"
 
 namespace {
@@ -32,24 +33,35 @@ QString plural(std::size_t cuantos, const char* final) { return cuantos == 1 ? Q
 
 }  // namespace
 
-void VentanaCombate::_tocar(const QString& cue) {
-  sonidos->tocar(cue);
+bool VentanaCombate::_tocar(const QString& cue) {
+  _sin_sonido = !sonidos->tocar(cue);
   emit sono(cue);
+  return !_sin_sonido;
 }
 
 void VentanaCombate::_refrescar() {
   const ::mesa::Instantanea estado = mesa->instantanea();
   const ::reloj::Lectura& reloj = estado.reloj;
 
-  poner_texto(etiqueta_reloj, q(reloj.texto));
-  const QColor color = reloj.por_acabar ? ::estilos::AMARILLO
-                       : reloj.se_acabo ? ::estilos::ROJO_CLARO
-                                        : ::estilos::paleta(_hoja_oscura).texto;
+  // During a rest the big clock counts the rest, in the colours the round's countdown takes.
+  const auto& pausa = estado.pausa;
+  const bool descanso = pausa && pausa->tipo == ::pausa::DESCANSO;
+  const bool por_acabar = descanso ? pausa->queda > 0 && pausa->queda <= ::reloj::AVISO_FINAL : reloj.por_acabar;
+  const bool se_acabo = descanso ? pausa->agotado : reloj.se_acabo;
+  poner_texto(etiqueta_reloj, q(descanso ? pausa->texto : reloj.texto));
+  const QColor color = por_acabar ? ::estilos::AMARILLO
+                       : se_acabo ? ::estilos::ROJO_CLARO
+                                  : ::estilos::paleta(_hoja_oscura).texto;
   if (color.name() != _color_del_reloj) {
     _color_del_reloj = color.name();
     etiqueta_reloj->setStyleSheet(
         QStringLiteral("font-size: 44px; font-weight: bold; color: %1;").arg(_color_del_reloj));
   }
+
+  reloj_a_la_vista->pintar(
+      etiqueta_reloj->text(), color,
+      descanso ? QStringLiteral("DESCANSO") : QStringLiteral("ASALTO %1 DE %2").arg(estado.asalto).arg(estado.asaltos));
+  reloj_a_la_vista->seguir();
 
   _campanear(reloj);
   _pintar_pausa(estado);
@@ -77,6 +89,7 @@ void VentanaCombate::_refrescar() {
     if (tabla->rowCount() > 0) _guardado = false;
   }
 
+  aviso_de_sonido->setVisible(_sin_sonido);
   const QString aviso = _vigilar_tablets(reloj.corriendo);
   QString linea;
   if (servidor->encendido()) {
@@ -205,6 +218,7 @@ void VentanaCombate::_pintar_golpes() {
   }
   for (const ::combate::Golpe& golpe : faltan) _filas_mostradas.emplace_back(golpe.id, golpe.anulado);
   tabla->setUpdatesEnabled(true);
+  _poner_devolver();
 
   etiqueta_golpes->setText(QStringLiteral("%1 golpe%2 · %3 cuenta%4")
                                .arg(todos)
@@ -240,6 +254,7 @@ void VentanaCombate::_poner_fila(int fila, const ::combate::Golpe& golpe, const 
     tabla->setItem(fila, columna, celda);
   }
   tabla->item(fila, 0)->setData(Qt::UserRole, golpe.id);
+  tabla->item(fila, 0)->setData(::app_qt::DATO_ANULADO, golpe.anulado);
 }
 
 std::string VentanaCombate::_nombre_del_juez(const std::string& token) const {

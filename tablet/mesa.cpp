@@ -108,6 +108,14 @@ std::optional<combate::Golpe> Mesa::anular(long long id_de_golpe) {
   return golpe;
 }
 
+std::optional<combate::Golpe> Mesa::devolver(long long id_de_golpe) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  auto golpe = combate_.devolver(id_de_golpe);
+  if (golpe) ++cambios_;
+  return golpe;
+}
+
 std::optional<combate::Golpe> Mesa::anular_de(const std::string& juez, long long id_de_golpe) {
   Cerrojo guarda(cerrojo_);
   vencer();
@@ -116,7 +124,9 @@ std::optional<combate::Golpe> Mesa::anular_de(const std::string& juez, long long
     return g.id == id_de_golpe && g.juez == juez && !g.anulado;
   });
   if (suyo == golpes.end()) return std::nullopt;
-  return anular(id_de_golpe);
+  auto golpe = combate_.anular(id_de_golpe, combate::POR_EL_JUEZ);
+  ++cambios_;
+  return golpe;
 }
 
 Llegada Mesa::llegada(const std::optional<std::string>& combate, std::optional<long long> asalto) {
@@ -212,6 +222,24 @@ void Mesa::corregir_reloj(double segundos) {
   vencer();
   cronometro_.corregir(segundos);
   ++cambios_;
+}
+
+bool Mesa::poner_pausa(double segundos_restantes) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!pausa_) return false;
+  pausa_->poner(segundos_restantes);
+  ++cambios_;
+  return true;
+}
+
+bool Mesa::corregir_pausa(double segundos) {
+  Cerrojo guarda(cerrojo_);
+  vencer();
+  if (!pausa_) return false;
+  pausa_->corregir(segundos);
+  ++cambios_;
+  return true;
 }
 
 int Mesa::poner_descanso(long long segundos) {

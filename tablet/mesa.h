@@ -41,6 +41,8 @@ class Mesa {
                                           const std::string& juez = "");
   std::optional<combate::Golpe> deshacer(std::optional<std::string> juez = std::nullopt);
   std::optional<combate::Golpe> anular(long long id_de_golpe);
+  // Counts a voided mark again; absent when there is none such.
+  std::optional<combate::Golpe> devolver(long long id_de_golpe);
   // Voids that judge's mark; absent when it is not theirs or void already.
   std::optional<combate::Golpe> anular_de(const std::string& juez, long long id_de_golpe);
 
@@ -66,6 +68,10 @@ class Mesa {
   void poner_reloj(double segundos_restantes);
   // Adds to the time left (negative: takes away), within 0 and the round's length.
   void corregir_reloj(double segundos);
+
+  // The same for the pause under way, within 0 and the length it was given; false when there is none.
+  bool poner_pausa(double segundos_restantes);
+  bool corregir_pausa(double segundos);
 
   // Rest length (0: no rest) and each corner's medical time for the whole bout; below 0 counts as 0. They
   // take effect at the next pause and show nowhere before, so they are no change.

@@ -20,14 +20,16 @@ struct Caja {
   QMessageBox::Icon icono;
   QMessageBox::StandardButton por_omision;  // NoButton when there is no default
   Qt::TextFormat formato;
+  bool si_en_peligro;  // its Yes is drawn as the destructive choice
 };
 
 class Operador {
  public:
   Operador() {
     messagebox::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
-      cajas.push_back(
-          {caja.windowTitle(), caja.text(), caja.icon(), caja.standardButton(caja.defaultButton()), caja.textFormat()});
+      const QAbstractButton* si = caja.button(QMessageBox::Yes);
+      cajas.push_back({caja.windowTitle(), caja.text(), caja.icon(), caja.standardButton(caja.defaultButton()),
+                       caja.textFormat(), si != nullptr && si->property("papel").toString() == "destruir"});
       if (respuestas_.empty()) return caja.button(QMessageBox::Ok);
       auto respuesta = std::move(respuestas_.front());
       respuestas_.pop_front();

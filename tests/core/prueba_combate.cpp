@@ -251,6 +251,69 @@ TEST_F(Bout, DeshacerSinJuezSaltaLasAnuladas) {
   EXPECT_EQ(c.deshacer("")->id, 3) << "an empty judge is the table's own marks";
 }
 
+// Voiding and giving back, in any order: the mark counts as the last step left it, and its record keeps one
+// event per step that changed it, with who did it; a step that changed nothing is no event.
+struct CasoDevolver {
+  const char* nombre;
+  std::vector<std::string> pasos;    // "anular", "deshacer_del_juez", "devolver"
+  std::vector<bool> hechos;          // whether each step found its mark
+  std::vector<std::string> sucesos;  // "que/por"
+  int puntos;
+};
+
+class Devolver : public Bout, public ::testing::WithParamInterface<CasoDevolver> {};
+
+TEST_P(Devolver, CuentaComoLoDejoElUltimoPasoYLoApunta) {
+  Combate c;
+  c.registrar(ROJO, "cabeza", "A");
+  std::vector<bool> hechos;
+  for (const std::string& paso : GetParam().pasos) {
+    if (paso == "anular") hechos.push_back(c.anular(1).has_value());
+    if (paso == "deshacer_del_juez") hechos.push_back(c.deshacer("A").has_value());
+    if (paso == "devolver") hechos.push_back(c.devolver(1).has_value());
+  }
+  EXPECT_EQ(hechos, GetParam().hechos);
+  std::vector<std::string> sucesos;
+  for (const combate::Suceso& suceso : c.golpes()[0].sucesos) {
+    sucesos.push_back(suceso.que + "/" + suceso.por);
+    EXPECT_GT(suceso.cuando, 0.0);
+  }
+  EXPECT_EQ(sucesos, GetParam().sucesos);
+  EXPECT_EQ(c.puntos(ROJO), GetParam().puntos);
+  EXPECT_EQ(c.golpes().size(), 1u) << "nothing is ever removed";
+  const Json escrito = c.a_dict({});
+  EXPECT_EQ(escrito["golpes"][0].contains("sucesos"), !sucesos.empty()) << "untouched marks read as before";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bout, Devolver,
+    ::testing::Values(
+        CasoDevolver{"anulado_y_devuelto", {"anular", "devolver"}, {true, true}, {"anulado/mesa", "devuelto/mesa"}, 3},
+        CasoDevolver{"deshecho_por_el_juez_y_devuelto",
+                     {"deshacer_del_juez", "devolver"},
+                     {true, true},
+                     {"anulado/juez", "devuelto/mesa"},
+                     3},
+        CasoDevolver{"devolver_uno_que_cuenta", {"devolver"}, {false}, {}, 3},
+        CasoDevolver{"devuelto_dos_veces",
+                     {"anular", "devolver", "devolver"},
+                     {true, true, false},
+                     {"anulado/mesa", "devuelto/mesa"},
+                     3},
+        CasoDevolver{"anulado_devuelto_y_anulado",
+                     {"anular", "devolver", "anular"},
+                     {true, true, true},
+                     {"anulado/mesa", "devuelto/mesa", "anulado/mesa"},
+                     0}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Bout, DevolverUnoQueNoExisteNoHaceNada) {
+  Combate c;
+  c.registrar(ROJO, "cabeza");
+  EXPECT_FALSE(c.devolver(2));
+  EXPECT_FALSE(c.devolver(0));
+}
+
 TEST_F(Bout, AnularDosVecesLaDejaAnuladaYLaDevuelveSiempre) {
   Combate c;
   c.registrar(ROJO, "cabeza");
@@ -260,6 +323,7 @@ TEST_F(Bout, AnularDosVecesLaDejaAnuladaYLaDevuelveSiempre) {
   EXPECT_TRUE(primera->anulado);
   EXPECT_TRUE(segunda->anulado);
   EXPECT_TRUE(c.golpes()[0].anulado);
+  EXPECT_EQ(c.golpes()[0].sucesos.size(), 1u) << "voided once, on record once";
   EXPECT_EQ(c.puntos(ROJO), 0);
   EXPECT_FALSE(c.anular(2));
   EXPECT_FALSE(c.anular(0));
@@ -385,7 +449,7 @@ TEST_F(Bout, ElRegistroNombraALosJuecesYNuncaLlevaUnToken) {
   c.nombrar(AZUL, "Íñigo", "Club Peñas");
   c.registrar(ROJO, "cabeza", "tok-secreto-1", 100.25);
   c.registrar(AZUL, "salir", "", 101.5);
-  c.anular(1);
+  c.anular(1, combate::POR_LA_MESA, 102.75);
   const Json registro = c.a_dict([](const std::string& juez) { return juez.empty() ? "mesa" : "Juez Norte"; });
   const Json esperado = Json::parse(R"({
     "asalto": 1, "asaltos": 2, "faltas_para_amonestacion": 3,
@@ -393,7 +457,8 @@ TEST_F(Bout, ElRegistroNombraALosJuecesYNuncaLlevaUnToken) {
                      "azul": {"rincon": "azul", "nombre": "Íñigo", "club": "Club Peñas"}},
     "golpes": [
       {"id": 1, "rincon": "rojo", "zona": "cabeza", "juez": "Juez Norte", "puntos": 3, "falta": false,
-       "cuando": 100.25, "anulado": true, "asalto": 1},
+       "cuando": 100.25, "anulado": true, "asalto": 1,
+       "sucesos": [{"que": "anulado", "cuando": 102.75, "por": "mesa"}]},
       {"id": 2, "rincon": "azul", "zona": "salir", "juez": "mesa", "puntos": 0, "falta": true,
        "cuando": 101.5, "anulado": false, "asalto": 1}]})");
   // Compared as text, so member order counts as well.

@@ -251,7 +251,8 @@ void PruebaApp::acerca_de() {
   Banco b;
   b.ventana->accion_acerca->trigger();
   QCOMPARE(b.operador.titulos(), QStringList{"Nosotros"});
-  QCOMPARE(b.operador.cajas[0].icono, QMessageBox::Information);
+  // It asks one thing: whether to try the sound («Probar el sonido») or close.
+  QCOMPARE(b.operador.cajas[0].icono, QMessageBox::Question);
   QCOMPARE(b.operador.cajas[0].texto,
            QStringLiteral("Velkaro 1.3.0\nOrvenda\n\nPara llevar el marcador de un combate: en esta computadora van "
                           "el reloj y los asaltos, los jueces anotan los golpes desde sus tablets, y el público lo ve "

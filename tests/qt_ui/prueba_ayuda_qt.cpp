@@ -83,16 +83,16 @@ class PruebaAyuda : public QObject {
                                   << "Lineamiento 2 de 8" << 1;
     QTest::newRow("flecha izquierda en el primer consejo") << true << "<"
                                                            << "siguiente"
-                                                           << "Consejo 10 de 10" << 9;
+                                                           << "Consejo 11 de 11" << 10;
     QTest::newRow("flecha derecha en el ultimo consejo") << true << "<>"
                                                          << "siguiente"
-                                                         << "Consejo 1 de 10" << 0;
+                                                         << "Consejo 1 de 11" << 0;
     QTest::newRow("flecha con el foco en anterior") << true << ">>"
                                                     << "anterior"
-                                                    << "Consejo 3 de 10" << 2;
+                                                    << "Consejo 3 de 11" << 2;
     QTest::newRow("flecha con el foco en cerrar") << true << "<"
                                                   << "cerrar"
-                                                  << "Consejo 10 de 10" << 9;
+                                                  << "Consejo 11 de 11" << 10;
     QTest::newRow("flecha con el foco en el texto") << false << ">"
                                                     << "rollo"
                                                     << "Lineamiento 2 de 8" << 1;
@@ -126,7 +126,7 @@ class PruebaAyuda : public QObject {
 
   void cada_tarjeta_tiene_titulo_icono_y_texto() {
     QCOMPARE(contenido_ayuda::LINEAMIENTOS.size(), 8u);
-    QCOMPARE(contenido_ayuda::CONSEJOS.size(), 10u);
+    QCOMPARE(contenido_ayuda::CONSEJOS.size(), 11u);
     for (const auto* tarjetas : {&contenido_ayuda::LINEAMIENTOS, &contenido_ayuda::CONSEJOS}) {
       for (const contenido_ayuda::Tarjeta& tarjeta : *tarjetas) {
         QVERIFY2(!tarjeta.icono.empty() && tarjeta.texto.size() > 80, tarjeta.titulo.c_str());

@@ -275,8 +275,10 @@ void PruebaControles::duracion_con_el_reloj_en_marcha() {
   QCOMPARE(b.mesa->cambios(), antes);
   QCOMPARE(b.ventana->ajustes.segundos_por_asalto, 60);
   QCOMPARE(b.ventana->segundos->value(), 60);
-  // The next refill takes it.
+  // The next refill takes it, once the operator confirmed it.
+  b.operador.pulsara(QMessageBox::Yes);
   b.ventana->_reiniciar_reloj();
+  QCOMPARE(b.operador.titulos(), QStringList{"Reiniciar el reloj"});
   QCOMPARE(b.mesa->estado()["reloj"]["duracion"].get<int>(), 60);
   QCOMPARE(b.mesa->estado()["reloj"]["texto"].get<std::string>(), std::string("1:00"));
   // Before the round has begun it applies at once.
@@ -301,14 +303,16 @@ void PruebaControles::ultimo_asalto() {
   b.ventana->segundos->setValue(45);
   b.ventana->_alternar_reloj();
   b.avanzar(10);
-  // A running clock does not hold up the next round.
+  // A running clock does not hold up the next round, once the operator confirmed it.
+  b.operador.pulsara(QMessageBox::Yes);
   b.ventana->_siguiente_asalto();
-  QCOMPARE(b.operador.cajas.size(), std::size_t{0});
+  QCOMPARE(b.operador.titulos(), QStringList{"Siguiente asalto"});
   const Json estado = b.mesa->estado();
   QCOMPARE(estado["asalto"].get<int>(), 2);
   QCOMPARE(estado["reloj"]["duracion"].get<int>(), 45);
   QVERIFY(!estado["reloj"]["corriendo"].get<bool>());
   const long long antes = b.mesa->cambios();
+  b.operador.cajas.clear();
   b.ventana->_siguiente_asalto();
   QCOMPARE(b.operador.titulos(), QStringList{"Último asalto"});
   QCOMPARE(b.operador.cajas[0].texto, QStringLiteral("Este es el último asalto del combate."));
@@ -464,7 +468,9 @@ void PruebaControles::combate_nuevo() {
   QFETCH(QStringList, cajas);
   Banco b({}, 120, 3);
   b.ventana->poner_competidor("rojo", "Ana", "Tigres");
+  b.operador.pulsara(QMessageBox::Yes);
   b.ventana->_siguiente_asalto();
+  b.operador.cajas.clear();
   b.mesa->registrar("rojo", "cabeza");
   b.mesa->registrar("azul", "pecho");
   b.mesa->anular(2);

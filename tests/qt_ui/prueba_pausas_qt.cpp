@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "banco_de_ventana.h"
+#include "qt_ui/estilos_qt.h"
 #include "qt_ui/poner_reloj_qt.h"
 #include "records/historial.h"
 #include "texto_mostrado.h"
@@ -40,6 +42,8 @@ class PruebaPausas : public QObject {
  private slots:
   void correcciones_con_los_botones();
   void atajos_que_no_estorban_al_escribir();
+  void correcciones_durante_una_pausa_data();
+  void correcciones_durante_una_pausa();
   void poner_el_reloj_data();
   void poner_el_reloj();
   void el_descanso_en_el_panel();
@@ -102,34 +106,87 @@ void PruebaPausas::atajos_que_no_estorban_al_escribir() {
   QCOMPARE(b.ventana->segundos->value(), 120);
 }
 
+void PruebaPausas::correcciones_durante_una_pausa_data() {
+  QTest::addColumn<bool>("descanso");
+  QTest::addColumn<QString>("reloj");        // the big clock after −1 s, −1 s, +1 s
+  QTest::addColumn<double>("queda_asalto");  // the round's clock then
+  QTest::addColumn<double>("queda_pausa");   // the pause's
+  QTest::newRow("en el descanso, el descanso") << true << "59" << 0.0 << 59.0;
+  QTest::newRow("en el tiempo médico, el asalto") << false << "1:49" << 109.0 << 120.0;
+}
+
+void PruebaPausas::correcciones_durante_una_pausa() {
+  QFETCH(bool, descanso);
+  QFETCH(QString, reloj);
+  QFETCH(double, queda_asalto);
+  QFETCH(double, queda_pausa);
+  Banco b({}, 120, 3);
+  b.ventana->_alternar_reloj();
+  if (descanso) {
+    b.avanzar(121);
+    b.ventana->_alternar_reloj();
+  } else {
+    b.avanzar(10);
+    b.ventana->botones_medico[0]->click();
+  }
+  b.ventana->boton_menos->click();
+  b.ventana->boton_menos->click();
+  b.ventana->boton_mas->click();
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), reloj);
+  const auto estado = b.mesa->instantanea();
+  QCOMPARE(estado.reloj.queda, queda_asalto);
+  QVERIFY(estado.pausa);
+  QCOMPARE(estado.pausa->queda, queda_pausa);
+}
+
 void PruebaPausas::poner_el_reloj_data() {
+  QTest::addColumn<int>("largo");
+  QTest::addColumn<bool>("descanso");
   QTest::addColumn<QStringList>("escrito");
   QTest::addColumn<QString>("reloj");
   QTest::addColumn<QStringList>("errores");
-  QTest::newRow("minutos y segundos") << QStringList{"1:05"} << "1:05" << QStringList{""};
-  QTest::newRow("solo segundos") << QStringList{"45"} << "45" << QStringList{""};
-  QTest::newRow("más que el asalto") << QStringList{"5:00"} << "2:00" << QStringList{""};
+  // The round is stopped 10 s in; the rest (60 s) is 10 s in.
+  const QString mal = QStringLiteral("Escribe el tiempo como 1:30 o como 90.");
+  QTest::newRow("minutos y segundos") << 120 << false << QStringList{"1:05"} << "1:05" << QStringList{""};
+  QTest::newRow("solo segundos") << 120 << false << QStringList{"45"} << "45" << QStringList{""};
+  QTest::newRow("justo lo que dura") << 30 << false << QStringList{"0:30"} << "30" << QStringList{""};
+  QTest::newRow("más que el asalto") << 30 << false << QStringList{"0:45", ""} << "20"
+                                     << QStringList{"El asalto dura 0:30."};
+  QTest::newRow("más que el asalto y luego bien")
+      << 120 << false << QStringList{"5:00", "1:50"} << "1:50" << QStringList{"El asalto dura 2:00.", ""};
   QTest::newRow("mal escrito y luego bien")
-      << QStringList{"1:5", "1:50"} << "1:50" << QStringList{"Escribe el tiempo como 1:30 o como 90.", ""};
-  QTest::newRow("cancelado") << QStringList{"1:5", ""} << "1:30"
-                             << QStringList{"Escribe el tiempo como 1:30 o como 90."};
+      << 120 << false << QStringList{"1:5", "1:40"} << "1:40" << QStringList{mal, ""};
+  QTest::newRow("cancelado") << 120 << false << QStringList{"1:5", ""} << "1:50" << QStringList{mal};
+  QTest::newRow("el descanso") << 30 << true << QStringList{"0:20"} << "20" << QStringList{""};
+  QTest::newRow("más que el descanso") << 30 << true << QStringList{"1:30", "75", ""} << "50"
+                                       << QStringList{"El descanso dura 1:00.", "El descanso dura 1:00."};
 }
 
 void PruebaPausas::poner_el_reloj() {
+  QFETCH(int, largo);
+  QFETCH(bool, descanso);
   QFETCH(QStringList, escrito);
   QFETCH(QString, reloj);
   QFETCH(QStringList, errores);
-  Banco b;
+  Banco b({}, largo, 3);
   b.ventana->_alternar_reloj();
-  b.avanzar(30);
+  b.avanzar(descanso ? largo + 1 : 10);
   b.ventana->_alternar_reloj();
+  if (descanso) b.avanzar(10);
+  const QString ofrecido = b.ventana->etiqueta_reloj->text();
   QStringList vistos;
   QTimer::singleShot(0, [&] {
     auto* dialogo = qobject_cast<poner_reloj_qt::DialogoPonerReloj*>(QApplication::activeModalWidget());
     QVERIFY(dialogo);
+    // A failed check leaves the lambda early: the dialog must not stay open on it.
+    const auto cerrar = qScopeGuard([dialogo] {
+      if (dialogo->isVisible()) dialogo->reject();
+    });
     QCOMPARE(dialogo->windowTitle(), QStringLiteral("Poner el reloj"));
+    QVERIFY(dialogo->pregunta->text().startsWith(descanso ? QStringLiteral("¿Cuánto le queda al descanso?")
+                                                          : QStringLiteral("¿Cuánto le queda al asalto?")));
     // Offers the time on the clock.
-    QCOMPARE(dialogo->campo->text(), QStringLiteral("1:30"));
+    QCOMPARE(dialogo->campo->text(), ofrecido);
     for (const QString& texto : escrito) {
       if (texto.isEmpty()) {
         dialogo->reject();
@@ -137,6 +194,13 @@ void PruebaPausas::poner_el_reloj() {
       }
       dialogo->campo->setText(texto);
       dialogo->_poner();
+      if (dialogo->isVisible()) {
+        QTest::qWait(0);
+        // Nothing cut off with the error shown.
+        for (QLabel* linea : {dialogo->pregunta, dialogo->error}) {
+          QVERIFY2(linea->height() >= linea->heightForWidth(linea->width()), qPrintable(linea->text()));
+        }
+      }
       vistos << (dialogo->error->isVisibleTo(dialogo) ? dialogo->error->text() : QString());
     }
   });
@@ -145,6 +209,10 @@ void PruebaPausas::poner_el_reloj() {
   QCOMPARE(vistos, errores);
   QCOMPARE(b.ventana->etiqueta_reloj->text(), reloj);
   QVERIFY2(!b.mesa->se_puede_marcar(), "a stopped clock stays stopped");
+  const auto cerrojo = b.mesa->bloquear();
+  QCOMPARE(b.mesa->pausa_en_curso().has_value(), descanso);
+  // The rest's time goes to the rest; the round that ran out stays at 0.
+  if (descanso) QCOMPARE(b.mesa->cronometro().queda(), 0.0);
 }
 
 void PruebaPausas::el_descanso_en_el_panel() {
@@ -158,7 +226,9 @@ void PruebaPausas::el_descanso_en_el_panel() {
   sonidos.clear();
 
   QVERIFY(b.ventana->etiqueta_pausa->isVisibleTo(b.ventana.get()));
-  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Descanso · 1:00"));
+  // The big clock counts the rest.
+  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("DESCANSO"));
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("1:00"));
   QVERIFY(b.ventana->boton_pausa->isVisibleTo(b.ventana.get()));
   QCOMPARE(b.ventana->boton_pausa->text(), QStringLiteral("Terminar el descanso"));
   QVERIFY(!b.ventana->boton_reloj->isEnabled());
@@ -167,8 +237,12 @@ void PruebaPausas::el_descanso_en_el_panel() {
   QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("1 de 3"));
 
   b.avanzar(15);
-  QCOMPARE(b.ventana->etiqueta_pausa->text(), QStringLiteral("Descanso · 45"));
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("45"));
+  QVERIFY(!b.ventana->etiqueta_reloj->styleSheet().contains(estilos::AMARILLO.name()));
   b.avanzar(35);
+  QCOMPARE(b.ventana->etiqueta_reloj->text(), QStringLiteral("10"));
+  // Its last ten seconds in the round's yellow.
+  QVERIFY(b.ventana->etiqueta_reloj->styleSheet().contains(estilos::AMARILLO.name()));
   // The bell ten seconds before the rest ends.
   QCOMPARE(cues(sonidos), QStringList{"campana"});
   b.avanzar(10);

@@ -34,6 +34,8 @@ void correr(Banco& b, const QString& guion) {
     if (paso == QLatin1String("boton")) {
       b.ventana->_alternar_reloj();
     } else if (paso == QLatin1String("reiniciar")) {
+      // A round under way asks first; the operator means it.
+      b.operador.pulsara(QMessageBox::Yes);
       b.ventana->_reiniciar_reloj();
     } else if (paso == QLatin1String("claro")) {
       b.ventana->ajustes.tema_oscuro = false;
@@ -456,8 +458,12 @@ void PruebaRefresco::la_ronda_y_siguiente_asalto() {
   b.ventana->_refrescar();
   QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("1 de 3"));
   QVERIFY(b.ventana->boton_asalto->isEnabled());
+  // Each round had its whole clock left: each one asks, and the operator means it.
+  b.operador.pulsara(QMessageBox::Yes);
   b.ventana->_siguiente_asalto();
+  b.operador.pulsara(QMessageBox::Yes);
   b.ventana->_siguiente_asalto();
+  QCOMPARE(b.operador.titulos(), (QStringList{"Siguiente asalto", "Siguiente asalto"}));
   QCOMPARE(b.ventana->etiqueta_asalto->text(), QStringLiteral("3 de 3"));
   QVERIFY(!b.ventana->boton_asalto->isEnabled());
   b.ventana->cuantos_asaltos->setValue(2);

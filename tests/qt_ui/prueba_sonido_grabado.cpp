@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -267,9 +268,11 @@ class PruebaSonidoGrabado : public QObject {
         std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, 1), reloj::Cronometro(SEGUNDOS));
     VentanaCombate ventana(mesa, nullptr, banco::ajustes_de_prueba({{"segundos_por_asalto", SEGUNDOS}}));
     QVERIFY(!ventana.sonidos->muda());
+    QVERIFY2(!ventana.aviso_de_sonido->isVisibleTo(&ventana), "a sound device: no notice of silence");
     ventana.boton_reloj->click();
     // The window's own 250 ms refresh plays the cues; the end rings for 1.54 s.
     QTest::qWait(static_cast<int>(SEGUNDOS * 1000) + 2500);
+    QVERIFY2(!ventana.aviso_de_sonido->isVisibleTo(&ventana), "every cue played: no notice of silence");
     const std::vector<Oido> oidos = oir(grabadora.parar());
     qInfo("Oído: %s", qPrintable(describir(oidos)));
 

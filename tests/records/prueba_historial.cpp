@@ -386,10 +386,13 @@ TEST(Guardar, ElArchivoGuardadoTieneElOrdenLosJuecesYLosAcentos) {
   ASSERT_EQ(d["golpes"].size(), 4u);
   std::vector<std::string> jueces;
   for (const Json& g : d["golpes"]) {
-    EXPECT_EQ(claves_de(g), (std::vector<std::string>{"id", "rincon", "zona", "juez", "puntos", "falta", "cuando",
-                                                      "anulado", "asalto"}));
+    std::vector<std::string> claves{"id", "rincon", "zona", "juez", "puntos", "falta", "cuando", "anulado", "asalto"};
+    // What was done to a voided mark goes after all of a mark's members of before.
+    if (g["anulado"] == true) claves.push_back("sucesos");
+    EXPECT_EQ(claves_de(g), claves);
     jueces.push_back(g["juez"]);
   }
+  EXPECT_EQ(claves_de(d["golpes"][1]["sucesos"][0]), (std::vector<std::string>{"que", "cuando", "por"}));
   EXPECT_EQ(jueces, (std::vector<std::string>{"Laura", "juez", "mesa", "juez"}));
   EXPECT_EQ(d["golpes"][1]["anulado"], true);
   EXPECT_EQ(d["resumen"]["golpes"], 3);

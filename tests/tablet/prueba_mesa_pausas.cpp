@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Operacion{"arrancar_en_pausa", con_tiempo_medico, [](auto& m) { m.arrancar(); }, false},
                       Operacion{"alternar_en_pausa", en_descanso, [](auto& m) { m.alternar(); }, false},
                       Operacion{"descansos_cumplidos", en_descanso, [](auto& m) { m.descansos_cumplidos(); }, false},
-                      Operacion{"para_guardar", con_tiempo_medico, [](auto& m) { m.para_guardar(); }, false}),
+                      Operacion{"para_guardar", con_tiempo_medico, [](auto& m) { m.para_guardar(); }, false},
+                      Operacion{"corregir_pausa", en_descanso, [](auto& m) { m.corregir_pausa(-1); }, true},
+                      Operacion{"corregir_pausa_sin_pausa", nullptr, [](auto& m) { m.corregir_pausa(-1); }, false},
+                      Operacion{"poner_pausa", con_tiempo_medico, [](auto& m) { m.poner_pausa(30); }, true},
+                      Operacion{"poner_pausa_sin_pausa", nullptr, [](auto& m) { m.poner_pausa(30); }, false}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- Corrections -----------------------------------------------------------------------------------
@@ -100,6 +104,40 @@ TEST(Correccion, SumaALoQueQuedaEnMarchaOParadoYSeAcota) {
   m.mesa.corregir_reloj(-500);
   EXPECT_EQ(m.mesa.estado()["reloj"]["queda"], 0.0) << "never below 0";
 }
+
+// A rest corrected by hand counts down from what it was set to, within 0 and its length; the round's clock is
+// left as it stood, and the record keeps what the rest really lasted.
+struct CorreccionDelDescanso {
+  const char* nombre;
+  std::function<void(mesa::Mesa&)> corregir;
+  double queda;          // just after, 20 s into the rest
+  double dura_en_total;  // what the record says once it ran out
+};
+
+class CorregirElDescanso : public ::testing::TestWithParam<CorreccionDelDescanso> {};
+
+TEST_P(CorregirElDescanso, CuentaDesdeLoCorregidoYElRegistroDiceLoQueDuro) {
+  MesaDePrueba m;
+  m.acabar_el_asalto();
+  m.ahora += 20;
+  GetParam().corregir(m.mesa);
+  Json estado = m.mesa.estado();
+  EXPECT_DOUBLE_EQ(estado["pausa"]["queda"].get<double>(), GetParam().queda);
+  EXPECT_EQ(estado["reloj"]["queda"], 0.0) << "the round that ran out stays at 0";
+  m.ahora += GetParam().queda;
+  estado = m.mesa.estado();
+  EXPECT_EQ(estado["asalto"], 2) << "it ends when its corrected time runs out";
+  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, GetParam().dura_en_total)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pausas, CorregirElDescanso,
+    ::testing::Values(CorreccionDelDescanso{"menos_un_segundo", [](auto& m) { m.corregir_pausa(-1); }, 39, 59},
+                      CorreccionDelDescanso{"mas_cinco", [](auto& m) { m.corregir_pausa(5); }, 45, 65},
+                      CorreccionDelDescanso{"mas_de_lo_que_dura", [](auto& m) { m.corregir_pausa(500); }, 60, 80},
+                      CorreccionDelDescanso{"puesto_a_mano", [](auto& m) { m.poner_pausa(12); }, 12, 32},
+                      CorreccionDelDescanso{"puesto_por_encima", [](auto& m) { m.poner_pausa(90); }, 60, 80}),
+    [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- The rest between rounds ----------------------------------------------------------------------
 
