@@ -14,7 +14,7 @@ inline constexpr int PUERTO_POR_OMISION = 5432;
 
 // How soon a dead link or server is seen: connecting, and a send or an answer that stops moving.
 inline constexpr int SEGUNDOS_PARA_CONECTAR = 3;
-inline constexpr int MS_SIN_ACUSE = 3000;  // TCP_USER_TIMEOUT: unacknowledged data for this long breaks the link
+inline constexpr int MS_SIN_ACUSE = 3000;     // TCP_USER_TIMEOUT: unacknowledged data for this long breaks the link
 inline constexpr int SEGUNDOS_DE_SONDEO = 1;  // keepalive: first probe after this much quiet, then one a second
 inline constexpr int SONDEOS = 2;
 // The server drops a transaction left open this long by a mat that went away, with the locks it held.

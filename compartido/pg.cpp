@@ -32,8 +32,12 @@ Enlace_pg::Enlace_pg(const Conexion& c) : conexion_(nullptr, &PQfinish) {
   // Server-side too: a transaction a vanished mat left open ends by itself, and its locks with it.
   const std::string opciones = "-c idle_in_transaction_session_timeout=" + std::to_string(MS_DE_TRANSACCION_OCIOSA);
   std::vector<std::pair<std::string, std::string>> claves = {
-      {"host", c.host}, {"port", puerto},          {"dbname", c.base},
-      {"user", c.usuario}, {"options", opciones}, {"application_name", "velkaro " + c.mesa},
+      {"host", c.host},
+      {"port", puerto},
+      {"dbname", c.base},
+      {"user", c.usuario},
+      {"options", opciones},
+      {"application_name", "velkaro " + c.mesa},
       {"client_encoding", "UTF8"},
   };
   // Without a file of its own, libpq would look in ~/.pgpass: only the one the settings name is used.
@@ -58,23 +62,30 @@ Enlace_pg::Enlace_pg(const Conexion& c) : conexion_(nullptr, &PQfinish) {
     throw SinServidor(conexion_ ? sin_salto(PQerrorMessage(conexion_.get())) : "sin memoria");
 }
 
-Filas Enlace_pg::ejecutar(const std::string& sql, const std::vector<Parametro>& parametros) {
-  std::vector<const char*> valores;
-  for (const auto& p : parametros) valores.push_back(p ? p->c_str() : nullptr);
-  PGresult* crudo = PQexecParams(conexion_.get(), sql.c_str(), static_cast<int>(valores.size()), nullptr,
-                                 valores.data(), nullptr, nullptr, 0);
+Filas Enlace_pg::comprobado(PGresult* crudo) {
   Filas filas(crudo);
   estado_sql_.clear();
   const auto estado = crudo ? PQresultStatus(crudo) : PGRES_FATAL_ERROR;
   if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK) return filas;
   const char* sqlstate = crudo ? PQresultErrorField(crudo, PG_DIAG_SQLSTATE) : nullptr;
-  // A broken link has no SQLSTATE of the server's, or the connection class (08) when libpq noticed.
-  if (PQstatus(conexion_.get()) != CONNECTION_OK || !sqlstate || std::string(sqlstate).rfind("08", 0) == 0 ||
+  const std::string clase = sqlstate ? std::string(sqlstate).substr(0, 2) : "";
+  // A broken link has no SQLSTATE of the server's, or the connection class (08) when libpq noticed, or the
+  // server went away under us (57P).
+  if (PQstatus(conexion_.get()) != CONNECTION_OK || clase.empty() || clase == "08" ||
       std::string(sqlstate).rfind("57P", 0) == 0)
     throw SinServidor(sin_salto(PQerrorMessage(conexion_.get())));
   estado_sql_ = sqlstate;
-  throw Rechazo(sin_salto(crudo ? PQresultErrorMessage(crudo) : PQerrorMessage(conexion_.get())));
+  throw Rechazo(sin_salto(PQresultErrorMessage(crudo)));
 }
+
+Filas Enlace_pg::ejecutar(const std::string& sql, const std::vector<Parametro>& parametros) {
+  std::vector<const char*> valores;
+  for (const auto& p : parametros) valores.push_back(p ? p->c_str() : nullptr);
+  return comprobado(PQexecParams(conexion_.get(), sql.c_str(), static_cast<int>(valores.size()), nullptr,
+                                 valores.data(), nullptr, nullptr, 0));
+}
+
+void Enlace_pg::ejecutar_guion(const std::string& sql) { comprobado(PQexec(conexion_.get(), sql.c_str())); }
 
 void Enlace_pg::deshacer() noexcept {
   if (PQstatus(conexion_.get()) != CONNECTION_OK) return;

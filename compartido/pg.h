@@ -60,6 +60,7 @@ class Enlace_pg {
   }
 
  private:
+  Filas comprobado(PGresult* crudo);
   void deshacer() noexcept;
   std::unique_ptr<PGconn, decltype(&PQfinish)> conexion_;
   std::string estado_sql_;

@@ -81,18 +81,27 @@ struct Resultado {
 
 // What the store said to a result.
 enum class Respuesta {
-  ACEPTADO,     // recorded now
-  YA_ANOTADO,   // recorded before with this same key: an answer lost on the way, or a replay
-  NO_ES_TUYO,   // the fight was given back by the desk or went to another mat; the result is not counted
-  RECHAZADO,    // refused for what it holds (a tie in a bracket, a corner that did not fight)
+  ACEPTADO,    // recorded now
+  YA_ANOTADO,  // recorded before with this same key: an answer lost on the way, or a replay
+  NO_ES_TUYO,  // the fight was given back by the desk or went to another mat; the result is not counted
+  RECHAZADO,   // refused for what it holds (a tie in a bracket, a corner that did not fight)
 };
 const char* texto(Respuesta respuesta);
 
 // A mat of the event, for the desk.
 struct MesaDelEvento {
   std::string nombre;
-  double visto_hace = 0;                // seconds since the mat last spoke to the store
-  std::optional<long long> pelea;       // the `numero` of the fight it holds
+  double visto_hace = 0;           // seconds since the mat last spoke to the store
+  std::optional<long long> pelea;  // the `numero` of the fight it holds
+};
+
+// Parts of the store's guards switched off, only for the tests that prove their checker catches the loss of
+// each: who is on a mat (the busy row), the claim's row lock (FOR UPDATE SKIP LOCKED and the state it
+// re-checks), and the attempt key a result must carry.
+struct Desarmes {
+  bool sin_ocupado = false;
+  bool sin_saltar_bloqueadas = false;
+  bool sin_intento = false;
 };
 
 class Tienda {
@@ -130,12 +139,16 @@ class Tienda {
   bool devolver(long long numero);
   // The desk changes a finished fight's result. The fight it fed is reopened with the new winner in its
   // corner; refused (absent, with the reason) when that one has started or finished.
-  std::optional<std::string> corregir(long long numero, const std::string& ganador, const Json& puntos = Json::object());
+  std::optional<std::string> corregir(long long numero, const std::string& ganador,
+                                      const Json& puntos = Json::object());
 
   // The mat says it is alive (the desk's «visto»); every other call does it too.
   void saludar();
 
+  void desarmar(const Desarmes& desarmes);
+
  private:
+  void avanzar(const std::string& pelea);
   struct Datos;
   std::unique_ptr<Datos> datos_;
 };

@@ -1,0 +1,207 @@
+#include "compartido/enlace.h"
+
+#include <chrono>
+
+namespace compartido {
+
+using Trabajo = std::function<void(Tienda&)>;
+
+struct Enlace::Compartido {
+  Compartido(Conexion c, Buzon b) : conexion(std::move(c)), buzon(std::move(b)) {}
+  Conexion conexion;
+  Buzon buzon;
+  mutable std::mutex cerrojo;
+  std::condition_variable despierta;
+  std::deque<Trabajo> trabajos;
+  bool parar = false;
+  bool vigilar = false;
+  Vista vista;
+
+  void cambiar(const std::function<void(Vista&)>& cambio) {
+    const std::lock_guard bloqueo(cerrojo);
+    cambio(vista);
+    ++vista.cambios;
+  }
+  void avisar(std::string aviso) {
+    cambiar([&](Vista& v) { v.avisos.push_back(std::move(aviso)); });
+  }
+  void poner(Trabajo trabajo) {
+    {
+      const std::lock_guard bloqueo(cerrojo);
+      trabajos.push_back(std::move(trabajo));
+    }
+    despierta.notify_one();
+  }
+
+  void correr();
+  void una_pasada(Tienda& tienda);
+};
+
+namespace {
+
+std::string aviso_de(const Resultado& r, Respuesta respuesta) {
+  if (respuesta == Respuesta::NO_ES_TUYO)
+    return "La pelea " + std::to_string(r.numero) +
+           " ya no era de esta mesa (la mesa de resultados la devolvió): su resultado no cuenta.";
+  return "El torneo compartido no aceptó el resultado de la pelea " + std::to_string(r.numero) +
+         "; queda guardado en «pendientes/rechazados».";
+}
+
+}  // namespace
+
+void Enlace::Compartido::una_pasada(Tienda& tienda) {
+  // Results first, oldest first: a mat's next claim must never overtake the result it still owes.
+  for (const auto& [resultado, respuesta] : buzon.enviar(tienda))
+    if (respuesta == Respuesta::NO_ES_TUYO || respuesta == Respuesta::RECHAZADO) avisar(aviso_de(resultado, respuesta));
+  for (;;) {
+    Trabajo trabajo;
+    {
+      const std::lock_guard bloqueo(cerrojo);
+      if (trabajos.empty()) break;
+      trabajo = std::move(trabajos.front());
+      trabajos.pop_front();
+    }
+    try {
+      trabajo(tienda);
+    } catch (const Rechazo& rechazo) {
+      avisar(rechazo.what());
+    }
+  }
+  std::vector<Pelea> listas, peleas;
+  std::vector<MesaDelEvento> mesas;
+  bool todo;
+  {
+    const std::lock_guard bloqueo(cerrojo);
+    todo = vigilar;
+  }
+  if (!conexion.mesa.empty()) listas = tienda.listas();
+  if (todo) {
+    peleas = tienda.peleas();
+    mesas = tienda.mesas();
+  }
+  const std::size_t pendientes = buzon.cuantos();
+  cambiar([&](Vista& v) {
+    v.con_servidor = true;
+    v.error.clear();
+    v.pendientes = pendientes;
+    v.listas = std::move(listas);
+    v.peleas = std::move(peleas);
+    v.mesas = std::move(mesas);
+  });
+}
+
+void Enlace::Compartido::correr() {
+  std::unique_ptr<Tienda> tienda;
+  std::unique_lock bloqueo(cerrojo);
+  while (!parar) {
+    bloqueo.unlock();
+    try {
+      if (!tienda) tienda = std::make_unique<Tienda>(conexion);
+      una_pasada(*tienda);
+    } catch (const std::exception& e) {
+      // Lost server or link (or a store this program cannot use): the connection is made again next pass.
+      tienda.reset();
+      const std::size_t pendientes = buzon.cuantos();
+      const std::string por_que = e.what();
+      cambiar([&](Vista& v) {
+        v.con_servidor = false;
+        v.error = por_que;
+        v.pendientes = pendientes;
+      });
+    }
+    bloqueo.lock();
+    despierta.wait_for(bloqueo, std::chrono::milliseconds(MS_ENTRE_LECTURAS),
+                       [&] { return parar || !trabajos.empty(); });
+  }
+}
+
+Enlace::Enlace(Conexion conexion, Buzon buzon)
+    : compartido_(std::make_shared<Compartido>(std::move(conexion), std::move(buzon))) {
+  compartido_->vista.pendientes = compartido_->buzon.cuantos();
+  hilo_ = std::thread([estado = compartido_] { estado->correr(); });
+}
+
+Enlace::~Enlace() {
+  {
+    const std::lock_guard bloqueo(compartido_->cerrojo);
+    compartido_->parar = true;
+  }
+  compartido_->despierta.notify_one();
+  // The thread holds its own share of the state and ends at its next look; a call to a server that went away
+  // ends within the connection's time-outs, without the program waiting for it.
+  hilo_.detach();
+}
+
+Vista Enlace::vista() const {
+  const std::lock_guard bloqueo(compartido_->cerrojo);
+  return compartido_->vista;
+}
+
+std::string Enlace::aviso_de_estado() const {
+  const Vista v = vista();
+  if (v.con_servidor) return "";
+  return "Sin servidor — " + std::to_string(v.pendientes) + " resultados pendientes";
+}
+
+void Enlace::tomar(std::optional<long long> numero) {
+  compartido_->poner([estado = compartido_.get(), numero](Tienda& tienda) {
+    auto tomada = tienda.tomar(numero);
+    if (!tomada) estado->avisar("No hay ninguna pelea lista para esta mesa.");
+    estado->cambiar([&](Vista& v) { v.tomada = std::move(tomada); });
+  });
+}
+
+void Enlace::anotar(const Resultado& resultado) {
+  compartido_->buzon.poner(resultado);
+  compartido_->cambiar([](Vista& v) {
+    ++v.pendientes;
+    v.tomada.reset();
+  });
+  compartido_->despierta.notify_one();
+}
+
+void Enlace::devolver(long long numero) {
+  compartido_->poner([estado = compartido_.get(), numero](Tienda& tienda) {
+    if (!tienda.devolver(numero)) estado->avisar("La pelea " + std::to_string(numero) + " no está en ninguna mesa.");
+  });
+}
+
+void Enlace::corregir(long long numero, const std::string& ganador, const Json& puntos) {
+  compartido_->poner([estado = compartido_.get(), numero, ganador, puntos](Tienda& tienda) {
+    if (const auto por_que = tienda.corregir(numero, ganador, puntos))
+      estado->avisar("No se corrigió la pelea " + std::to_string(numero) + ": " + *por_que);
+  });
+}
+
+void Enlace::subir(const torneo::Torneo& el_torneo) {
+  compartido_->poner([el_torneo](Tienda& tienda) { tienda.subir_torneo(el_torneo); });
+}
+
+void Enlace::vigilar_evento(bool si) {
+  {
+    const std::lock_guard bloqueo(compartido_->cerrojo);
+    compartido_->vigilar = si;
+  }
+  compartido_->despierta.notify_one();
+}
+
+std::vector<std::string> Enlace::tomar_avisos() {
+  const std::lock_guard bloqueo(compartido_->cerrojo);
+  return std::exchange(compartido_->vista.avisos, {});
+}
+
+std::future<Json> Enlace::pedir(std::function<Json(Tienda&)> trabajo) {
+  auto promesa = std::make_shared<std::promise<Json>>();
+  auto futuro = promesa->get_future();
+  compartido_->poner([promesa, trabajo = std::move(trabajo)](Tienda& tienda) {
+    try {
+      promesa->set_value(trabajo(tienda));
+    } catch (...) {
+      promesa->set_exception(std::current_exception());
+      throw;
+    }
+  });
+  return futuro;
+}
+
+}  // namespace compartido
