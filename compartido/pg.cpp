@@ -60,6 +60,9 @@ Enlace_pg::Enlace_pg(const Conexion& c) : conexion_(nullptr, &PQfinish) {
   conexion_.reset(PQconnectdbParams(nombres.data(), valores.data(), 0));
   if (!conexion_ || PQstatus(conexion_.get()) != CONNECTION_OK)
     throw SinServidor(conexion_ ? sin_salto(PQerrorMessage(conexion_.get())) : "sin memoria");
+  // The server's notices ("already exists, skipping"…) are nobody's business: nothing is logged.
+  PQsetNoticeProcessor(
+      conexion_.get(), [](void*, const char*) {}, nullptr);
 }
 
 Filas Enlace_pg::comprobado(PGresult* crudo) {

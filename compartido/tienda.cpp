@@ -162,7 +162,7 @@ struct Tienda::Datos {
 
 Tienda::Tienda(const Conexion& conexion) : datos_(new Datos{conexion, pg::Enlace_pg(conexion), {}}) {
   esquema::preparar(datos_->enlace);
-  if (!conexion.mesa.empty()) saludar();
+  saludar();
 }
 
 Tienda::~Tienda() = default;
@@ -170,6 +170,7 @@ Tienda::~Tienda() = default;
 void Tienda::desarmar(const Desarmes& desarmes) { datos_->desarmes = desarmes; }
 
 void Tienda::saludar() {
+  if (datos_->conexion.mesa.empty()) return;  // the desk is no mat
   datos_->enlace.ejecutar("INSERT INTO mesa (nombre) VALUES ($1) ON CONFLICT (nombre) DO UPDATE SET visto = now()",
                           {datos_->conexion.mesa});
 }
@@ -286,7 +287,7 @@ std::optional<Tomada> Tienda::tomar(std::optional<long long> numero) {
     } catch (const Ocupada&) {
       if (vez >= 50) return std::nullopt;
     } catch (const Rechazo&) {
-      if (vez >= 50 || !(e.estado_sql() == "23505" || e.estado_sql() == "40P01" || e.estado_sql().empty())) throw;
+      if (vez >= 50 || !(e.estado_sql() == "23505" || e.estado_sql() == "40P01")) throw;
     }
   }
 }
