@@ -75,7 +75,7 @@ CREATE TABLE pelea (
   CONSTRAINT gana_quien_estaba CHECK (ganador IS NULL OR ganador = 'empate' OR
                                       (ganador = 'rojo' AND rojo IS NOT NULL) OR (ganador = 'azul' AND azul IS NOT NULL))
 );
-CREATE INDEX pelea_lista ON pelea (ronda, id) WHERE estado = 'lista';
+CREATE INDEX pelea_lista ON pelea (categoria, ronda, id) WHERE estado = 'lista';
 
 -- Which place of which fight a fight's winner goes to: one place per fight, one fight per place.
 CREATE TABLE alimenta (

@@ -245,7 +245,7 @@ std::vector<Pelea> Tienda::listas() {
   return peleas_de(datos_->enlace.ejecutar(
       std::string("SELECT") + COLUMNAS +
       " WHERE p.estado = 'lista' AND NOT EXISTS (SELECT 1 FROM ocupado o WHERE o.competidor IN (p.rojo, p.azul))"
-      " ORDER BY p.ronda, p.id"));
+      " ORDER BY p.categoria, p.ronda, p.id"));
 }
 
 std::optional<Tomada> Tienda::tomar(std::optional<long long> numero) {
@@ -262,7 +262,8 @@ std::optional<Tomada> Tienda::tomar(std::optional<long long> numero) {
         if (suya.cuantas() > 0) return Tomada{pelea_de(suya, 0), suya.texto(0, 12)};
         const std::string candidata =
             "SELECT p.id FROM pelea p WHERE p.estado = 'lista' AND ($1::bigint IS NULL OR p.id = $1) AND NOT EXISTS "
-            "(SELECT 1 FROM ocupado o WHERE o.competidor IN (p.rojo, p.azul)) ORDER BY p.ronda, p.id LIMIT 1";
+            "(SELECT 1 FROM ocupado o WHERE o.competidor IN (p.rojo, p.azul)) ORDER BY p.categoria, p.ronda, p.id "
+            "LIMIT 1";
         const auto elegida =
             e.ejecutar(candidata + (datos_->desarmes.sin_saltar_bloqueadas ? "" : " FOR UPDATE SKIP LOCKED"), {cual});
         if (elegida.cuantas() == 0) return std::nullopt;

@@ -118,7 +118,8 @@ class Tienda {
   // byes already decided. Refused (Rechazo) when a category of that name exists.
   void subir_torneo(const torneo::Torneo& el_torneo);
 
-  // The fights this mat may take now, in the order `tomar` takes them.
+  // The fights this mat may take now, in the order `tomar` takes them: a category to its end before the next
+  // (its medals come sooner), and within it round by round.
   std::vector<Pelea> listas();
   // This mat's fight: the one it holds already (a claim whose answer was lost is found again so), or else
   // the next ready one (or fight `numero`, when given and ready), claimed in one transaction. Absent when none.
