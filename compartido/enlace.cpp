@@ -4,7 +4,12 @@
 
 namespace compartido {
 
-using Trabajo = std::function<void(Tienda&)>;
+// A call to run on the thread, and what to do when there is no server to run it on: it is then dropped, never
+// run later, since a fight claimed minutes after the click would surprise everybody.
+struct Trabajo {
+  std::function<void(Tienda&)> hacer;
+  std::function<void(const std::string&)> sin_servidor;
+};
 
 struct Enlace::Compartido {
   Compartido(Conexion c, Buzon b) : conexion(std::move(c)), buzon(std::move(b)) {}
@@ -34,6 +39,14 @@ struct Enlace::Compartido {
   }
 
   void correr();
+  void sin_servidor(const std::string& por_que) {
+    std::deque<Trabajo> dejados;
+    {
+      const std::lock_guard bloqueo(cerrojo);
+      dejados.swap(trabajos);
+    }
+    for (auto& trabajo : dejados) trabajo.sin_servidor(por_que);
+  }
   void una_pasada(Tienda& tienda);
 };
 
@@ -62,7 +75,10 @@ void Enlace::Compartido::una_pasada(Tienda& tienda) {
       trabajos.pop_front();
     }
     try {
-      trabajo(tienda);
+      trabajo.hacer(tienda);
+    } catch (const SinServidor& e) {
+      trabajo.sin_servidor(e.what());
+      throw;
     } catch (const Rechazo& rechazo) {
       avisar(rechazo.what());
     }
@@ -108,6 +124,7 @@ void Enlace::Compartido::correr() {
         v.error = por_que;
         v.pendientes = pendientes;
       });
+      sin_servidor(por_que);
     }
     bloqueo.lock();
     despierta.wait_for(bloqueo, std::chrono::milliseconds(MS_ENTRE_LECTURAS),
@@ -143,12 +160,22 @@ std::string Enlace::aviso_de_estado() const {
   return "Sin servidor — " + std::to_string(v.pendientes) + " resultados pendientes";
 }
 
+namespace {
+
+// The aviso of a call dropped for want of a server.
+std::function<void(const std::string&)> avisar_de(Enlace::Compartido* estado, std::string que) {
+  return [estado, que = std::move(que)](const std::string&) { estado->avisar("Sin servidor: " + que); };
+}
+
+}  // namespace
+
 void Enlace::tomar(std::optional<long long> numero) {
-  compartido_->poner([estado = compartido_.get(), numero](Tienda& tienda) {
-    auto tomada = tienda.tomar(numero);
-    if (!tomada) estado->avisar("No hay ninguna pelea lista para esta mesa.");
-    estado->cambiar([&](Vista& v) { v.tomada = std::move(tomada); });
-  });
+  compartido_->poner({[estado = compartido_.get(), numero](Tienda& tienda) {
+                        auto tomada = tienda.tomar(numero);
+                        if (!tomada) estado->avisar("No hay ninguna pelea lista para esta mesa.");
+                        estado->cambiar([&](Vista& v) { v.tomada = std::move(tomada); });
+                      },
+                      avisar_de(compartido_.get(), "no se tomó ninguna pelea.")});
 }
 
 void Enlace::anotar(const Resultado& resultado) {
@@ -161,20 +188,25 @@ void Enlace::anotar(const Resultado& resultado) {
 }
 
 void Enlace::devolver(long long numero) {
-  compartido_->poner([estado = compartido_.get(), numero](Tienda& tienda) {
-    if (!tienda.devolver(numero)) estado->avisar("La pelea " + std::to_string(numero) + " no está en ninguna mesa.");
-  });
+  const std::string cual = "la pelea " + std::to_string(numero);
+  compartido_->poner({[estado = compartido_.get(), numero, cual](Tienda& tienda) {
+                        if (!tienda.devolver(numero)) estado->avisar("La " + cual + " no está en ninguna mesa.");
+                      },
+                      avisar_de(compartido_.get(), "no se devolvió " + cual + ".")});
 }
 
 void Enlace::corregir(long long numero, const std::string& ganador, const Json& puntos) {
-  compartido_->poner([estado = compartido_.get(), numero, ganador, puntos](Tienda& tienda) {
-    if (const auto por_que = tienda.corregir(numero, ganador, puntos))
-      estado->avisar("No se corrigió la pelea " + std::to_string(numero) + ": " + *por_que);
-  });
+  const std::string cual = "la pelea " + std::to_string(numero);
+  compartido_->poner({[estado = compartido_.get(), numero, ganador, puntos, cual](Tienda& tienda) {
+                        if (const auto por_que = tienda.corregir(numero, ganador, puntos))
+                          estado->avisar("No se corrigió " + cual + ": " + *por_que);
+                      },
+                      avisar_de(compartido_.get(), "no se corrigió " + cual + ".")});
 }
 
 void Enlace::subir(const torneo::Torneo& el_torneo) {
-  compartido_->poner([el_torneo](Tienda& tienda) { tienda.subir_torneo(el_torneo); });
+  compartido_->poner({[el_torneo](Tienda& tienda) { tienda.subir_torneo(el_torneo); },
+                      avisar_de(compartido_.get(), "no se envió el torneo.")});
 }
 
 void Enlace::vigilar_evento(bool si) {
@@ -193,14 +225,18 @@ std::vector<std::string> Enlace::tomar_avisos() {
 std::future<Json> Enlace::pedir(std::function<Json(Tienda&)> trabajo) {
   auto promesa = std::make_shared<std::promise<Json>>();
   auto futuro = promesa->get_future();
-  compartido_->poner([promesa, trabajo = std::move(trabajo)](Tienda& tienda) {
-    try {
-      promesa->set_value(trabajo(tienda));
-    } catch (...) {
-      promesa->set_exception(std::current_exception());
-      throw;
-    }
-  });
+  compartido_->poner({[promesa, trabajo = std::move(trabajo)](Tienda& tienda) {
+                        try {
+                          promesa->set_value(trabajo(tienda));
+                        } catch (const SinServidor&) {
+                          throw;  // the promise is kept by sin_servidor below
+                        } catch (...) {
+                          promesa->set_exception(std::current_exception());
+                        }
+                      },
+                      [promesa](const std::string& por_que) {
+                        promesa->set_exception(std::make_exception_ptr(SinServidor(por_que)));
+                      }});
   return futuro;
 }
 

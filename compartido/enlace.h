@@ -62,11 +62,13 @@ class Enlace {
   std::vector<std::string> tomar_avisos();
 
   // Runs `trabajo` on the thread with its store; for the headless table and the tests, which may wait.
-  // The future holds SinServidor when the store cannot be reached.
+  // The future holds SinServidor when the store cannot be reached (the work is then dropped, not run later),
+  // or whatever else `trabajo` threw. Every call above is dropped so too, with an aviso.
   std::future<Json> pedir(std::function<Json(Tienda&)> trabajo);
 
- private:
   struct Compartido;
+
+ private:
   std::shared_ptr<Compartido> compartido_;
   std::thread hilo_;
 };

@@ -14,7 +14,7 @@ using pg::Parametro;
 // The columns every read of a fight takes, in the order `pelea_de` reads them.
 constexpr char COLUMNAS[] = R"sql(
   p.id, c.nombre, p.numero, p.ronda, r.nombre, r.club, a.nombre, a.club, p.estado, p.mesa, p.ganador,
-  p.puntos::text, p.intento::text
+  p.puntos::text, p.intento::text, p.tipo
   FROM pelea p JOIN categoria c ON c.id = p.categoria
   LEFT JOIN competidor r ON r.id = p.rojo LEFT JOIN competidor a ON a.id = p.azul)sql";
 
@@ -35,6 +35,7 @@ Pelea pelea_de(const Filas& f, int fila) {
   p.mesa = f.opcional(fila, 9).value_or("");
   p.ganador = f.opcional(fila, 10);
   p.puntos = Json::parse(f.texto(fila, 11));
+  p.tipo = f.texto(fila, 13);
   return p;
 }
 
@@ -123,7 +124,8 @@ Json Pelea::a_dict() const {
           {"pelea", pelea},
           {"club_rojo", club_de(rojo)},
           {"club_azul", club_de(azul)},
-          {"puntos", puntos}};
+          {"puntos", puntos},
+          {"tipo", tipo}};
 }
 
 Json Tomada::a_dict() const {
@@ -140,6 +142,18 @@ Json Tomada::a_dict() const {
 
 Json Resultado::a_dict() const {
   return {{"numero", numero}, {"intento", intento}, {"ganador", ganador}, {"puntos", puntos}, {"combate", combate}};
+}
+
+Resultado Resultado::del_combate(const Tomada& tomada, const Json& guardado) {
+  const Json resumen = guardado.is_object() && guardado.contains("resumen") ? guardado["resumen"] : Json::object();
+  Resultado r;
+  r.numero = tomada.pelea.numero;
+  r.intento = tomada.intento;
+  r.ganador = json::texto(resumen, "ganador", "empate");
+  for (const char* rincon : {"rojo", "azul"})
+    r.puntos[rincon] = resumen.contains(rincon) && resumen[rincon].is_number() ? resumen[rincon] : Json(0);
+  r.combate = guardado;
+  return r;
 }
 
 std::optional<Resultado> Resultado::de_dict(const Json& d) {

@@ -52,10 +52,13 @@ struct Pelea {
   std::string mesa;                    // the mat that holds it or played it; "" for none
   std::optional<std::string> ganador;  // "rojo", "azul" or "empate"
   Json puntos = Json::object();
+  std::string tipo = torneo::ELIMINACION;  // its category's: a tie counts only in a round robin
 
   // numero, categoria, ronda, rojo, azul (names or null), estado, mesa (null for none), ganador, then
-  // pelea, club_rojo, club_azul, puntos.
+  // pelea, club_rojo, club_azul, puntos, tipo.
   Json a_dict() const;
+  // A tie cannot go through a bracket: somebody has to win.
+  bool admite(const std::string& ganador) const { return ganador != "empate" || tipo == torneo::PUNTUACION; }
 };
 
 // A fight this mat holds, with the key its result must carry.
@@ -77,6 +80,9 @@ struct Resultado {
 
   Json a_dict() const;
   static std::optional<Resultado> de_dict(const Json& datos);
+  // The result of the fight `tomada` from its saved bout (the file as written, with its `resumen`): the
+  // winner's corner, "empate" on equal points, and both corners' points.
+  static Resultado del_combate(const Tomada& tomada, const Json& guardado);
 };
 
 // What the store said to a result.

@@ -6,8 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "compartido/conexion.h"
 #include "core/zonas.h"
 #include "records/ajustes.h"
+#include "records/largo_de_nombre.h"
 #include "records/rutas.h"
 #include "tools/ordenes.h"
 
@@ -22,6 +24,8 @@ struct Opciones {
   long long faltas = combate::FALTAS_PARA_AMONESTACION;
   long long descanso = pausa::SEGUNDOS_DE_DESCANSO;
   long long medico = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
+  std::optional<std::string> torneo_compartido;  // "[usuario@]host[:puerto]/base"
+  std::string mesa;
 };
 
 std::optional<long long> entero(const std::string& texto) {
@@ -50,6 +54,10 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
       opciones.carpeta = valor;
     else if (nombre == "--host")
       opciones.host = valor;
+    else if (nombre == "--torneo-compartido" && (bien = compartido::leer(valor).has_value()))
+      opciones.torneo_compartido = valor;
+    else if (nombre == "--mesa")
+      opciones.mesa = nombre_cortado(valor);
     else if (nombre == "--puerto" && (bien = numero_en(ajustes::PUERTO)))
       opciones.puerto = static_cast<int>(*numero);
     else if (nombre == "--asaltos" && (bien = numero_en(ajustes::ASALTOS)))
@@ -98,6 +106,14 @@ int main(int argc, char** argv) {
   std::cout << "{\"puerto\": " << servicio.puerto() << "}" << std::endl;
 
   ordenes::Mesa_sin_pantalla mesa{*la_mesa, *registro, servicio};
+  // Read after --carpeta, which holds the password file and the outbox.
+  std::optional<ordenes::TorneoCompartido> torneo_compartido;
+  if (opciones->torneo_compartido) {
+    auto conexion = *compartido::leer(*opciones->torneo_compartido);
+    conexion.mesa = opciones->mesa;
+    torneo_compartido.emplace(conexion);
+    mesa.torneo_compartido = &*torneo_compartido;
+  }
   std::string linea;
   while (std::getline(std::cin, linea)) {
     if (!linea.empty() && linea.back() == '\r') linea.pop_back();
