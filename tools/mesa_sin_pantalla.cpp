@@ -26,6 +26,7 @@ struct Opciones {
   long long medico = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
   std::optional<std::string> torneo_compartido;  // "[usuario@]host[:puerto]/base"
   std::string mesa;
+  bool sin_plazos = false;  // the shared tournament's link without its time-outs: only to measure what they save
 };
 
 std::optional<long long> entero(const std::string& texto) {
@@ -40,6 +41,10 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
   Opciones opciones;
   for (int i = 1; i < argc; ++i) {
     const std::string nombre = argv[i];
+    if (nombre == "--sin-plazos") {
+      opciones.sin_plazos = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "mesa_sin_pantalla: falta el valor de " << nombre << "\n";
       return std::nullopt;
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
   if (opciones->torneo_compartido) {
     auto conexion = *compartido::leer(*opciones->torneo_compartido);
     conexion.mesa = opciones->mesa;
+    conexion.con_plazos = !opciones->sin_plazos;
     torneo_compartido.emplace(conexion);
     mesa.torneo_compartido = &*torneo_compartido;
   }

@@ -101,7 +101,10 @@ Json tras_guardar(TorneoCompartido* t, const Json& guardado) {
   } catch (const std::runtime_error&) {
     // No server: the result waits in the outbox for the next pass that finds one.
   }
-  return {{"pelea", resultado.numero}, {"enviado", enviado}, {"pendientes", Buzon().cuantos()}};
+  return {{"pelea", resultado.numero},
+          {"enviado", enviado},
+          {"pendientes", Buzon().cuantos()},
+          {"avisos", t->enlace.tomar_avisos()}};
 }
 
 }  // namespace ordenes
