@@ -64,6 +64,7 @@ std::vector<Jugada> jugar(const Conexion& conexion, const Opciones& opciones) {
       int sin_nada = 0;
       // A mat that found nothing to take many times in a row, while every other one did the same, is done.
       while (sin_nada < 200) {
+        const auto pedida = Reloj::now();
         std::optional<Tomada> tomada;
         try {
           tomada = tienda.tomar();
@@ -78,10 +79,9 @@ std::vector<Jugada> jugar(const Conexion& conexion, const Opciones& opciones) {
         }
         if (sin_nada > 0) --quietas;
         sin_nada = 0;
-        Jugada jugada{propia.mesa, *tomada, Reloj::now(), {}, false, "", Respuesta::RECHAZADO};
+        Jugada jugada{propia.mesa, *tomada, pedida, Reloj::now(), {}, {}, false, "", Respuesta::RECHAZADO};
         jugada.ganador = azar() % 2 ? "rojo" : "azul";
-        // The bout takes a while, as bouts do: long enough for another mat to claim meanwhile.
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + azar() % 1500));
+        if (opciones.con_combate) std::this_thread::sleep_for(std::chrono::microseconds(500 + azar() % 1500));
         const Resultado resultado{
             tomada->pelea.numero, tomada->intento, jugada.ganador, {{"rojo", 1}, {"azul", 0}}, {{"mesa", propia.mesa}}};
         if (opciones.devolver_cada > 0 && mias.size() % opciones.devolver_cada == 1) {
@@ -98,7 +98,8 @@ std::vector<Jugada> jugar(const Conexion& conexion, const Opciones& opciones) {
           jugada.respuesta = enviado(tienda, resultado);
           mias.push_back(jugada);
           if (otra_vez) {
-            Jugada nueva{propia.mesa, *otra_vez, Reloj::now(), {}, false, jugada.ganador, Respuesta::RECHAZADO};
+            Jugada nueva{propia.mesa, *otra_vez, pedida,         Reloj::now(),        {},
+                         {},          false,     jugada.ganador, Respuesta::RECHAZADO};
             nueva.hasta = Reloj::now();
             nueva.respuesta = enviado(tienda, {otra_vez->pelea.numero, otra_vez->intento, nueva.ganador,
                                                resultado.puntos, resultado.combate});
@@ -108,6 +109,7 @@ std::vector<Jugada> jugar(const Conexion& conexion, const Opciones& opciones) {
         }
         jugada.hasta = Reloj::now();
         jugada.respuesta = enviado(tienda, resultado);
+        jugada.contestado = Reloj::now();
         if (opciones.enviar_dos_veces) {
           const Respuesta otra = enviado(tienda, resultado);
           if (jugada.respuesta == Respuesta::ACEPTADO && otra != Respuesta::YA_ANOTADO)

@@ -15,9 +15,11 @@ using Reloj = std::chrono::steady_clock;
 struct Jugada {
   std::string mesa;
   compartido::Tomada tomada;
-  Reloj::time_point desde;  // right after the claim came back
-  Reloj::time_point hasta;  // right before its result went (or before it was given back)
-  bool devuelta = false;    // the mat "died" and the desk gave the fight back
+  Reloj::time_point pedida;      // right before the claim was asked for
+  Reloj::time_point desde;       // right after the claim came back
+  Reloj::time_point hasta;       // right before its result went (or before it was given back)
+  Reloj::time_point contestado;  // right after the store answered the result
+  bool devuelta = false;         // the mat "died" and the desk gave the fight back
   std::string ganador;
   compartido::Respuesta respuesta = compartido::Respuesta::RECHAZADO;
 };
@@ -27,6 +29,7 @@ struct Opciones {
   compartido::Desarmes desarmes;
   int devolver_cada = 0;         // every so many claims a mat dies and sends its result late; 0: never
   bool enviar_dos_veces = true;  // every result sent again, as after an answer lost on the way
+  bool con_combate = true;       // a bout lasts a moment (0.5–2 ms), long enough for other mats to claim meanwhile
 };
 
 // Sends `categorias` and lets the mats play until no fight is left (or nothing moved for a while).

@@ -13,9 +13,14 @@
 namespace prueba {
 
 compartido::Conexion base_nueva(const std::string& mesa, const std::filesystem::path& carpeta) {
-  std::ifstream archivo(std::filesystem::path(CARPETA_PG) / "puerto");
+  return base_nueva_en(CARPETA_PG, mesa, carpeta);
+}
+
+compartido::Conexion base_nueva_en(const std::filesystem::path& servidor, const std::string& mesa,
+                                   const std::filesystem::path& carpeta) {
+  std::ifstream archivo(servidor / "puerto");
   int puerto = 0;
-  if (!(archivo >> puerto)) throw std::runtime_error("no está el servidor de prueba en " CARPETA_PG);
+  if (!(archivo >> puerto)) throw std::runtime_error("no está el servidor de prueba en " + servidor.string());
   compartido::Conexion c;
   c.host = "127.0.0.1";
   c.puerto = puerto;
