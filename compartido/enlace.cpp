@@ -85,6 +85,7 @@ void Enlace::Compartido::una_pasada(Tienda& tienda) {
   }
   std::vector<Pelea> listas, peleas;
   std::vector<MesaDelEvento> mesas;
+  std::vector<torneo::Torneo> torneos;
   bool todo;
   {
     const std::lock_guard bloqueo(cerrojo);
@@ -94,6 +95,7 @@ void Enlace::Compartido::una_pasada(Tienda& tienda) {
   if (todo) {
     peleas = tienda.peleas();
     mesas = tienda.mesas();
+    torneos = tienda.torneos();
   }
   const std::size_t pendientes = buzon.cuantos();
   cambiar([&](Vista& v) {
@@ -103,6 +105,7 @@ void Enlace::Compartido::una_pasada(Tienda& tienda) {
     v.listas = std::move(listas);
     v.peleas = std::move(peleas);
     v.mesas = std::move(mesas);
+    v.torneos = std::move(torneos);
   });
 }
 

@@ -22,15 +22,16 @@ inline constexpr int MS_ENTRE_LECTURAS = 1000;
 
 // What the window shows; a copy taken under a short lock.
 struct Vista {
-  bool con_servidor = false;         // the last try reached the store
-  std::string error;                 // why not, when not (never a password)
-  std::size_t pendientes = 0;        // results in the outbox
-  std::vector<Pelea> listas;         // the fights this mat may take
-  std::optional<Tomada> tomada;      // the fight this mat holds, when it took one
-  std::vector<std::string> avisos;   // what the store said that the operator must read (a result not counted…)
-  std::vector<Pelea> peleas;         // the whole event, only when `vigilar_evento(true)` (the desk)
-  std::vector<MesaDelEvento> mesas;  // the same
-  long long cambios = 0;             // rises whenever anything above changes
+  bool con_servidor = false;            // the last try reached the store
+  std::string error;                    // why not, when not (never a password)
+  std::size_t pendientes = 0;           // results in the outbox
+  std::vector<Pelea> listas;            // the fights this mat may take
+  std::optional<Tomada> tomada;         // the fight this mat holds, when it took one
+  std::vector<std::string> avisos;      // what the store said that the operator must read (a result not counted…)
+  std::vector<Pelea> peleas;            // the whole event, only when `vigilar_evento(true)` (the desk)
+  std::vector<MesaDelEvento> mesas;     // the same
+  std::vector<torneo::Torneo> torneos;  // the same: each category as the engine's tournament (brackets, exports)
+  long long cambios = 0;                // rises whenever anything above changes
 };
 
 class Enlace {

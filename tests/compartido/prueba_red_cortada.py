@@ -112,7 +112,11 @@ def una_vuelta(puerto, carpeta, con_plazos):
 with tempfile.TemporaryDirectory() as carpeta:
     servidor = os.path.join(carpeta, "servidor")
     try:
-        preparar_red()
+        try:
+            preparar_red()
+        except subprocess.CalledProcessError as e:
+            print("no se pueden hacer las redes de la prueba aquí (%s)" % e)
+            sys.exit(77)
         en(SRV, "env", "PG_DIRECCION=" + DIR_SRV, servidor_pg, "arrancar", servidor)
         puerto = int(open(os.path.join(servidor, "puerto")).read())
         empieza = time.monotonic()

@@ -239,3 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
         Prohibida{"en_una_mesa_sin_mesa", "UPDATE pelea SET estado = 'en_mesa' WHERE estado = 'lista'"},
         Prohibida{"terminada_sin_ganador", "UPDATE pelea SET ganador = NULL WHERE estado = 'terminada'"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// A mat that went away in the middle of a claim leaves its transaction open, with the fight's lock: the server
+// ends it by itself, and another mat can take the fight.
+TEST_F(Evento, UnaTransaccionAbandonadaSueltaSuPelea) {
+  mesa1.subir_torneo(de_personas("Dos", torneo::ELIMINACION, 2));
+  pg::Enlace_pg abandonada(conexion);
+  abandonada.ejecutar("BEGIN");
+  abandonada.ejecutar("SELECT id FROM pelea WHERE estado = 'lista' FOR UPDATE");
+  EXPECT_FALSE(mesa2.tomar());  // skipped while locked, never waited on
+  std::this_thread::sleep_for(std::chrono::milliseconds(MS_DE_TRANSACCION_OCIOSA + 1000));
+  EXPECT_TRUE(mesa2.tomar());
+  EXPECT_THROW(abandonada.ejecutar("COMMIT"), SinServidor);
+}
