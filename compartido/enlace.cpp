@@ -91,7 +91,7 @@ void Enlace::Compartido::una_pasada(Tienda& tienda) {
     const std::lock_guard bloqueo(cerrojo);
     todo = vigilar;
   }
-  if (!conexion.mesa.empty()) listas = tienda.listas();
+  if (!conexion.mesa.empty() || todo) listas = tienda.listas();
   if (todo) {
     peleas = tienda.peleas();
     mesas = tienda.mesas();

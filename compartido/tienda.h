@@ -121,11 +121,12 @@ class Tienda {
 
   // Sends a tournament prepared on one computer as one category of the event (named by its `categoria`, or
   // its `nombre` when that is empty): its people, in their order, and every fight of the bracket or table,
-  // byes already decided. Refused (Rechazo) when a category of that name exists.
+  // drawn again by the engine from its people, byes already decided; results it may hold stay behind, the
+  // event starts from the draw. Refused (Rechazo) when a category of that name exists.
   void subir_torneo(const torneo::Torneo& el_torneo);
 
-  // The fights this mat may take now, in the order `tomar` takes them: a category to its end before the next
-  // (its medals come sooner), and within it round by round.
+  // The fights this mat (or, for the desk, any mat) may take now, in the order `tomar` takes them: a category to its
+  // end before the next (its medals come sooner), and within it round by round.
   std::vector<Pelea> listas();
   // This mat's fight: the one it holds already (a claim whose answer was lost is found again so), or else
   // the next ready one (or fight `numero`, when given and ready), claimed in one transaction. Absent when none.
