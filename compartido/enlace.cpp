@@ -207,8 +207,8 @@ void Enlace::corregir(long long numero, const std::string& ganador, const Json& 
                       avisar_de(compartido_.get(), "no se corrigió " + cual + ".")});
 }
 
-void Enlace::subir(const torneo::Torneo& el_torneo) {
-  compartido_->poner({[el_torneo](Tienda& tienda) { tienda.subir_torneo(el_torneo); },
+void Enlace::subir(const std::vector<torneo::Torneo>& torneos) {
+  compartido_->poner({[torneos](Tienda& tienda) { tienda.subir_torneos(torneos); },
                       avisar_de(compartido_.get(), "no se envió el torneo.")});
 }
 

@@ -56,7 +56,8 @@ class Enlace {
   // The desk's calls; their refusals land in `Vista::avisos`.
   void devolver(long long numero);
   void corregir(long long numero, const std::string& ganador, const Json& puntos = Json::object());
-  void subir(const torneo::Torneo& el_torneo);
+  // Sends the categories in one step (Tienda::subir_torneos).
+  void subir(const std::vector<torneo::Torneo>& torneos);
   // Reads the whole event on each pass (the desk), or not (a mat).
   void vigilar_evento(bool si);
   // Takes the avisos shown, so each is shown once.

@@ -189,11 +189,19 @@ void Tienda::saludar() {
                           {datos_->conexion.mesa});
 }
 
-void Tienda::subir_torneo(const torneo::Torneo& t) {
+void Tienda::subir_torneo(const torneo::Torneo& t) { subir_torneos({t}); }
+
+void Tienda::subir_torneos(const std::vector<torneo::Torneo>& torneos) {
+  datos_->enlace.en_transaccion([&] {
+    for (const auto& t : torneos) subir_sin_transaccion(t);
+  });
+}
+
+void Tienda::subir_sin_transaccion(const torneo::Torneo& t) {
   auto& e = datos_->enlace;
   const std::string nombre = t.categoria().empty() ? t.nombre() : t.categoria();
   const auto peleas = dibujar(t);
-  e.en_transaccion([&] {
+  {
     Filas categoria(nullptr);
     try {
       categoria = e.ejecutar(
@@ -235,7 +243,7 @@ void Tienda::subir_torneo(const torneo::Torneo& t) {
                  {fila_de[p.numero], fila_de[*p.hacia], p.rincon});
       if (p.ganador) avanzar(fila_de[p.numero]);
     }
-  });
+  }
 }
 
 void Tienda::avanzar(const std::string& pelea) {

@@ -124,6 +124,8 @@ class Tienda {
   // drawn again by the engine from its people, byes already decided; results it may hold stay behind, the
   // event starts from the draw. Refused (Rechazo) when a category of that name exists.
   void subir_torneo(const torneo::Torneo& el_torneo);
+  // Several categories prepared on one computer, in one step: all of them go in, or none (Rechazo).
+  void subir_torneos(const std::vector<torneo::Torneo>& torneos);
 
   // The fights this mat (or, for the desk, any mat) may take now, in the order `tomar` takes them: a category to its
   // end before the next (its medals come sooner), and within it round by round.
@@ -157,6 +159,7 @@ class Tienda {
 
  private:
   void avanzar(const std::string& pelea);
+  void subir_sin_transaccion(const torneo::Torneo& el_torneo);
   struct Datos;
   std::unique_ptr<Datos> datos_;
 };

@@ -66,6 +66,17 @@ TEST_F(Evento, ElCuadroEnteroSeDibujaAlSubirYLosPasesYaAvanzan) {
   EXPECT_THROW(mesa2.subir_torneo(de_personas("Cinco", torneo::ELIMINACION, 3)), Rechazo);
 }
 
+// Categories prepared together go in together: one refused leaves none of them.
+TEST_F(Evento, VariasCategoriasEnUnPasoTodasONinguna) {
+  mesa1.subir_torneo(de_personas("Ya estaba", torneo::ELIMINACION, 2, "Otra"));
+  EXPECT_THROW(mesa1.subir_torneos(
+                   {de_personas("Nueva", torneo::ELIMINACION, 4), de_personas("Ya estaba", torneo::PUNTUACION, 3)}),
+               Rechazo);
+  EXPECT_EQ(mesa1.peleas().size(), 1u);
+  mesa1.subir_torneos({de_personas("Nueva", torneo::ELIMINACION, 4), de_personas("Liga", torneo::PUNTUACION, 3)});
+  EXPECT_EQ(mesa1.torneos().size(), 3u);
+}
+
 // Outside text goes in as parameters: a name shaped as SQL is stored as it is and changes nothing else.
 TEST_F(Evento, UnNombreConSqlSeGuardaTalCual) {
   const std::string raro = "O'Brien'); DROP TABLE pelea; --";
