@@ -20,6 +20,7 @@ struct Enlace::Compartido {
   std::deque<Trabajo> trabajos;
   bool parar = false;
   bool vigilar = false;
+  std::promise<void> terminado;  // kept when the thread leaves its loop
   Vista vista;
 
   void cambiar(const std::function<void(Vista&)>& cambio) {
@@ -133,6 +134,7 @@ void Enlace::Compartido::correr() {
     despierta.wait_for(bloqueo, std::chrono::milliseconds(MS_ENTRE_LECTURAS),
                        [&] { return parar || !trabajos.empty(); });
   }
+  terminado.set_value();
 }
 
 Enlace::Enlace(Conexion conexion, Buzon buzon)
@@ -147,9 +149,12 @@ Enlace::~Enlace() {
     compartido_->parar = true;
   }
   compartido_->despierta.notify_one();
-  // The thread holds its own share of the state and ends at its next look; a call to a server that went away
-  // ends within the connection's time-outs, without the program waiting for it.
-  hilo_.detach();
+  // An idle thread ends at once and is joined. One in the middle of a call to a server that went away holds its
+  // own share of the state and ends within the connection's time-outs, without the program waiting for it.
+  if (compartido_->terminado.get_future().wait_for(std::chrono::milliseconds(200)) == std::future_status::ready)
+    hilo_.join();
+  else
+    hilo_.detach();
 }
 
 Vista Enlace::vista() const {
