@@ -144,17 +144,18 @@ class Tienda {
   // exports draw from.
   std::vector<torneo::Torneo> torneos();
 
-  // The desk takes a fight back from a mat (a dead one): it is ready again with a new key, and a late
-  // result from that mat is answered NO_ES_TUYO. False when the fight is not on a mat.
+  // The desk takes a fight back from a mat (a dead one): it is ready again (its next claim has a new key),
+  // and a late result from that mat is answered NO_ES_TUYO. False when the fight is not on a mat.
   bool devolver(long long numero);
-  // The desk changes a finished fight's result. The fight it fed is reopened with the new winner in its
-  // corner; refused (absent, with the reason) when that one has started or finished.
+  // The desk changes a finished fight's result. The fight it fed takes the new winner in its corner. Absent
+  // when done; the reason when refused: the fed fight has started or finished, a bye, a tie in a bracket.
   std::optional<std::string> corregir(long long numero, const std::string& ganador,
                                       const Json& puntos = Json::object());
 
-  // The mat says it is alive (the desk's «visto»); every other call does it too.
+  // The mat says it is alive (the desk's «visto»); its claims, lists and results say so too.
   void saludar();
 
+  // Only for the tests of the checker (see Desarmes).
   void desarmar(const Desarmes& desarmes);
 
  private:
