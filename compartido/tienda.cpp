@@ -1,5 +1,6 @@
 #include "compartido/tienda.h"
 
+#include <algorithm>
 #include <map>
 
 #include "compartido/esquema.h"
@@ -14,7 +15,9 @@ using pg::Parametro;
 // The columns every read of a fight takes, in the order `pelea_de` reads them.
 constexpr char COLUMNAS[] = R"sql(
   p.id, c.nombre, p.numero, p.ronda, r.nombre, r.club, a.nombre, a.club, p.estado, p.mesa, p.ganador,
-  p.puntos::text, p.intento::text, p.tipo
+  p.puntos::text, p.intento::text, p.tipo,
+  (SELECT desde FROM alimenta WHERE hacia = p.id AND rincon = 'rojo'),
+  (SELECT desde FROM alimenta WHERE hacia = p.id AND rincon = 'azul')
   FROM pelea p JOIN categoria c ON c.id = p.categoria
   LEFT JOIN competidor r ON r.id = p.rojo LEFT JOIN competidor a ON a.id = p.azul)sql";
 
@@ -36,6 +39,8 @@ Pelea pelea_de(const Filas& f, int fila) {
   p.ganador = f.opcional(fila, 10);
   p.puntos = Json::parse(f.texto(fila, 11));
   p.tipo = f.texto(fila, 13);
+  p.viene_rojo = f.entero_opcional(fila, 14);
+  p.viene_azul = f.entero_opcional(fila, 15);
   return p;
 }
 
@@ -112,6 +117,26 @@ const char* texto(Respuesta respuesta) {
   return "";
 }
 
+std::string por_que_espera(const Pelea& p, const std::vector<Pelea>& listas, const std::vector<Pelea>& peleas) {
+  const auto esta = [](const std::vector<Pelea>& en, long long numero) {
+    return std::any_of(en.begin(), en.end(), [numero](const Pelea& otra) { return otra.numero == numero; });
+  };
+  if (p.estado == ESPERANDO) {
+    const auto viene = !p.rojo ? p.viene_rojo : p.viene_azul;
+    return viene ? "Espera al ganador de la pelea " + std::to_string(*viene) : "";
+  }
+  if (p.estado != LISTA || esta(listas, p.numero)) return "";
+  // Ready but not offered: one of its people is on a mat now.
+  for (const auto& otra : peleas) {
+    if (otra.estado != EN_MESA) continue;
+    for (const auto* rincon : {&p.rojo, &p.azul})
+      for (const auto* suyo : {&otra.rojo, &otra.azul})
+        if (*rincon && *suyo && (*rincon)->nombre == (*suyo)->nombre && (*rincon)->club == (*suyo)->club)
+          return (*rincon)->nombre + " está en " + (otra.mesa.empty() ? "otra mesa" : otra.mesa);
+  }
+  return "";
+}
+
 Json Pelea::a_dict() const {
   return {{"numero", numero},
           {"categoria", categoria},
@@ -125,7 +150,9 @@ Json Pelea::a_dict() const {
           {"club_rojo", club_de(rojo)},
           {"club_azul", club_de(azul)},
           {"puntos", puntos},
-          {"tipo", tipo}};
+          {"tipo", tipo},
+          {"viene_rojo", viene_rojo ? Json(*viene_rojo) : Json(nullptr)},
+          {"viene_azul", viene_azul ? Json(*viene_azul) : Json(nullptr)}};
 }
 
 Json Tomada::a_dict() const {

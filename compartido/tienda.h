@@ -53,9 +53,11 @@ struct Pelea {
   std::optional<std::string> ganador;  // "rojo", "azul" or "empate"
   Json puntos = Json::object();
   std::string tipo = torneo::ELIMINACION;  // its category's: a tie counts only in a round robin
+  std::optional<long long> viene_rojo;     // the `numero` of the fight whose winner takes the red corner
+  std::optional<long long> viene_azul;
 
   // numero, categoria, ronda, rojo, azul (names or null), estado, mesa (null for none), ganador, then
-  // pelea, club_rojo, club_azul, puntos, tipo.
+  // pelea, club_rojo, club_azul, puntos, tipo, viene_rojo, viene_azul.
   Json a_dict() const;
   // A tie cannot go through a bracket: somebody has to win.
   bool admite(const std::string& ganador) const { return ganador != "empate" || tipo == torneo::PUNTUACION; }
@@ -93,6 +95,10 @@ enum class Respuesta {
   RECHAZADO,   // refused for what it holds (a tie in a bracket, a corner that did not fight)
 };
 const char* texto(Respuesta respuesta);
+
+// Why a fight is not being fought, for the desk: «Espera al ganador de la pelea N», «X está en otra mesa»
+// (a ready fight not among `listas`, which the desk reads for every mat), or "" when nothing holds it.
+std::string por_que_espera(const Pelea& pelea, const std::vector<Pelea>& listas, const std::vector<Pelea>& peleas);
 
 // A mat of the event, for the desk.
 struct MesaDelEvento {

@@ -63,6 +63,8 @@ TEST_F(Evento, ElCuadroEnteroSeDibujaAlSubirYLosPasesYaAvanzan) {
   EXPECT_EQ(media.rojo->nombre, "Persona 3");
   EXPECT_FALSE(media.azul);
   EXPECT_EQ(por_numero(peleas, "Cinco", 7).estado, ESPERANDO);
+  EXPECT_EQ(por_que_espera(media, mesa1.listas(), peleas),
+            "Espera al ganador de la pelea " + std::to_string(por_numero(peleas, "Cinco", 4).numero));
   EXPECT_THROW(mesa2.subir_torneo(de_personas("Cinco", torneo::ELIMINACION, 3)), Rechazo);
 }
 
@@ -149,8 +151,13 @@ TEST_F(Evento, QuienEstaEnUnaMesaNoSeOfreceAOtra) {
   ASSERT_TRUE(tomada);
   EXPECT_TRUE(mesa2.listas().empty());
   EXPECT_FALSE(mesa2.tomar());
+  const auto peleas = mesa2.peleas();
+  const auto esperando = std::find_if(peleas.begin(), peleas.end(), [](auto& p) { return p.estado == LISTA; });
+  ASSERT_NE(esperando, peleas.end());
+  EXPECT_NE(por_que_espera(*esperando, mesa2.listas(), peleas).find(" está en Tatami 1"), std::string::npos);
   mesa1.enviar(gana(*tomada, "rojo"));
   EXPECT_EQ(mesa2.listas().size(), 2u);
+  EXPECT_EQ(por_que_espera(*esperando, mesa2.listas(), mesa2.peleas()), "");
 }
 
 TEST_F(Evento, CorregirReabreSoloLaQueAlimentaYNoSiYaEmpezo) {
