@@ -17,14 +17,15 @@ struct Entero {
   bool fuera_de_fabrica = false;  // out of range gives the factory value instead of the nearer end
 };
 using Booleano = bool Ajustes::*;
+using Texto = std::string Ajustes::*;
 using Cualquiera = Json Ajustes::*;
 
 struct Miembro {
   const char* clave;
-  std::variant<Entero, Booleano, Cualquiera> donde;
+  std::variant<Entero, Booleano, Texto, Cualquiera> donde;
 };
 
-const std::array<Miembro, 13> MIEMBROS = {{
+const std::array<Miembro, 18> MIEMBROS = {{
     {"asaltos", Entero{&Ajustes::asaltos, ASALTOS}},
     {"segundos_por_asalto", Entero{&Ajustes::segundos_por_asalto, SEGUNDOS_POR_ASALTO}},
     {"faltas_para_amonestacion", Entero{&Ajustes::faltas_para_amonestacion, FALTAS_PARA_AMONESTACION}},
@@ -38,6 +39,11 @@ const std::array<Miembro, 13> MIEMBROS = {{
     {"segundos_de_descanso", Entero{&Ajustes::segundos_de_descanso, SEGUNDOS_DE_DESCANSO}},
     {"segundos_de_tiempo_medico", Entero{&Ajustes::segundos_de_tiempo_medico, SEGUNDOS_DE_TIEMPO_MEDICO}},
     {"marcador_publico", &Ajustes::marcador_publico},
+    {"compartido_host", &Ajustes::compartido_host},
+    {"compartido_puerto", Entero{&Ajustes::compartido_puerto, PUERTO_DEL_TORNEO, true}},
+    {"compartido_base", &Ajustes::compartido_base},
+    {"compartido_usuario", &Ajustes::compartido_usuario},
+    {"mesa", &Ajustes::mesa},
 }};
 
 // A whole number beyond 64 bits is as far out of every range as the largest one.
@@ -64,6 +70,9 @@ bool tomar(Ajustes& ajustes, const Miembro& miembro, const Json& valor, Carga& c
   } else if (const auto* booleano = std::get_if<Booleano>(&miembro.donde)) {
     if (!valor.is_boolean()) return false;
     ajustes.** booleano = valor.get<bool>();
+  } else if (const auto* texto = std::get_if<Texto>(&miembro.donde)) {
+    if (!valor.is_string()) return false;
+    ajustes.** texto = valor.get<std::string>();
   } else {
     ajustes.*std::get<Cualquiera>(miembro.donde) = valor;
   }

@@ -29,6 +29,7 @@ inline constexpr Rango PUNTOS_DE_AMONESTACION{0, 5};
 inline constexpr Rango PUERTO{0, 65535};              // 0 lets the system choose
 inline constexpr Rango SEGUNDOS_DE_DESCANSO{0, 600};  // 0: no rest
 inline constexpr Rango SEGUNDOS_DE_TIEMPO_MEDICO{1, 600};
+inline constexpr Rango PUERTO_DEL_TORNEO{1, 65535};
 
 // Every setting with its factory value, in the order of the written file.
 struct Ajustes {
@@ -47,6 +48,13 @@ struct Ajustes {
   int segundos_de_descanso = pausa::SEGUNDOS_DE_DESCANSO;
   int segundos_de_tiempo_medico = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
   bool marcador_publico = true;
+  // «Torneo compartido»: the PostgreSQL server every mat shares (no host: the tournament of the JSON files)
+  // and this mat's name there. The password is never a setting (see compartido/conexion.h).
+  std::string compartido_host;
+  int compartido_puerto = 5432;
+  std::string compartido_base;
+  std::string compartido_usuario;
+  std::string mesa;
 
   bool operator==(const Ajustes&) const = default;
 };

@@ -8,11 +8,12 @@ raiz=${1:-"$(dirname "$0")/.."}
 declare -A PERMITIDAS=(
   [core]="core"
   [records]="core records"
+  [compartido]="core records compartido"
   [tablet]="core records tablet"
-  [tools]="core records tablet tools"
-  [qt_ui]="core records tablet qt_ui"
+  [tools]="core records compartido tablet tools"
+  [qt_ui]="core records compartido tablet qt_ui"
 )
-CARPETAS="core records tablet tools qt_ui app tests bench"
+CARPETAS="core records compartido tablet tools qt_ui app tests bench"
 mal=""
 for capa in "${!PERMITIDAS[@]}"; do
   [ -d "$raiz/$capa" ] || continue

@@ -4,6 +4,7 @@ PAQUETES_PARA_CONSTRUIR=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libboost-dev nlohmann-json3-dev libsodium-dev libutf8proc-dev libqrcodegencpp-dev
   zlib1g-dev  # the judge page and the public page are sent gzip-compressed
+  libpq-dev   # the shared tournament on PostgreSQL
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji qt6-translations-l10n
 )
@@ -12,6 +13,7 @@ PAQUETES_PARA_EMPAQUETAR=(dpkg-dev file)
 PAQUETES_PARA_PROBAR=(
   xvfb xauth clang libclang-rt-14-dev clang-format-14 chromium zbar-tools poppler-utils python3
   pulseaudio pulseaudio-utils
+  postgresql-15 nftables iproute2  # a throwaway server for the shared tournament, and a link to cut
   "${PAQUETES_PARA_EMPAQUETAR[@]}" lintian appstream desktop-file-utils libqt6svg6
 )
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "compartido/conexion.h"
 #include "core/zonas.h"
 #include "records/ajustes.h"
+#include "records/largo_de_nombre.h"
 #include "records/rutas.h"
 #include "tools/ordenes.h"
 
@@ -22,6 +24,9 @@ struct Opciones {
   long long faltas = reglas::FALTAS_PARA_AMONESTACION;
   long long descanso = pausa::SEGUNDOS_DE_DESCANSO;
   long long medico = pausa::SEGUNDOS_DE_TIEMPO_MEDICO;
+  std::optional<std::string> torneo_compartido;  // "[usuario@]host[:puerto]/base"
+  std::string mesa;
+  bool sin_plazos = false;  // the shared tournament's link without its time-outs: only to measure what they save
 };
 
 std::optional<long long> entero(const std::string& texto) {
@@ -36,6 +41,10 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
   Opciones opciones;
   for (int i = 1; i < argc; ++i) {
     const std::string nombre = argv[i];
+    if (nombre == "--sin-plazos") {
+      opciones.sin_plazos = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "mesa_sin_pantalla: falta el valor de " << nombre << "\n";
       return std::nullopt;
@@ -50,6 +59,10 @@ std::optional<Opciones> leer_opciones(int argc, char** argv) {
       opciones.carpeta = valor;
     else if (nombre == "--host")
       opciones.host = valor;
+    else if (nombre == "--torneo-compartido" && (bien = compartido::leer(valor).has_value()))
+      opciones.torneo_compartido = valor;
+    else if (nombre == "--mesa")
+      opciones.mesa = nombre_cortado(valor);
     else if (nombre == "--puerto" && (bien = numero_en(ajustes::PUERTO)))
       opciones.puerto = static_cast<int>(*numero);
     else if (nombre == "--asaltos" && (bien = numero_en(ajustes::ASALTOS)))
@@ -98,6 +111,15 @@ int main(int argc, char** argv) {
   std::cout << "{\"puerto\": " << servicio.puerto() << "}" << std::endl;
 
   ordenes::Mesa_sin_pantalla mesa{*la_mesa, *registro, servicio};
+  // Read after --carpeta, which holds the password file and the outbox.
+  std::optional<ordenes::TorneoCompartido> torneo_compartido;
+  if (opciones->torneo_compartido) {
+    auto conexion = *compartido::leer(*opciones->torneo_compartido);
+    conexion.mesa = opciones->mesa;
+    conexion.con_plazos = !opciones->sin_plazos;
+    torneo_compartido.emplace(conexion);
+    mesa.torneo_compartido = &*torneo_compartido;
+  }
   std::string linea;
   while (std::getline(std::cin, linea)) {
     if (!linea.empty() && linea.back() == '\r') linea.pop_back();

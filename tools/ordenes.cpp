@@ -266,8 +266,11 @@ const std::map<std::string, Orden>& ORDENES() {
        }},
       {"guardar",
        [](auto& m, auto&) {
-         return Json{
-             {"ruta", historial::guardar(m.mesa.para_guardar(), m.jueces.nombrador(), rutas::COMBATES_DIR()).string()}};
+         const auto ruta = historial::guardar(m.mesa.para_guardar(), m.jueces.nombrador(), rutas::COMBATES_DIR());
+         Json respuesta = {{"ruta", ruta.string()}};
+         // The bout as its file holds it, byte for byte what the store keeps.
+         if (m.torneo_compartido) respuesta.update(tras_guardar(m.torneo_compartido, *historial::leer(ruta)));
+         return respuesta;
        }},
       {"marcador_publico",
        [](auto& m, auto& d) {
@@ -296,8 +299,13 @@ Json ejecutar(Mesa_sin_pantalla& mesa, const std::string& linea) {
   const auto op = datos.find("op");
   if (op == datos.end() || !op->is_string()) return {{"error", "falta \"op\""}};
   const auto orden = ORDENES().find(op->get<std::string>());
-  if (orden == ORDENES().end()) return {{"error", "op desconocida: " + op->get<std::string>()}};
   try {
+    if (const auto compartida = orden_compartida(mesa.torneo_compartido, mesa.mesa, *op, datos)) {
+      Json respuesta = {{"ok", true}};
+      respuesta.update(*compartida);
+      return respuesta;
+    }
+    if (orden == ORDENES().end()) return {{"error", "op desconocida: " + op->get<std::string>()}};
     Json respuesta = {{"ok", true}};
     const Json miembros = orden->second(mesa, datos);
     for (const auto& [clave, valor] : miembros.items()) respuesta[clave] = valor;

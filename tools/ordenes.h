@@ -4,6 +4,7 @@
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 #include "tablet/servidor.h"
+#include "tools/ordenes_compartidas.h"
 
 namespace ordenes {
 
@@ -11,7 +12,8 @@ struct Mesa_sin_pantalla {
   mesa::Mesa& mesa;
   jueces::Jueces& jueces;
   servidor::Servidor& servidor;
-  bool salir = false;  // set by `salir`, which is answered like any other command
+  bool salir = false;                             // set by `salir`, which is answered like any other command
+  TorneoCompartido* torneo_compartido = nullptr;  // with --torneo-compartido
 };
 
 // The answer to one command line: {"ok": true, ...} or {"error": "..."}; never throws.

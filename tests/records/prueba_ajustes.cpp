@@ -36,7 +36,8 @@ TEST(Ajustes, LosValoresDeFabricaEnSuOrden) {
       R"({"asaltos":1,"segundos_por_asalto":120,"faltas_para_amonestacion":3,"puntos_de_amonestacion":1,)"
       R"("puerto":45480,"tablets_encendidas":true,"pantalla_del_marcador":null,"marcador_completo":true,)"
       R"("marcador_automatico":true,"tema_oscuro":true,"segundos_de_descanso":60,"segundos_de_tiempo_medico":120,)"
-      R"("marcador_publico":true})");
+      R"("marcador_publico":true,"compartido_host":"","compartido_puerto":5432,"compartido_base":"",)"
+      R"("compartido_usuario":"","mesa":""})");
 }
 
 struct CasoArchivo {
@@ -94,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArchivo{"marcador_publico_como_texto.json", R"({"asaltos": 2})", "", "tema_oscuro,marcador_publico", true},
         CasoArchivo{"clave_desconocida.json", R"({"asaltos": 3})", "", "", false},
         CasoArchivo{"pantalla_como_texto.json", R"({"pantalla_del_marcador": "HDMI-2"})", "", "", false},
+        // A shared tournament's setting written by hand: a port out of range goes back to PostgreSQL's own.
+        CasoArchivo{"torneo_compartido_mal_escrito.json", R"({"compartido_base": "Regional 2027", "mesa": "Tatami 2"})",
+                    "compartido_puerto", "compartido_host,compartido_usuario", true},
         CasoArchivo{"todo_cambiado.json",
                     R"({"asaltos": 3, "segundos_por_asalto": 90, "faltas_para_amonestacion": 5,
                         "puntos_de_amonestacion": 0, "puerto": 50000, "tablets_encendidas": false,
