@@ -66,6 +66,7 @@ QTableWidget* cuadro_de(const torneo::Torneo& t) {
     filas = std::max(filas, t.por_ronda(ronda).size());
   }
   QTableWidget* cuadro = tabla(cabeceras, "cuadro");
+  cuadro->horizontalHeader()->setStretchLastSection(false);
   cuadro->setRowCount(static_cast<int>(filas));
   for (std::size_t c = 0; c < rondas.size(); ++c) {
     const std::vector<torneo::Pelea> de_la_ronda = t.por_ronda(rondas[c]);
@@ -290,6 +291,7 @@ void MesaDeResultados::_pintar_mesas(const compartido::Vista& vista) {
 }
 
 void MesaDeResultados::_pintar_peleas(const compartido::Vista& vista) {
+  const bool otras_filas = vista.peleas.size() != vistas_.size();
   vistas_ = vista.peleas;
   peleas->setRowCount(static_cast<int>(vistas_.size()));
   for (std::size_t i = 0; i < vistas_.size(); ++i) {
@@ -310,7 +312,7 @@ void MesaDeResultados::_pintar_peleas(const compartido::Vista& vista) {
     poner(peleas, fila, GANADOR, ganador);
     poner(peleas, fila, POR_QUE, q(por_que_espera(p, vistas_)));
   }
-  if (peleas->columnWidth(CATEGORIA) < 60) peleas->resizeColumnsToContents();
+  if (otras_filas) peleas->resizeColumnsToContents();
 }
 
 void MesaDeResultados::_pintar_cuadros() {
