@@ -33,6 +33,7 @@
 #include "qt_ui/historial_qt.h"
 #include "qt_ui/idioma_qt.h"
 #include "qt_ui/marcador_qt.h"
+#include "qt_ui/mesa_compartida_qt.h"
 #include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
@@ -134,6 +135,7 @@ VentanaCombate::VentanaCombate(std::shared_ptr<::mesa::Mesa> la_mesa, std::share
   _reloj->start();
 
   if (ajustes.tablets_encendidas) _encender_mostrador(false);
+  mesa_compartida->conectar(ajustes);
 
   auto* aplicacion = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   connect(aplicacion, &QGuiApplication::screenAdded, this, &VentanaCombate::_entro_una_pantalla);
@@ -165,6 +167,8 @@ void VentanaCombate::_armar() {
   caja->setContentsMargins(8, 8, 8, 8);
   caja->setSpacing(8);
 
+  mesa_compartida = new ::mesa_compartida_qt::PanelDeMesa(this);
+  caja->addWidget(mesa_compartida);
   caja->addWidget(_panel_nombres());
 
   marcador = new ::marcador::Marcador([m = mesa] { return m->instantanea(); }, QString::fromStdString(mesa->nombre()),
@@ -252,6 +256,8 @@ void VentanaCombate::_barra_opciones() {
   connect(accion_torneo, &QAction::triggered, this, &VentanaCombate::_abrir_torneo);
   accion_jueces = menu_opciones->addAction(QStringLiteral("Jueces…"));
   connect(accion_jueces, &QAction::triggered, this, &VentanaCombate::_abrir_jueces);
+  accion_mesa_de_resultados = menu_opciones->addAction(QStringLiteral("Mesa de resultados…"));
+  connect(accion_mesa_de_resultados, &QAction::triggered, this, &VentanaCombate::_abrir_mesa_de_resultados);
   menu_opciones->addSeparator();
   accion_opciones = menu_opciones->addAction(QStringLiteral("Reglas y pantalla…"));
   connect(accion_opciones, &QAction::triggered, this, &VentanaCombate::_abrir_opciones);

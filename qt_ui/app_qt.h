@@ -57,6 +57,9 @@ namespace reloj_a_mano_qt {
 class RelojALaVista;
 class TeclaDelReloj;
 }  // namespace reloj_a_mano_qt
+namespace mesa_compartida_qt {
+class PanelDeMesa;
+}
 
 namespace app_qt {
 
@@ -102,6 +105,9 @@ class VentanaCombate : public QMainWindow {
   std::optional<long long> pelea_en_curso;
   std::unique_ptr<::campana::Sonidos> sonidos;
   QPointer<::marcador::PantallaMarcador> pantalla;
+  // «Torneo compartido»: this mat's strip (hidden while the setting is empty) and the results desk, while open.
+  ::mesa_compartida_qt::PanelDeMesa* mesa_compartida = nullptr;
+  QPointer<QWidget> mesa_de_resultados;
 
   // Widgets of the panels.
   ::marcador::Marcador* marcador = nullptr;
@@ -159,6 +165,7 @@ class VentanaCombate : public QMainWindow {
   QAction* accion_zonas = nullptr;
   QAction* accion_jueces = nullptr;
   QAction* accion_opciones = nullptr;
+  QAction* accion_mesa_de_resultados = nullptr;
   QMenu* menu_ayuda = nullptr;
   QToolButton* boton_ayuda = nullptr;
   QAction* accion_nosotros = nullptr;
@@ -285,6 +292,11 @@ class VentanaCombate : public QMainWindow {
   std::optional<::torneo::Pelea> _apuntar_en_el_torneo(const ::combate::Combate& guardado);
   // "Torneo…": the tournament dialog, then a refresh.
   void _abrir_torneo();
+  // A fresh bout on the table with these corners, red first: each a name and a club (the registry's club when
+  // empty).
+  void empezar_pelea(const std::array<std::pair<std::string, std::string>, 2>& rincones);
+  // «Mesa de resultados…»: the shared tournament's desk, a window of its own; the open one is raised.
+  void _abrir_mesa_de_resultados();
 
   // Read-only views of the flags, for whoever needs to know (the tests among them).
   bool guardado() const { return _guardado; }
@@ -327,8 +339,9 @@ class VentanaCombate : public QMainWindow {
   bool _oscuro() const;
   // The fight with that id when it can be fought now: both fighters known, no result yet.
   std::optional<::torneo::Pelea> _pelea_por_pelear(long long id) const;
-  // Records the result and gives the "Guardado" box's line about it, or an empty text.
-  QString _linea_del_torneo(const ::combate::Combate& guardado);
+  // Records the result (in the shared tournament when the fight came from there; `archivo` is the bout's file)
+  // and gives the "Guardado" box's line about it, or an empty text.
+  QString _linea_del_torneo(const ::combate::Combate& guardado, const std::filesystem::path& archivo);
 
   bool _lo_cerro_el_operador = false;
   bool _sono = false;

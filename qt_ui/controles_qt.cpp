@@ -512,7 +512,7 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   }
   _guardado = true;
   // The result of the very bout just written, whatever the tablets mark meanwhile.
-  const QString del_torneo = _linea_del_torneo(copia);
+  const QString del_torneo = _linea_del_torneo(copia, ruta);
   ::messagebox::showinfo(QStringLiteral("Guardado"),
                          QStringLiteral("El combate quedó guardado en:\n%1%2").arg(q(ruta.string()), del_torneo), this);
   return ruta;

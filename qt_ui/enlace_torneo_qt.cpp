@@ -7,7 +7,10 @@
 #include "core/combate.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
+#include "qt_ui/mesa_compartida_qt.h"
+#include "qt_ui/mesa_de_resultados_qt.h"
 #include "qt_ui/torneo_qt.h"
+#include "records/historial.h"
 
 namespace {
 
@@ -62,21 +65,27 @@ std::optional<::torneo::Pelea> VentanaCombate::pelear_del_torneo(const std::opti
   const std::optional<::torneo::Pelea> a_pelear = _pelea_por_pelear(pelea->id);
   if (!a_pelear) return std::nullopt;
 
+  empezar_pelea({std::pair{*a_pelear->rojo, a_pelear->club_de(::combate::ROJO)},
+                 std::pair{*a_pelear->azul, a_pelear->club_de(::combate::AZUL)}});
+  pelea_en_curso = a_pelear->id;
+  _avisar(
+      QStringLiteral("Del torneo: %1. Arranca el reloj cuando estén listos.").arg(q(torneo->como_se_lee(*a_pelear))));
+  return a_pelear;
+}
+
+void VentanaCombate::empezar_pelea(const std::array<std::pair<std::string, std::string>, 2>& rincones) {
   mesa->reiniciar(true, segundos->value());
-  for (const std::string& rincon : ::combate::RINCONES) {
-    const std::string& nombre = rincon == ::combate::ROJO ? *a_pelear->rojo : *a_pelear->azul;
+  pelea_en_curso.reset();
+  for (std::size_t i = 0; i < rincones.size(); ++i) {
+    const std::string& rincon = ::combate::RINCONES[i];
+    const auto& [nombre, club] = rincones[i];
     // The fight knows the club of each (older tournaments do not: the registry is asked then).
-    const std::string& club = a_pelear->club_de(rincon);
     poner_competidor(rincon, nombre, club.empty() ? _club_de(nombre) : club);
     // A field that already showed this text emits no change, and the bout was just given the default names.
     _renombrar(rincon);
   }
-  pelea_en_curso = a_pelear->id;
   _guardado = true;
   _refrescar();
-  _avisar(
-      QStringLiteral("Del torneo: %1. Arranca el reloj cuando estén listos.").arg(q(torneo->como_se_lee(*a_pelear))));
-  return a_pelear;
 }
 
 std::string VentanaCombate::_club_de(const std::string& nombre) const {
@@ -106,7 +115,10 @@ std::optional<::torneo::Pelea> VentanaCombate::_apuntar_en_el_torneo(const ::com
   return apuntada;
 }
 
-QString VentanaCombate::_linea_del_torneo(const ::combate::Combate& guardado) {
+QString VentanaCombate::_linea_del_torneo(const ::combate::Combate& guardado, const std::filesystem::path& archivo) {
+  // The store keeps the bout as its file holds it; the file was written a moment ago.
+  if (mesa_compartida->es_su_combate(guardado))
+    return mesa_compartida->enviar(guardado, ::historial::leer(archivo).value_or(Json::object()));
   return _apuntar_en_el_torneo(guardado) ? QStringLiteral("\n\nY el resultado quedó apuntado en el torneo.")
                                          : QString();
 }
@@ -115,4 +127,11 @@ void VentanaCombate::_abrir_torneo() {
   ::torneo_qt::DialogoTorneo dialogo(this);
   dialogo.exec();
   _refrescar();
+}
+
+void VentanaCombate::_abrir_mesa_de_resultados() {
+  if (!mesa_de_resultados) mesa_de_resultados = new ::mesa_de_resultados_qt::MesaDeResultados(this);
+  mesa_de_resultados->show();
+  mesa_de_resultados->raise();
+  mesa_de_resultados->activateWindow();
 }

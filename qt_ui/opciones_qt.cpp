@@ -3,15 +3,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "compartido/conexion.h"
 #include "core/reglas.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/botones.h"
+#include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/mesa_compartida_qt.h"
 #include "records/ajustes.h"
 
 namespace opciones_qt {
@@ -32,6 +37,14 @@ QCheckBox* casilla(const QString& texto, bool marcada, const char* nombre) {
   caja->setObjectName(QString::fromLatin1(nombre));
   caja->setChecked(marcada);
   return caja;
+}
+
+QLineEdit* texto(const std::string& valor, const QString& ayuda, const char* nombre) {
+  auto* campo = new QLineEdit(QString::fromStdString(valor));
+  campo->setObjectName(QString::fromLatin1(nombre));
+  campo->setToolTip(ayuda);
+  campo->setMinimumWidth(220);
+  return campo;
 }
 
 // The stylesheet is made once at start-up, so the theme on screen is the one it was made for, whatever
@@ -93,6 +106,7 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(formulario);
   caja->addWidget(nota);
+  caja->addWidget(_armar_compartido());
   caja->addLayout(botones::cancelar_y(this, guardar));
 }
 
@@ -113,10 +127,67 @@ void DialogoOpciones::_guardar() {
 
   guardados.marcador_automatico = _marcador_automatico->isChecked();
   guardados.tema_oscuro = _tema_oscuro->isChecked();
+  if (!_guardar_compartido()) return;
   _ventana->_guardar_ajustes();
 
   _ventana->_refrescar();
   accept();
+}
+
+QGroupBox* DialogoOpciones::_armar_compartido() {
+  const ajustes::Ajustes& guardados = _ventana->ajustes;
+  compartido = new QGroupBox(QStringLiteral("Torneo compartido"));
+  compartido->setObjectName(QStringLiteral("compartido"));
+  compartido->setToolTip(
+      QStringLiteral("Varias mesas, un torneo: el servidor PostgreSQL de la sede. Sin servidor, el "
+                     "torneo es el de esta computadora, como siempre."));
+  host = texto(guardados.compartido_host,
+               QStringLiteral("El nombre o la dirección de la computadora del servidor. Vacío: sin torneo compartido."),
+               "host");
+  host->setPlaceholderText(QStringLiteral("Vacío: el torneo de esta computadora"));
+  puerto = numero(ajustes::PUERTO_DEL_TORNEO, QString(), QStringLiteral("El puerto de PostgreSQL (5432 de fábrica)."),
+                  "puerto_compartido");
+  puerto->setValue(guardados.compartido_puerto);
+  base = texto(guardados.compartido_base, QStringLiteral("La base de datos del torneo."), "base");
+  usuario = texto(guardados.compartido_usuario, QStringLiteral("El usuario de PostgreSQL de las mesas."), "usuario");
+  clave = texto("", QStringLiteral("Se guarda solo en un archivo que solo tú puedes leer; nunca se muestra."), "clave");
+  clave->setEchoMode(QLineEdit::Password);
+  clave->setPlaceholderText(std::filesystem::exists(compartido::ARCHIVO_DE_CLAVE())
+                                ? QStringLiteral("Guardada (escribe otra para cambiarla)")
+                                : QStringLiteral("Sin contraseña"));
+  nombre_de_mesa = texto(guardados.mesa, QStringLiteral("Cómo se llama esta mesa en el torneo: «Mesa 1», «Tatami B»…"),
+                         "nombre_de_mesa");
+  auto* formulario = new QFormLayout(compartido);
+  formulario->addRow(QStringLiteral("Servidor"), host);
+  formulario->addRow(QStringLiteral("Puerto"), puerto);
+  formulario->addRow(QStringLiteral("Base de datos"), base);
+  formulario->addRow(QStringLiteral("Usuario"), usuario);
+  formulario->addRow(QStringLiteral("Contraseña"), clave);
+  formulario->addRow(QStringLiteral("Esta mesa"), nombre_de_mesa);
+  return compartido;
+}
+
+bool DialogoOpciones::_guardar_compartido() {
+  ajustes::Ajustes& guardados = _ventana->ajustes;
+  const ajustes::Ajustes antes = guardados;
+  guardados.compartido_host = host->text().trimmed().toStdString();
+  guardados.compartido_puerto = puerto->value();
+  guardados.compartido_base = base->text().trimmed().toStdString();
+  guardados.compartido_usuario = usuario->text().trimmed().toStdString();
+  guardados.mesa = nombre_de_mesa->text().trimmed().toStdString();
+  // A password typed now replaces the kept one; none typed keeps it, unless the server went away.
+  if (!clave->text().isEmpty() || guardados.compartido_host.empty()) {
+    try {
+      compartido::guardar_clave(compartido::de_ajustes(guardados),
+                                guardados.compartido_host.empty() ? std::string() : clave->text().toStdString());
+    } catch (const std::exception& error) {
+      ::messagebox::showerror(QStringLiteral("No se guardó la contraseña"),
+                              QString::fromStdString(::app_qt::texto_del_error(error)), this);
+      return false;
+    }
+  }
+  if (guardados != antes || !clave->text().isEmpty()) _ventana->mesa_compartida->conectar(guardados);
+  return true;
 }
 
 }  // namespace opciones_qt

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,9 +15,12 @@
 #include <string>
 
 #include "banco_de_ventana.h"
+#include "compartido/conexion.h"
+#include "core/archivo_json.h"
 #include "core/combate.h"
 #include "core/json.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/mesa_compartida_qt.h"
 #include "qt_ui/opciones_qt.h"
 #include "tests/comun/hijo.h"
 
@@ -135,6 +139,47 @@ class PruebaOpciones : public QObject {
     const ajustes::Carga escritos = ajustes::cargar(banco.ventana->ruta_de_ajustes);
     QVERIFY(escritos.ajustes == ajustes);
     QCOMPARE(qApp->styleSheet(), hoja);
+  }
+
+  // The password goes only into the owner-only file, never into the settings nor back into the field; no
+  // server removes it and hides the mat's strip.
+  void el_torneo_compartido_guarda_la_clave_aparte() {
+    banco::Banco banco;
+    QVERIFY(!banco.ventana->mesa_compartida->isVisibleTo(banco.ventana.get()));
+    {
+      DialogoOpciones dialogo(banco.ventana.get());
+      QCOMPARE(hijo<QLineEdit>(dialogo, "host")->text(), QString());
+      QCOMPARE(hijo<QLineEdit>(dialogo, "clave")->echoMode(), QLineEdit::Password);
+      hijo<QLineEdit>(dialogo, "host")->setText(QStringLiteral(" 127.0.0.1 "));
+      hijo<QSpinBox>(dialogo, "puerto_compartido")->setValue(1);
+      hijo<QLineEdit>(dialogo, "base")->setText(QStringLiteral("sede"));
+      hijo<QLineEdit>(dialogo, "usuario")->setText(QStringLiteral("mesas"));
+      hijo<QLineEdit>(dialogo, "clave")->setText(QStringLiteral("s3cr:eta"));
+      hijo<QLineEdit>(dialogo, "nombre_de_mesa")->setText(QStringLiteral("Mesa 3"));
+      hijo<QPushButton>(dialogo, "guardar")->click();
+    }
+    const ajustes::Ajustes& ajustes = banco.ventana->ajustes;
+    QCOMPARE(ajustes.compartido_host, std::string("127.0.0.1"));
+    QCOMPARE(ajustes.compartido_puerto, 1);
+    QCOMPARE(ajustes.mesa, std::string("Mesa 3"));
+    QVERIFY(ajustes::cargar(banco.ventana->ruta_de_ajustes).ajustes == ajustes);
+    QVERIFY(archivo_json::leer_texto(banco.ventana->ruta_de_ajustes).value().find("s3cr") == std::string::npos);
+    const auto clave = compartido::ARCHIVO_DE_CLAVE();
+    QCOMPARE(std::filesystem::status(clave).permissions() & std::filesystem::perms::all,
+             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    QCOMPARE(archivo_json::leer_texto(clave).value(), std::string("127.0.0.1:1:sede:mesas:s3cr\\:eta\n"));
+    QVERIFY(banco.ventana->mesa_compartida->isVisibleTo(banco.ventana.get()));
+    QVERIFY(banco.ventana->mesa_compartida->enlace());
+    {
+      DialogoOpciones dialogo(banco.ventana.get());
+      QCOMPARE(hijo<QLineEdit>(dialogo, "clave")->text(), QString());
+      QVERIFY(hijo<QLineEdit>(dialogo, "clave")->placeholderText().startsWith(QStringLiteral("Guardada")));
+      hijo<QLineEdit>(dialogo, "host")->clear();
+      hijo<QPushButton>(dialogo, "guardar")->click();
+    }
+    QVERIFY(!std::filesystem::exists(clave));
+    QVERIFY(!banco.ventana->mesa_compartida->isVisibleTo(banco.ventana.get()));
+    QVERIFY(!banco.ventana->mesa_compartida->enlace());
   }
 
   void enter_guarda() {
