@@ -36,6 +36,7 @@
 #include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
+#include "qt_ui/plural.h"
 #include "qt_ui/tablet_qt.h"
 #include "qt_ui/zonas_qt.h"
 #include "records/ajustes.h"
@@ -337,14 +338,14 @@ void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(
 void VentanaCombate::_avisar_al_abrir(const ::ajustes::Carga& carga) {
   QStringList partes;
   if (!carga.corregidos.empty()) {
-    partes << (carga.corregidos.size() == 1 ? QStringLiteral("Ajuste fuera de su rango, corregido: %1")
-                                            : QStringLiteral("Ajustes fuera de su rango, corregidos: %1"))
-                  .arg(enumerar(carga.corregidos));
+    partes << QStringLiteral("%1: %2").arg(plural::segun(carga.corregidos.size(), "Ajuste fuera de su rango, corregido",
+                                                         "Ajustes fuera de su rango, corregidos"),
+                                           enumerar(carga.corregidos));
   }
   if (!carga.ilegibles.empty()) {
-    partes << (carga.ilegibles.size() == 1 ? QStringLiteral("Ajuste ilegible, vale el de fábrica: %1")
-                                           : QStringLiteral("Ajustes ilegibles, valen los de fábrica: %1"))
-                  .arg(enumerar(carga.ilegibles));
+    partes << QStringLiteral("%1: %2").arg(plural::segun(carga.ilegibles.size(), "Ajuste ilegible, vale el de fábrica",
+                                                         "Ajustes ilegibles, valen los de fábrica"),
+                                           enumerar(carga.ilegibles));
   }
   const std::vector<::apartados::Apartado> apartados = ::apartados::tomar();
   if (!apartados.empty()) {
@@ -353,9 +354,9 @@ void VentanaCombate::_avisar_al_abrir(const ::ajustes::Carga& carga) {
       cuales << QStringLiteral("%1 → %2").arg(QString::fromStdU16String(apartado.danado.filename().u16string()),
                                               QString::fromStdU16String(apartado.copia.filename().u16string()));
     }
-    partes << (apartados.size() == 1 ? QStringLiteral("Archivo dañado, guardado aparte: %1")
-                                     : QStringLiteral("Archivos dañados, guardados aparte: %1"))
-                  .arg(cuales.join(QStringLiteral(", ")));
+    partes << QStringLiteral("%1: %2").arg(
+        plural::segun(apartados.size(), "Archivo dañado, guardado aparte", "Archivos dañados, guardados aparte"),
+        cuales.join(QStringLiteral(", ")));
   }
   if (!partes.isEmpty()) statusBar()->showMessage(partes.join(QStringLiteral(" · ")), MS_DEL_AVISO_DE_APARTADOS);
 }
@@ -503,8 +504,7 @@ void VentanaCombate::_marcador_cerrado() { pantalla = nullptr; }
 
 void VentanaCombate::closeEvent(QCloseEvent* evento) {
   // A save that failed keeps the window open: closing now would lose every mark of the bout.
-  if (!_dejar_el_combate({QStringLiteral("Salir"),
-                          QStringLiteral("El combate tiene %1 golpes anotados y no está guardado."),
+  if (!_dejar_el_combate({QStringLiteral("Salir"), QStringLiteral("El combate tiene %1 y no está guardado."),
                           QStringLiteral("Guardar y salir"), QStringLiteral("salir"),
                           QStringLiteral("Salir sin guardar"), QStringLiteral("No salir")})) {
     evento->ignore();

@@ -25,7 +25,9 @@
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/plural.h"
 #include "qt_ui/salud_qt.h"
+#include "qt_ui/sugerencias_qt.h"
 #include "records/historial.h"
 
 namespace {
@@ -253,12 +255,9 @@ void VentanaCombate::_intercambiar() {
 }
 
 void VentanaCombate::_recordar_nombres() {
-  QStringList lista;
-  for (const std::string& nombre : competidores.nombres()) lista << q(nombre);
+  const std::vector<std::string> lista = competidores.nombres();
   for (std::size_t i : {ROJO, AZUL}) {
-    auto* completador = new QCompleter(lista, nombres[i]);
-    completador->setCaseSensitivity(Qt::CaseInsensitive);
-    completador->setFilterMode(Qt::MatchContains);
+    auto* completador = new ::sugerencias_qt::Sugerencias(lista, nombres[i]);
     const std::string rincon = ::combate::RINCONES[i];
     connect(completador, qOverload<const QString&>(&QCompleter::activated), this,
             [this, rincon](const QString& nombre) { _eligio_sugerencia(rincon, nombre); });
@@ -418,18 +417,19 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
 bool VentanaCombate::_dejar_el_combate(const PreguntaSinGuardar& pregunta) {
   const std::size_t golpes = _cuantos_golpes();
   if (golpes == 0 || _guardado) return true;
-  const auto eleccion = ::messagebox::elegir(pregunta.titulo, pregunta.texto.arg(golpes),
-                                             {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
-                                              {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
-                                              {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
-                                             this);
+  const auto eleccion = ::messagebox::elegir(
+      pregunta.titulo, pregunta.texto.arg(::plural::cuantos(golpes, "golpe anotado", "golpes anotados")),
+      {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
+       {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
+       {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
+      this);
   if (eleccion == QStringLiteral("guardar")) return _guardar_combate().has_value();
   return eleccion == pregunta.clave_de_tirar;
 }
 
 void VentanaCombate::_combate_nuevo() {
   if (!_dejar_el_combate({QStringLiteral("Combate nuevo"),
-                          QStringLiteral("El combate de ahora tiene %1 golpes anotados y no está guardado."),
+                          QStringLiteral("El combate de ahora tiene %1 y no está guardado."),
                           QStringLiteral("Guardar y empezar otro"), QStringLiteral("tirar"),
                           QStringLiteral("Empezar otro sin guardar"), QStringLiteral("Seguir con este")})) {
     return;
