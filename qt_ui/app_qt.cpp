@@ -252,19 +252,18 @@ void VentanaCombate::_barra_opciones() {
 
 void VentanaCombate::_barra_ayuda() {
   menu_ayuda = new QMenu(QStringLiteral("Ayuda"), this);
-  accion_nosotros = menu_ayuda->addAction(QStringLiteral("Nosotros…"));
-  connect(accion_nosotros, &QAction::triggered, this, &VentanaCombate::_nosotros);
-  accion_lineamientos = menu_ayuda->addAction(QStringLiteral("Lineamientos…"));
-  connect(accion_lineamientos, &QAction::triggered, this, &VentanaCombate::_lineamientos);
-  accion_consejos = menu_ayuda->addAction(QStringLiteral("Consejos…"));
+  // Each entry is named as the page it opens.
+  accion_como_se_usa = menu_ayuda->addAction(::ayuda_qt::TITULO_DE_COMO_SE_USA() + QStringLiteral("…"));
+  connect(accion_como_se_usa, &QAction::triggered, this, &VentanaCombate::_como_se_usa);
+  accion_consejos = menu_ayuda->addAction(::ayuda_qt::TITULO_DE_CONSEJOS() + QStringLiteral("…"));
   connect(accion_consejos, &QAction::triggered, this, &VentanaCombate::_consejos);
   menu_ayuda->addSeparator();
-  accion_acerca = menu_ayuda->addAction(QStringLiteral("Acerca de…"));
+  accion_acerca = menu_ayuda->addAction(::ayuda_qt::TITULO_DE_ACERCA() + QStringLiteral("…"));
   connect(accion_acerca, &QAction::triggered, this, &VentanaCombate::_acerca_de);
 
   boton_ayuda = boton_de_menu(
       barra, menu_ayuda,
-      QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
+      QStringLiteral("Cómo se usa el programa, lo que conviene saber para el día del torneo y quién lo hace."));
 
   // Without the object-name rule the container paints the window colour as a dark strip on the toolbar, and
   // a plain transparent background would blank the button too.
@@ -317,21 +316,9 @@ void VentanaCombate::_ayuda(QDialog* dialogo) {
 }
 
 // The pages are drawn over this run's stylesheet, so they take its theme, not one chosen for the next start.
-void VentanaCombate::_nosotros() { _ayuda(::ayuda_qt::abrir_nosotros(this, titulo(), _hoja_oscura)); }
-void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(this, _hoja_oscura)); }
+void VentanaCombate::_como_se_usa() { _ayuda(::ayuda_qt::abrir_como_se_usa(this, _hoja_oscura)); }
 void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _hoja_oscura)); }
-
-void VentanaCombate::_acerca_de() {
-  ::messagebox::showinfo(
-      QStringLiteral("Nosotros"),
-      QStringLiteral("%1\n%2\n\n"
-                     "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
-                     "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
-                     "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
-                     "«Combates guardados».")
-          .arg(titulo(), QLatin1String(version::CASA)),
-      this);
-}
+void VentanaCombate::_acerca_de() { _ayuda(::ayuda_qt::abrir_acerca(this, titulo(), _hoja_oscura)); }
 
 void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }
 

@@ -181,7 +181,7 @@ void DialogoPaginado::_pintar() {
 DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool oscuro) : QDialog(padre) {
   const contenido_ayuda::Nosotros& nosotros = contenido_ayuda::NOSOTROS;
   setObjectName(QStringLiteral("dialogoNosotros"));
-  setWindowTitle(QStringLiteral("Nosotros"));
+  setWindowTitle(TITULO_DE_ACERCA());
   setModal(true);
 
   auto* columna = new QVBoxLayout(this);
@@ -211,6 +211,12 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   auto* cuerpo = new QVBoxLayout(texto);
   cuerpo->setContentsMargins(0, 6, 0, 0);
   cuerpo->setSpacing(10);
+  for (const std::string& parrafo : nosotros.programa) {
+    QLabel* del_programa = _parrafo(de(parrafo));
+    del_programa->setObjectName(QStringLiteral("programa"));
+    cuerpo->addWidget(del_programa);
+  }
+  cuerpo->addWidget(_raya(oscuro));
   for (const std::string& parrafo : nosotros.parrafos) cuerpo->addWidget(_parrafo(de(parrafo)));
   cuerpo->addWidget(_titulo(de(nosotros.mision_titulo)));
   cuerpo->addWidget(_parrafo(de(nosotros.mision_texto)));
@@ -237,17 +243,17 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   estilos::caber(this, ANCHO, ALTO + 60);
 }
 
-DialogoPaginado* abrir_lineamientos(QWidget* padre, bool oscuro) {
-  return new DialogoPaginado(padre, QStringLiteral("Lineamientos"), QStringLiteral("📖"), contenido_ayuda::LINEAMIENTOS,
-                             QStringLiteral("Lineamiento"), QStringLiteral("Siguiente ▶"), oscuro);
+DialogoPaginado* abrir_como_se_usa(QWidget* padre, bool oscuro) {
+  return new DialogoPaginado(padre, TITULO_DE_COMO_SE_USA(), QStringLiteral("📖"), contenido_ayuda::COMO_SE_USA,
+                             QStringLiteral("Página"), QStringLiteral("Siguiente ▶"), oscuro);
 }
 
 DialogoPaginado* abrir_consejos(QWidget* padre, bool oscuro) {
-  return new DialogoPaginado(padre, QStringLiteral("Consejos"), QStringLiteral("💡"), contenido_ayuda::CONSEJOS,
+  return new DialogoPaginado(padre, TITULO_DE_CONSEJOS(), QStringLiteral("💡"), contenido_ayuda::CONSEJOS,
                              QStringLiteral("Consejo"), QStringLiteral("Siguiente consejo ▶"), oscuro);
 }
 
-DialogoNosotros* abrir_nosotros(QWidget* padre, const QString& version, bool oscuro) {
+DialogoNosotros* abrir_acerca(QWidget* padre, const QString& version, bool oscuro) {
   return new DialogoNosotros(padre, version, oscuro);
 }
 
