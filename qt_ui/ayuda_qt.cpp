@@ -83,8 +83,8 @@ DialogoPaginado::DialogoPaginado(QWidget* padre, const QString& titulo, const QS
   columna->setSpacing(10);
 
   auto* cabecera = new QHBoxLayout;
-  cabecera->addWidget(_titulo(emoji + QStringLiteral("  ") + titulo));
-  cabecera->addStretch(1);
+  // The title takes the row's room, so a long one stays on one line.
+  cabecera->addWidget(_titulo(emoji + QStringLiteral("  ") + titulo), 1);
   _contador = _tenue(QString(), oscuro);
   _contador->setObjectName(QStringLiteral("contador"));
   _contador->setWordWrap(false);

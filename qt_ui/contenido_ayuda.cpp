@@ -18,17 +18,20 @@ const std::vector<Tarjeta> COMO_SE_USA = {
      "archiva y «Combate nuevo» deja la mesa lista para el siguiente. Un golpe mal dado se quita con «Quitar el "
      "elegido» o «Quitar el último»: queda anotado sin valor, nunca se borra."},
     {"Las teclas de la mesa", "⌨️",
-     RELOJ + " arranca y para el reloj desde cualquier parte del programa, también con un diálogo abierto, y ningún "
-     "campo de texto se la queda. Ctrl+- quita un segundo al reloj y Ctrl++ lo añade. En la pantalla del marcador, "
-     "F11 o F (o un doble clic) la pone o la quita a pantalla completa, y Esc la cierra. En estas páginas de ayuda, "
-     "las flechas ← y → pasan de una a otra."},
+     RELOJ +
+         " arranca y para el reloj desde cualquier parte del programa, también con un diálogo abierto, y ningún "
+         "campo de texto se la queda. Ctrl+- quita un segundo al reloj y Ctrl++ lo añade. En la pantalla del marcador, "
+         "F11 o F (o un doble clic) la pone o la quita a pantalla completa, y Esc la cierra. En estas páginas de "
+         "ayuda, "
+         "las flechas ← y → pasan de una a otra."},
     {"Corregir el reloj", "⏱️",
      "«−1 s» y «+1 s» (o Ctrl+- y Ctrl++) corrigen el reloj un segundo cada vez, corra o no. Un clic sobre el reloj "
      "abre «Poner el reloj»: escribe el tiempo que le queda al asalto en minutos y segundos («1:30») o en segundos "
      "(«90»). «Reiniciar» lo deja lleno y parado, y «Dura» cambia cuánto dura cada asalto."},
     {"El descanso entre asaltos", "☕",
      "Cuando paras el reloj de un asalto ya cumplido que no es el último, empieza solo el descanso, con la duración "
-     "que fijaste en «Reglas y pantalla…». Cuenta hacia atrás en el panel del reloj y en el marcador; diez segundos antes del final suena "
+     "que fijaste en «Reglas y pantalla…». Cuenta hacia atrás en el panel del reloj y en el marcador; diez segundos "
+     "antes del final suena "
      "la campana y, al acabar, el asalto siguiente queda armado y parado. «Terminar el descanso» lo corta antes de "
      "tiempo."},
     {"El tiempo médico", "🩺",

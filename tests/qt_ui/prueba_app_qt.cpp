@@ -228,9 +228,8 @@ void PruebaApp::barra_de_herramientas() {
   QCOMPARE(b.ventana->pantallas->itemText(0), QStringLiteral("Pantalla automática"));
   QVERIFY(!b.ventana->pantallas->itemData(0).isValid());
   QCOMPARE(b.ventana->pantallas->count(), 1 + static_cast<int>(QGuiApplication::screens().size()));
-  QCOMPARE(
-      b.ventana->boton_ayuda->toolTip(),
-      QStringLiteral("Cómo se usa el programa, lo que conviene saber para el día del torneo y quién lo hace."));
+  QCOMPARE(b.ventana->boton_ayuda->toolTip(),
+           QStringLiteral("Cómo se usa el programa, lo que conviene saber para el día del torneo y quién lo hace."));
   QCOMPARE(b.ventana->boton_ayuda->popupMode(), QToolButton::InstantPopup);
   QCOMPARE(b.ventana->menu_ayuda->title(), QStringLiteral("Ayuda"));
   QStringList ayuda;

@@ -142,17 +142,28 @@ class PruebaAyuda : public QObject {
   // uses for it.
   void como_se_usa_lo_cuenta_todo_data() {
     QTest::addColumn<QString>("dicho");
-    const char* temas[] = {"«−1 s»",          "Ctrl++",
-                           "«Poner el reloj»", "«Terminar el descanso»",
-                           "«Tiempo médico»",  "«Tiempo médico agotado»",
-                           "«Visto»",          "ámbar",
-                           "código QR",        "«Marcador para el público»",
-                           "«Golpes que llegaron tarde»", "contar en su asalto o descartar",
-                           "«Importar…»",      "velkaro --importar",
-                           "--aplicar",        "«Exportar…» en «Combates guardados»",
-                           "«Exportar…» en «Torneo…»", "velkaro --exportar-cuadro",
-                           "velkaro --carpeta", "velkaro --version",
-                           "F11",              "Esc"};
+    const char* temas[] = {"«−1 s»",
+                           "Ctrl++",
+                           "«Poner el reloj»",
+                           "«Terminar el descanso»",
+                           "«Tiempo médico»",
+                           "«Tiempo médico agotado»",
+                           "«Visto»",
+                           "ámbar",
+                           "código QR",
+                           "«Marcador para el público»",
+                           "«Golpes que llegaron tarde»",
+                           "contar en su asalto o descartar",
+                           "«Importar…»",
+                           "velkaro --importar",
+                           "--aplicar",
+                           "«Exportar…» en «Combates guardados»",
+                           "«Exportar…» en «Torneo…»",
+                           "velkaro --exportar-cuadro",
+                           "velkaro --carpeta",
+                           "velkaro --version",
+                           "F11",
+                           "Esc"};
     for (const char* tema : temas) QTest::newRow(tema) << QString::fromUtf8(tema);
     QTest::newRow("la tecla del reloj") << QStringLiteral("%1 arranca y para el reloj").arg(teclas::DEL_RELOJ);
   }
@@ -175,7 +186,8 @@ class PruebaAyuda : public QObject {
     QCOMPARE(hijo<QPushButton>(*consejos, "anterior")->text(), QStringLiteral("◀ Anterior"));
     QStringList cabeceras;
     for (QLabel* label : consejos->findChildren<QLabel*>()) cabeceras << label->text();
-    QVERIFY2(cabeceras.contains(QStringLiteral("💡  Consejos para el día del torneo")), qPrintable(cabeceras.join(" | ")));
+    QVERIFY2(cabeceras.contains(QStringLiteral("💡  Consejos para el día del torneo")),
+             qPrintable(cabeceras.join(" | ")));
     QVERIFY(como_se_usa->isModal());
     QCOMPARE(como_se_usa->size(), QSize(ayuda_qt::ANCHO, ayuda_qt::ALTO));
   }
@@ -260,8 +272,7 @@ class PruebaAyuda : public QObject {
     QFETCH(QColor, tenue);
     QFETCH(QColor, raya);
     std::unique_ptr<DialogoPaginado> paginado(ayuda_qt::abrir_consejos(nullptr, oscuro));
-    std::unique_ptr<DialogoNosotros> nosotros(
-        ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
+    std::unique_ptr<DialogoNosotros> nosotros(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
     paginado->show();
     nosotros->show();
     QCOMPARE(hijo<QLabel>(*paginado, "contador")->palette().color(QPalette::WindowText), tenue);
@@ -352,8 +363,7 @@ class PruebaAyuda : public QObject {
   // contrast asked of ordinary text (the light blue gives 2.3 : 1 on the light theme).
   void el_cierre_se_lee_en_los_dos_temas() {
     QFETCH(bool, oscuro);
-    std::unique_ptr<DialogoNosotros> dialogo(
-        ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
+    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
     const QColor color = hijo<QLabel>(*dialogo, "cierre")->palette().color(QPalette::WindowText);
     QVERIFY2(color.blue() > color.red() && color.blue() > color.green(), qPrintable(color.name()));
     const double claro = luminancia(color), fondo = luminancia(estilos::paleta(oscuro).fondo);
