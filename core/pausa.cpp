@@ -28,7 +28,8 @@ Json Pausa::a_dict() const {
   return Json{{"tipo", tipo},
               {"rincon", rincon_o_nada(rincon)},
               {"asalto", asalto},
-              {"segundos", reloj::a_centesimas(segundos)}};
+              {"segundos", reloj::a_centesimas(segundos)},
+              {"agotado", agotado}};
 }
 
 EnCurso::EnCurso(std::string tipo, std::optional<std::string> rincon, int asalto, double segundos,
@@ -51,6 +52,7 @@ void EnCurso::poner(double segundos_restantes) {
 Pausa EnCurso::hasta_ahora() const {
   Pausa hecha = registro_;
   hecha.segundos = std::max(0.0, registro_.segundos - cuenta_.queda());
+  hecha.agotado = cuenta_.se_acabo();
   return hecha;
 }
 

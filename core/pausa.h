@@ -15,14 +15,16 @@ inline constexpr int SEGUNDOS_DE_DESCANSO = 60;
 inline constexpr int SEGUNDOS_DE_TIEMPO_MEDICO = 120;
 
 // One pause of the bout on record: what it was, whose (a medical time's corner; none for a rest), the
-// round it came in (a rest: the round it follows) and the seconds it lasted.
+// round it came in (a rest: the round it follows), the seconds it lasted and whether it ran all it was given
+// (a medical time that ran out is part of the bout's story).
 struct Pausa {
   std::string tipo;
   std::optional<std::string> rincon;
   int asalto = 1;
   double segundos = 0.0;
+  bool agotado = false;
 
-  // {tipo, rincon, asalto, segundos}, the seconds in hundredths.
+  // {tipo, rincon, asalto, segundos, agotado}, the seconds in hundredths.
   Json a_dict() const;
 };
 

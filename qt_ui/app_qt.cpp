@@ -37,6 +37,7 @@
 #include "qt_ui/opciones_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
 #include "qt_ui/personas_qt.h"
+#include "qt_ui/plural.h"
 #include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/tablet_qt.h"
 #include "qt_ui/zonas_qt.h"
@@ -270,19 +271,18 @@ void VentanaCombate::_barra_opciones() {
 
 void VentanaCombate::_barra_ayuda() {
   menu_ayuda = new QMenu(QStringLiteral("Ayuda"), this);
-  accion_nosotros = menu_ayuda->addAction(QStringLiteral("Nosotros…"));
-  connect(accion_nosotros, &QAction::triggered, this, &VentanaCombate::_nosotros);
-  accion_lineamientos = menu_ayuda->addAction(QStringLiteral("Lineamientos…"));
-  connect(accion_lineamientos, &QAction::triggered, this, &VentanaCombate::_lineamientos);
-  accion_consejos = menu_ayuda->addAction(QStringLiteral("Consejos…"));
+  // Each entry is named as the page it opens.
+  accion_como_se_usa = menu_ayuda->addAction(::ayuda_qt::TITULO_DE_COMO_SE_USA() + QStringLiteral("…"));
+  connect(accion_como_se_usa, &QAction::triggered, this, &VentanaCombate::_como_se_usa);
+  accion_consejos = menu_ayuda->addAction(::ayuda_qt::TITULO_DE_CONSEJOS() + QStringLiteral("…"));
   connect(accion_consejos, &QAction::triggered, this, &VentanaCombate::_consejos);
   menu_ayuda->addSeparator();
-  accion_acerca = menu_ayuda->addAction(QStringLiteral("Acerca de…"));
+  accion_acerca = menu_ayuda->addAction(::ayuda_qt::TITULO_DE_ACERCA() + QStringLiteral("…"));
   connect(accion_acerca, &QAction::triggered, this, &VentanaCombate::_acerca_de);
 
   boton_ayuda = boton_de_menu(
       barra, menu_ayuda,
-      QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
+      QStringLiteral("Cómo se usa el programa, lo que conviene saber para el día del torneo y quién lo hace."));
 
   // Without the object-name rule the container paints the window colour as a dark strip on the toolbar, and
   // a plain transparent background would blank the button too.
@@ -335,31 +335,20 @@ void VentanaCombate::_ayuda(QDialog* dialogo) {
 }
 
 // The pages are drawn over this run's stylesheet, so they take its theme, not one chosen for the next start.
-void VentanaCombate::_nosotros() { _ayuda(::ayuda_qt::abrir_nosotros(this, titulo(), _hoja_oscura)); }
-void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(this, _hoja_oscura)); }
+void VentanaCombate::_como_se_usa() { _ayuda(::ayuda_qt::abrir_como_se_usa(this, _hoja_oscura)); }
 void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _hoja_oscura)); }
 
+// «Probar el sonido» plays the bell and the page says what came of it.
 void VentanaCombate::_acerca_de() {
-  const QString texto =
-      QStringLiteral(
-          "%1\n%2\n\n"
-          "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
-          "jueces anotan los golpes desde sus tablets, y el público lo ve en la pantalla grande.\n\n"
-          "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en "
-          "«Combates guardados».")
-          .arg(titulo(), QLatin1String(version::CASA));
-  QString prueba;
-  // «Probar el sonido» plays the bell and opens the box again with what came of it.
-  while (
-      ::messagebox::elegir(QStringLiteral("Nosotros"), texto + prueba,
-                           {{QStringLiteral("cerrar"), QStringLiteral("Cerrar"), QStringLiteral("aceptar")},
-                            {QStringLiteral("probar"), QStringLiteral("Probar el sonido"), QStringLiteral("probar")}},
-                           this) == QStringLiteral("probar")) {
-    prueba = _tocar(QStringLiteral("campana"))
-                 ? QStringLiteral("\n\nLa campana acaba de sonar. Si no se oyó, mira el volumen y los altavoces.")
-                 : QStringLiteral("\n\nSin salida de sonido: la campana y los avisos no se oyen.");
+  auto* acerca = ::ayuda_qt::abrir_acerca(this, titulo(), _hoja_oscura);
+  connect(acerca, &::ayuda_qt::DialogoNosotros::probar_sonido, acerca, [this, acerca] {
+    acerca->decir_prueba(
+        _tocar(QStringLiteral("campana"))
+            ? QStringLiteral("La campana acaba de sonar. Si no se oyó, mira el volumen y los altavoces.")
+            : QStringLiteral("Sin salida de sonido: la campana y los avisos no se oyen."));
     _refrescar();
-  }
+  });
+  _ayuda(acerca);
 }
 
 void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(mensaje, MS_DE_UN_AVISO); }
@@ -367,14 +356,14 @@ void VentanaCombate::_avisar(const QString& mensaje) { statusBar()->showMessage(
 void VentanaCombate::_avisar_al_abrir(const ::ajustes::Carga& carga) {
   QStringList partes;
   if (!carga.corregidos.empty()) {
-    partes << (carga.corregidos.size() == 1 ? QStringLiteral("Ajuste fuera de su rango, corregido: %1")
-                                            : QStringLiteral("Ajustes fuera de su rango, corregidos: %1"))
-                  .arg(enumerar(carga.corregidos));
+    partes << QStringLiteral("%1: %2").arg(plural::segun(carga.corregidos.size(), "Ajuste fuera de su rango, corregido",
+                                                         "Ajustes fuera de su rango, corregidos"),
+                                           enumerar(carga.corregidos));
   }
   if (!carga.ilegibles.empty()) {
-    partes << (carga.ilegibles.size() == 1 ? QStringLiteral("Ajuste ilegible, vale el de fábrica: %1")
-                                           : QStringLiteral("Ajustes ilegibles, valen los de fábrica: %1"))
-                  .arg(enumerar(carga.ilegibles));
+    partes << QStringLiteral("%1: %2").arg(plural::segun(carga.ilegibles.size(), "Ajuste ilegible, vale el de fábrica",
+                                                         "Ajustes ilegibles, valen los de fábrica"),
+                                           enumerar(carga.ilegibles));
   }
   const std::vector<::apartados::Apartado> apartados = ::apartados::tomar();
   if (!apartados.empty()) {
@@ -383,9 +372,9 @@ void VentanaCombate::_avisar_al_abrir(const ::ajustes::Carga& carga) {
       cuales << QStringLiteral("%1 → %2").arg(QString::fromStdU16String(apartado.danado.filename().u16string()),
                                               QString::fromStdU16String(apartado.copia.filename().u16string()));
     }
-    partes << (apartados.size() == 1 ? QStringLiteral("Archivo dañado, guardado aparte: %1")
-                                     : QStringLiteral("Archivos dañados, guardados aparte: %1"))
-                  .arg(cuales.join(QStringLiteral(", ")));
+    partes << QStringLiteral("%1: %2").arg(
+        plural::segun(apartados.size(), "Archivo dañado, guardado aparte", "Archivos dañados, guardados aparte"),
+        cuales.join(QStringLiteral(", ")));
   }
   if (!partes.isEmpty()) statusBar()->showMessage(partes.join(QStringLiteral(" · ")), MS_DEL_AVISO_DE_APARTADOS);
 }
@@ -533,8 +522,7 @@ void VentanaCombate::_marcador_cerrado() { pantalla = nullptr; }
 
 void VentanaCombate::closeEvent(QCloseEvent* evento) {
   // A save that failed keeps the window open: closing now would lose every mark of the bout.
-  if (!_dejar_el_combate({QStringLiteral("Salir"),
-                          QStringLiteral("El combate tiene %1 golpes anotados y no está guardado."),
+  if (!_dejar_el_combate({QStringLiteral("Salir"), QStringLiteral("El combate tiene %1 y no está guardado."),
                           QStringLiteral("Guardar y salir"), QStringLiteral("salir"),
                           QStringLiteral("Salir sin guardar"), QStringLiteral("No salir")})) {
     evento->ignore();

@@ -168,8 +168,7 @@ class VentanaCombate : public QMainWindow {
   QAction* accion_mesa_de_resultados = nullptr;
   QMenu* menu_ayuda = nullptr;
   QToolButton* boton_ayuda = nullptr;
-  QAction* accion_nosotros = nullptr;
-  QAction* accion_lineamientos = nullptr;
+  QAction* accion_como_se_usa = nullptr;
   QAction* accion_consejos = nullptr;
   QAction* accion_acerca = nullptr;
   actualizacion_qt::BotonActualizacion* btn_actualizacion = nullptr;
@@ -275,8 +274,7 @@ class VentanaCombate : public QMainWindow {
   void _abrir_jueces();
 
   // Help: each page is built when asked for and destroyed once read.
-  void _nosotros();
-  void _lineamientos();
+  void _como_se_usa();
   void _consejos();
   void _ayuda(QDialog* dialogo);
   void _acerca_de();

@@ -83,8 +83,8 @@ DialogoPaginado::DialogoPaginado(QWidget* padre, const QString& titulo, const QS
   columna->setSpacing(10);
 
   auto* cabecera = new QHBoxLayout;
-  cabecera->addWidget(_titulo(emoji + QStringLiteral("  ") + titulo));
-  cabecera->addStretch(1);
+  // The title takes the row's room, so a long one stays on one line.
+  cabecera->addWidget(_titulo(emoji + QStringLiteral("  ") + titulo), 1);
   _contador = _tenue(QString(), oscuro);
   _contador->setObjectName(QStringLiteral("contador"));
   _contador->setWordWrap(false);
@@ -181,7 +181,7 @@ void DialogoPaginado::_pintar() {
 DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool oscuro) : QDialog(padre) {
   const contenido_ayuda::Nosotros& nosotros = contenido_ayuda::NOSOTROS;
   setObjectName(QStringLiteral("dialogoNosotros"));
-  setWindowTitle(QStringLiteral("Nosotros"));
+  setWindowTitle(TITULO_DE_ACERCA());
   setModal(true);
 
   auto* columna = new QVBoxLayout(this);
@@ -211,6 +211,12 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   auto* cuerpo = new QVBoxLayout(texto);
   cuerpo->setContentsMargins(0, 6, 0, 0);
   cuerpo->setSpacing(10);
+  for (const std::string& parrafo : nosotros.programa) {
+    QLabel* del_programa = _parrafo(de(parrafo));
+    del_programa->setObjectName(QStringLiteral("programa"));
+    cuerpo->addWidget(del_programa);
+  }
+  cuerpo->addWidget(_raya(oscuro));
   for (const std::string& parrafo : nosotros.parrafos) cuerpo->addWidget(_parrafo(de(parrafo)));
   cuerpo->addWidget(_titulo(de(nosotros.mision_titulo)));
   cuerpo->addWidget(_parrafo(de(nosotros.mision_texto)));
@@ -223,11 +229,19 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   cuerpo->addStretch(1);
   columna->addWidget(_rollo(texto), 1);
 
+  prueba_ = _parrafo(QString());
+  prueba_->setObjectName(QStringLiteral("prueba_de_sonido"));
+  prueba_->hide();
+  columna->addWidget(prueba_);
+
   auto* pie = new QHBoxLayout;
   QLabel* de_version = _tenue(version, oscuro);
   de_version->setObjectName(QStringLiteral("version"));
   pie->addWidget(de_version);
   pie->addStretch(1);
+  QPushButton* probar = botones::con_nombre(QStringLiteral("Probar el sonido"), "probar");
+  connect(probar, &QPushButton::clicked, this, &DialogoNosotros::probar_sonido);
+  pie->addWidget(probar);
   QPushButton* cerrar = botones::con_nombre(QStringLiteral("Cerrar"), "cerrar");
   cerrar->setDefault(true);
   connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
@@ -237,17 +251,22 @@ DialogoNosotros::DialogoNosotros(QWidget* padre, const QString& version, bool os
   estilos::caber(this, ANCHO, ALTO + 60);
 }
 
-DialogoPaginado* abrir_lineamientos(QWidget* padre, bool oscuro) {
-  return new DialogoPaginado(padre, QStringLiteral("Lineamientos"), QStringLiteral("📖"), contenido_ayuda::LINEAMIENTOS,
-                             QStringLiteral("Lineamiento"), QStringLiteral("Siguiente ▶"), oscuro);
+void DialogoNosotros::decir_prueba(const QString& texto) {
+  prueba_->setText(texto);
+  prueba_->show();
+}
+
+DialogoPaginado* abrir_como_se_usa(QWidget* padre, bool oscuro) {
+  return new DialogoPaginado(padre, TITULO_DE_COMO_SE_USA(), QStringLiteral("📖"), contenido_ayuda::COMO_SE_USA,
+                             QStringLiteral("Página"), QStringLiteral("Siguiente ▶"), oscuro);
 }
 
 DialogoPaginado* abrir_consejos(QWidget* padre, bool oscuro) {
-  return new DialogoPaginado(padre, QStringLiteral("Consejos"), QStringLiteral("💡"), contenido_ayuda::CONSEJOS,
+  return new DialogoPaginado(padre, TITULO_DE_CONSEJOS(), QStringLiteral("💡"), contenido_ayuda::CONSEJOS,
                              QStringLiteral("Consejo"), QStringLiteral("Siguiente consejo ▶"), oscuro);
 }
 
-DialogoNosotros* abrir_nosotros(QWidget* padre, const QString& version, bool oscuro) {
+DialogoNosotros* abrir_acerca(QWidget* padre, const QString& version, bool oscuro) {
   return new DialogoNosotros(padre, version, oscuro);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The help pages: the guidelines and the tips one card at a time, and the card about the maker.
+// The help pages: how the program is used and the tips for the tournament's day, one card at a time, and the
+// card about the program and its maker.
 // Built only when asked for; the caller runs each one modally and destroys it afterwards.
 #include <QDialog>
 #include <QString>
 #include <vector>
 
+#include "core/version.h"
 #include "qt_ui/contenido_ayuda.h"
 
 class QLabel;
@@ -44,18 +46,33 @@ class DialogoPaginado : public QDialog {
   QPushButton* _siguiente;
 };
 
-// The maker's card, with `logo.png` from the program's folder or, without it, the brand in its place.
+// What the program is and who makes it, with `logo.png` from the program's folder or, without it, the brand in
+// its place.
 class DialogoNosotros : public QDialog {
   Q_OBJECT
 
  public:
   DialogoNosotros(QWidget* padre, const QString& version, bool oscuro);
+  // What «Probar el sonido» came to, said under the text.
+  void decir_prueba(const QString& texto);
+
+ signals:
+  // «Probar el sonido»: the window plays the bell and answers with decir_prueba.
+  void probar_sonido();
+
+ private:
+  QLabel* prueba_ = nullptr;
 };
 
+// The titles of the help pages; the "Ayuda" menu names each entry after its page.
+inline QString TITULO_DE_COMO_SE_USA() { return QStringLiteral("Cómo se usa"); }
+inline QString TITULO_DE_CONSEJOS() { return QStringLiteral("Consejos para el día del torneo"); }
+inline QString TITULO_DE_ACERCA() { return QStringLiteral("Acerca de %1").arg(QLatin1String(version::NOMBRE)); }
+
 // The dialogs of the "Ayuda" menu, parented to `padre`; `oscuro` is the setting `tema_oscuro`.
-DialogoPaginado* abrir_lineamientos(QWidget* padre, bool oscuro);
+DialogoPaginado* abrir_como_se_usa(QWidget* padre, bool oscuro);
 DialogoPaginado* abrir_consejos(QWidget* padre, bool oscuro);
 // `version`: the product name and version, as in the main window's title ("Velkaro 1.3.0").
-DialogoNosotros* abrir_nosotros(QWidget* padre, const QString& version, bool oscuro);
+DialogoNosotros* abrir_acerca(QWidget* padre, const QString& version, bool oscuro);
 
 }  // namespace ayuda_qt

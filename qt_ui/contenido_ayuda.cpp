@@ -1,8 +1,75 @@
 #include "qt_ui/contenido_ayuda.h"
 
+#include "qt_ui/teclas.h"
+
 namespace contenido_ayuda {
 
-const std::vector<Tarjeta> LINEAMIENTOS = {
+namespace {
+
+const std::string RELOJ = teclas::DEL_RELOJ;
+
+}  // namespace
+
+const std::vector<Tarjeta> COMO_SE_USA = {
+    {"Un combate, de principio a fin", "🥋",
+     "Escribe los nombres del ROJO y del AZUL (o elígelos de las sugerencias: basta con una parte del nombre, sin "
+     "tildes ni mayúsculas, y el club se pone solo). «Arrancar» pone el reloj en marcha y los jueces marcan desde "
+     "sus tablets; al terminar el asalto, para el reloj y pulsa «Siguiente asalto». Al final, «Guardar combate» lo "
+     "archiva y «Combate nuevo» deja la mesa lista para el siguiente. Un golpe mal dado se quita con «Quitar el "
+     "elegido» o «Quitar el último»: queda anotado sin valor, nunca se borra."},
+    {"Las teclas de la mesa", "⌨️",
+     RELOJ +
+         " arranca y para el reloj desde cualquier parte del programa, también con un diálogo abierto, y ningún "
+         "campo de texto se la queda. Ctrl+- quita un segundo al reloj y Ctrl++ lo añade. En la pantalla del marcador, "
+         "F11 o F (o un doble clic) la pone o la quita a pantalla completa, y Esc la cierra. En estas páginas de "
+         "ayuda, "
+         "las flechas ← y → pasan de una a otra."},
+    {"Corregir el reloj", "⏱️",
+     "«−1 s» y «+1 s» (o Ctrl+- y Ctrl++) corrigen el reloj un segundo cada vez, corra o no. Un clic sobre el reloj "
+     "abre «Poner el reloj»: escribe el tiempo que le queda al asalto en minutos y segundos («1:30») o en segundos "
+     "(«90»). «Reiniciar» lo deja lleno y parado, y «Dura» cambia cuánto dura cada asalto."},
+    {"El descanso entre asaltos", "☕",
+     "Cuando paras el reloj de un asalto ya cumplido que no es el último, empieza solo el descanso, con la duración "
+     "que fijaste en «Reglas y pantalla…». Cuenta hacia atrás en el panel del reloj y en el marcador; diez segundos "
+     "antes del final suena "
+     "la campana y, al acabar, el asalto siguiente queda armado y parado. «Terminar el descanso» lo corta antes de "
+     "tiempo."},
+    {"El tiempo médico", "🩺",
+     "Si un competidor se lesiona, pulsa «Tiempo médico» en su rincón: el reloj del asalto se para y empieza a "
+     "contar el tiempo médico. Cada rincón tiene un total para todo el combate (lo fijas en «Reglas y pantalla…»), "
+     "y cada lesión gasta de lo que le queda. «Reanudar» lo termina y deja el reloj del asalto donde estaba. Si se "
+     "agota, suena el final y el programa espera a la mesa; el combate guardado lo dice: «Tiempo médico agotado»."},
+    {"Las luces de las tablets", "🟢",
+     "Junto a cada rincón hay una luz: verde, su tablet responde; ámbar, lleva unos segundos callada; roja, sin "
+     "noticias desde hace diez segundos o más; gris, ese rincón no tiene tablet. Si una tablet calla con el reloj "
+     "en marcha, la barra de abajo lo avisa. En «Tablets…», la columna «Visto» dice cuándo habló cada una por "
+     "última vez, con los mismos colores."},
+    {"El marcador del público", "📺",
+     "«Marcador en pantalla» abre la pantalla grande en la pantalla que elijas, o sola en la segunda si la hay. "
+     "Además, en «Tablets…» está el «Marcador para el público»: su código QR y su dirección abren el marcador en "
+     "cualquier teléfono conectado a la misma red, sin nada de los jueces. Si no lo quieres, se apaga poniendo "
+     "«marcador_publico» en false en ajustes.json."},
+    {"Golpes que llegaron tarde", "⏰",
+     "Un golpe que llega cuando su asalto ya terminó no se suma solo. El botón «Golpes que llegaron tarde» del panel "
+     "de golpes los lista con su juez, su asalto y cuándo llegaron, y la barra de abajo avisa de los nuevos. Cada "
+     "uno se puede contar en su asalto o descartar; los que quedan sin decidir se guardan así, y el programa "
+     "pregunta antes de guardar el combate."},
+    {"Traer a los competidores de una lista", "📥",
+     "En «Contrincantes…» (o «Jueces…»), «Importar…» lee una lista CSV de una hoja de cálculo, con columnas de "
+     "nombre, club y categoría. Antes de añadir nada enseña qué entra, qué ya estaba y qué se descarta, y deja "
+     "cambiar el separador. Desde la línea de órdenes, «velkaro --importar LISTA.csv» muestra lo mismo sin abrir la "
+     "ventana, y con «--aplicar» además la añade (con «--jueces», a la lista de jueces)."},
+    {"Sacar los resultados", "📤",
+     "«Exportar…» en «Combates guardados» escribe los combates elegidos en CSV, para la hoja de cálculo. "
+     "«Exportar…» en «Torneo…» escribe el cuadro en PDF, o sus combates y la tabla en CSV. Sin abrir la ventana, "
+     "«velkaro --exportar-cuadro SALIDA.pdf» (o .csv) hace lo mismo con el torneo de ahora."},
+    {"La línea de órdenes", "💻",
+     "«velkaro --carpeta CARPETA» lee y guarda todos los datos en otra carpeta, un pendrive por ejemplo, para llevar "
+     "el torneo de una computadora a otra. «velkaro --version» dice la versión y «velkaro --help» lista todas las "
+     "órdenes."},
+};
+
+const std::vector<Tarjeta> CONSEJOS = {
     {"Mi recomendación honesta", "🥋",
      "Este programa lleva la cuenta: el reloj, los golpes que marcan los jueces y el marcador que ve el público. "
      "El reglamento, la autoridad del árbitro, las categorías y la seguridad de los competidores siguen siendo cosa "
@@ -39,9 +106,6 @@ const std::vector<Tarjeta> LINEAMIENTOS = {
      "Los nocauts, las lesiones, los abandonos, las descalificaciones y los que no se presentan los decide la mesa; "
      "por eso en el cuadro del torneo se puede poner un ganador a mano. El marcador tampoco resuelve un empate en "
      "eliminación: quien dirige la competencia decide quién sigue."},
-};
-
-const std::vector<Tarjeta> CONSEJOS = {
     {"Prueba la pantalla grande con el proyector encendido", "🖥️",
      "Conecta primero el proyector o el monitor y abre el marcador; después ve al fondo del salón y comprueba que "
      "se lee bien desde ahí. En «Reglas y pantalla…» puedes hacer que el marcador se abra solo en la segunda "
@@ -72,11 +136,13 @@ const std::vector<Tarjeta> CONSEJOS = {
      "programa, así que no puede faltar ningún sonido. Si la computadora no tiene salida de sonido, o un sonido no se "
      "pudo tocar, la línea de estado lo dice hasta que vuelva a sonar; «Probar el sonido», en «Acerca de…», lo "
      "comprueba."},
-    {"F5 arranca y para el reloj desde cualquier lado", "⌨️",
-     "Con F5 se arranca y se para el reloj aunque esté abierto «Tablets…», «Competidores» o cualquier otro diálogo, "
-     "y aunque se esté escribiendo un nombre: ningún campo se queda con la tecla. Mientras haya un diálogo abierto, "
-     "un reloj pequeño al lado muestra el tiempo que corre. Ctrl+- y Ctrl++ quitan y añaden un segundo; en el "
-     "descanso, al descanso."},
+    {RELOJ + " arranca y para el reloj desde cualquier lado", "⌨️",
+     "Con " + RELOJ +
+         " se arranca y se para el reloj aunque esté abierto «Tablets…», «Competidores» o cualquier otro diálogo, "
+         "y aunque se esté escribiendo un nombre: ningún campo se queda con la tecla. Mientras haya un diálogo "
+         "abierto, "
+         "un reloj pequeño al lado muestra el tiempo que corre. Ctrl+- y Ctrl++ quitan y añaden un segundo; en el "
+         "descanso, al descanso."},
     {"Revisa un combate terminado en el historial", "🗂️",
      "«Combates guardados» muestra los combates del día con sus golpes: dónde fue cada uno, cuánto valió y quién lo "
      "marcó. Sirve para resolver un reclamo con datos en la mano y para entregar los resultados."},
@@ -89,6 +155,12 @@ const std::vector<Tarjeta> CONSEJOS = {
 const Nosotros NOSOTROS = {
     "Orvenda",
     "Creadores de software",
+    {
+        "Velkaro lleva el marcador de un combate: en esta computadora van el reloj y los asaltos, los jueces anotan "
+        "los golpes desde sus tablets, y el público lo ve en la pantalla grande.",
+        "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a ver en «Combates "
+        "guardados».",
+    },
     {
         "Orvenda hace software para organizaciones, junto con agentes de inteligencia artificial. Este marcador es "
         "uno de una serie de sistemas pensados para servir desde la raíz a las organizaciones de hoy en América "

@@ -12,17 +12,20 @@ struct Tarjeta {
   std::string texto;  // one paragraph
 };
 
-// The card about the maker.
+// The card about the program and its maker.
 struct Nosotros {
   std::string marca;
   std::string subtitulo;
+  std::vector<std::string> programa;  // what the program does, before the maker's paragraphs
   std::vector<std::string> parrafos;
   std::string mision_titulo;
   std::string mision_texto;
   std::string cierre;
 };
 
-extern const std::vector<Tarjeta> LINEAMIENTOS;
+// How the program is used, screen by screen.
+extern const std::vector<Tarjeta> COMO_SE_USA;
+// What to do before and during a tournament.
 extern const std::vector<Tarjeta> CONSEJOS;
 extern const Nosotros NOSOTROS;
 

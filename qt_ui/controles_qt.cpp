@@ -27,8 +27,10 @@
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/plural.h"
 #include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/salud_qt.h"
+#include "qt_ui/sugerencias_qt.h"
 #include "records/historial.h"
 
 namespace {
@@ -139,7 +141,7 @@ QWidget* VentanaCombate::_panel_reloj() {
   boton_reloj->setObjectName(QStringLiteral("boton_reloj"));  // the clock's green and orange are its alone
   boton_reloj->setToolTip(QStringLiteral("Arranca y para el reloj. También con %1, desde cualquier ventana del "
                                          "programa, aunque haya un diálogo abierto o se esté escribiendo un nombre.")
-                              .arg(QLatin1String(::reloj_a_mano_qt::NOMBRE_DE_LA_TECLA)));
+                              .arg(QLatin1String(::teclas::DEL_RELOJ)));
   connect(boton_reloj, &QPushButton::clicked, this, &VentanaCombate::_alternar_reloj);
   botones->addWidget(boton_reloj, 2);
   boton_reiniciar = new QPushButton(QStringLiteral("Reiniciar"));
@@ -281,12 +283,9 @@ void VentanaCombate::_intercambiar() {
 }
 
 void VentanaCombate::_recordar_nombres() {
-  QStringList lista;
-  for (const std::string& nombre : competidores.nombres()) lista << q(nombre);
+  const std::vector<std::string> lista = competidores.nombres();
   for (std::size_t i : {ROJO, AZUL}) {
-    auto* completador = new QCompleter(lista, nombres[i]);
-    completador->setCaseSensitivity(Qt::CaseInsensitive);
-    completador->setFilterMode(Qt::MatchContains);
+    auto* completador = new ::sugerencias_qt::Sugerencias(lista, nombres[i]);
     const std::string rincon = ::combate::RINCONES[i];
     connect(completador, qOverload<const QString&>(&QCompleter::activated), this,
             [this, rincon](const QString& nombre) { _eligio_sugerencia(rincon, nombre); });
@@ -521,18 +520,19 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
 bool VentanaCombate::_dejar_el_combate(const PreguntaSinGuardar& pregunta) {
   const std::size_t golpes = _cuantos_golpes();
   if (golpes == 0 || _guardado) return true;
-  const auto eleccion = ::messagebox::elegir(pregunta.titulo, pregunta.texto.arg(golpes),
-                                             {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
-                                              {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
-                                              {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
-                                             this);
+  const auto eleccion = ::messagebox::elegir(
+      pregunta.titulo, pregunta.texto.arg(::plural::cuantos(golpes, "golpe anotado", "golpes anotados")),
+      {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
+       {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
+       {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
+      this);
   if (eleccion == QStringLiteral("guardar")) return _guardar_combate().has_value();
   return eleccion == pregunta.clave_de_tirar;
 }
 
 void VentanaCombate::_combate_nuevo() {
   if (!_dejar_el_combate({QStringLiteral("Combate nuevo"),
-                          QStringLiteral("El combate de ahora tiene %1 golpes anotados y no está guardado."),
+                          QStringLiteral("El combate de ahora tiene %1 y no está guardado."),
                           QStringLiteral("Guardar y empezar otro"), QStringLiteral("tirar"),
                           QStringLiteral("Empezar otro sin guardar"), QStringLiteral("Seguir con este")})) {
     return;

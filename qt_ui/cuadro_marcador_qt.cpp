@@ -45,6 +45,43 @@ QFont ajustada(QFont f, const QString& texto, double cabe_en) {
   return f;
 }
 
+// A corner's name is drawn no smaller than this part of the band's letter, with its club no smaller than this:
+// read from the back of the hall, a smaller name is as good as a cut one.
+constexpr double MENOR_NOMBRE = 0.5;
+constexpr double MENOR_CON_CLUB = 0.75;
+
+// The font of `f` shrunk until `texto` is no wider than `cabe_en`, but not below `menor` pixels; absent when
+// the text does not fit even at that size.
+std::optional<QFont> encogida(QFont f, const QString& texto, double cabe_en, int menor) {
+  for (int tamano = f.pixelSize(); tamano >= menor; --tamano) {
+    f.setPixelSize(tamano);
+    const double ancho = QFontMetricsF(f).horizontalAdvance(texto);
+    if (ancho <= cabe_en) return f;
+    // Straight to the size that should fit, then a pixel at a time for the rounding.
+    tamano = std::min(tamano, static_cast<int>(tamano * cabe_en / ancho) + 1);
+  }
+  return std::nullopt;
+}
+
+// What a corner's band says: its name and club when they fit, shrunk if need be; else the name alone, shrunk if
+// need be; and only a name too long for the smallest letter is cut.
+struct Rotulo {
+  QString texto;
+  QFont letra;
+};
+
+Rotulo rotulo(const QString& nombre, const QString& club, const QFont& f, double cabe_en) {
+  const auto menor = [&](double parte) { return std::max(8, static_cast<int>(parte * f.pixelSize())); };
+  if (!club.isEmpty()) {
+    const QString con_club = QStringLiteral("%1 · %2").arg(nombre, club);
+    if (const auto letra = encogida(f, con_club, cabe_en, menor(MENOR_CON_CLUB))) return {con_club, *letra};
+  }
+  if (const auto letra = encogida(f, nombre, cabe_en, menor(MENOR_NOMBRE))) return {nombre, *letra};
+  QFont chica = f;
+  chica.setPixelSize(menor(MENOR_NOMBRE));
+  return {QFontMetricsF(chica).elidedText(nombre, Qt::ElideRight, cabe_en), chica};
+}
+
 // The vertical extent of the ink of a text of capitals and digits centred in its box.
 struct Tinta {
   double arriba, abajo;
@@ -93,12 +130,6 @@ class Cuadro {
     return f;
   }
 
-  QString recortado(const QString& texto, double ancho) const {
-    const QFontMetricsF medidas(q_.font());
-    if (medidas.horizontalAdvance(texto) <= ancho) return texto;
-    return medidas.elidedText(texto, Qt::ElideRight, static_cast<int>(ancho));
-  }
-
   // Draws a text of that layer in its box, no wider than `cabe_en` (see `ajustada`).
   void escribir(Capa capa, const QRectF& caja, const QString& texto, const QFont& f, const QColor& c, double cabe_en,
                 Qt::Alignment donde = Qt::AlignCenter) {
@@ -131,11 +162,10 @@ class Cuadro {
 
       QString nombre = q(rincon.nombre);
       if (nombre.isEmpty()) nombre = q(clave).toUpper();
-      const QString club = q(rincon.club);
-      if (!club.isEmpty()) nombre = QStringLiteral("%1 · %2").arg(nombre, club);
-      q_.setFont(letra(0.52 * b));
-      escribir(FONDO, banda.adjusted(0.2 * b, 0, -0.2 * b, 0), recortado(nombre, 0.92 * banda.width()), q_.font(),
-               BLANCO, banda.width());
+      // Within the band's margins, clear of its round corners.
+      const QRectF caja = banda.adjusted(0.2 * b, 0, -0.2 * b, 0);
+      const Rotulo dice = rotulo(nombre, q(rincon.club), letra(0.52 * b), caja.width());
+      escribir(FONDO, caja, dice.texto, dice.letra, BLANCO, caja.width());
     }
     if (capas_ & FALTAS) faltas(QRectF(B.left(), puntos.bottom(), B.width(), B.bottom() - puntos.bottom()), rincon);
     // The body is a dark shade of the corner in both themes, so the resting points take the dark theme's

@@ -56,7 +56,7 @@ std::optional<::torneo::Pelea> VentanaCombate::_pelea_por_pelear(long long id) c
 std::optional<::torneo::Pelea> VentanaCombate::pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea) {
   if (!pelea || !_pelea_por_pelear(pelea->id)) return std::nullopt;
   if (!_dejar_el_combate({QStringLiteral("Empezar el siguiente"),
-                          QStringLiteral("El combate de ahora tiene %1 golpes anotados y no está guardado."),
+                          QStringLiteral("El combate de ahora tiene %1 y no está guardado."),
                           QStringLiteral("Guardar y seguir"), QStringLiteral("tirar"),
                           QStringLiteral("Seguir sin guardar"), QStringLiteral("No empezar")})) {
     return std::nullopt;

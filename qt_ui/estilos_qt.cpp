@@ -1,5 +1,6 @@
 #include "qt_ui/estilos_qt.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -196,6 +197,8 @@ void caber(QWidget* ventana, int ancho, int alto) {
   }
   ventana->resize(cabida({ancho, alto}, pantalla->availableGeometry()));
 }
+
+bool se_ve_oscuro() { return qApp->styleSheet() != hoja(false); }
 
 void repulir(QWidget* widget) {
   widget->style()->unpolish(widget);

@@ -45,6 +45,10 @@ Paleta paleta(bool oscuro = true);
 // The whole application stylesheet of a theme, arrow rules included when their images could be written.
 QString hoja(bool oscuro = true);
 
+// Whether the stylesheet on screen is the dark one. It is made once at start-up, so the theme on screen is the
+// one it was made for, whatever the setting says since.
+bool se_ve_oscuro();
+
 // The path (with forward slashes) of the arrow image "arriba" or "abajo" in that colour, drawn into the
 // private temporary folder the first time; empty when it cannot be written.
 QString flecha(const QString& direccion, const QColor& color);

@@ -23,6 +23,7 @@
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/plural.h"
 #include "records/ajustes.h"
 #include "records/csv.h"
 #include "records/exportacion.h"
@@ -303,7 +304,7 @@ void DialogoHistorial::_llenar() {
   }
   medir_las_filas_a_la_vista(_combates);
   _combates->setUpdatesEnabled(true);
-  _cuenta->setText(QStringLiteral("%1 combate%2").arg(filas).arg(filas == 1 ? QString() : QStringLiteral("s")));
+  _cuenta->setText(plural::cuantos(filas, "combate", "combates"));
   if (filas > 0) _combates->setCurrentCell(0, 0);
 }
 
@@ -323,8 +324,7 @@ void DialogoHistorial::_mostrar(int fila) {
                        .arg(_nombre(competidores, combate::ROJO), _nombre(competidores, combate::AZUL),
                             de(json::texto(*datos, "fecha")));
   if (const int ilegibles = _mostrar_pausas(*datos); ilegibles > 0) {
-    titulo += ilegibles == 1 ? QStringLiteral(" · 1 pausa ilegible")
-                             : QStringLiteral(" · %1 pausas ilegibles").arg(ilegibles);
+    titulo += QStringLiteral(" · ") + plural::cuantos(ilegibles, "pausa ilegible", "pausas ilegibles");
   }
   _titulo->setText(titulo);
   // Files of earlier versions do not say; an unreadable record of them is left unsaid too.
@@ -401,11 +401,10 @@ void DialogoHistorial::_exportar(bool por_golpe) {
     return;
   }
   const int n = static_cast<int>(cuales.size());
-  messagebox::showinfo(QStringLiteral("Exportado"),
-                       QStringLiteral("%1 combate%2 en:\n%3")
-                           .arg(n)
-                           .arg(n == 1 ? QString() : QStringLiteral("s"), archivos_qt::texto_de(*destino)),
-                       this);
+  messagebox::showinfo(
+      QStringLiteral("Exportado"),
+      QStringLiteral("%1 en:\n%2").arg(plural::cuantos(n, "combate", "combates"), archivos_qt::texto_de(*destino)),
+      this);
 }
 
 int DialogoHistorial::_mostrar_pausas(const Json& datos) {
@@ -425,10 +424,13 @@ int DialogoHistorial::_mostrar_pausas(const Json& datos) {
   for (const Json* una : legibles) {
     const Json& hecha = *una;
     const std::string rincon = json::texto(hecha, "rincon");
-    QTableWidgetItem* que = json::texto(hecha, "tipo") == pausa::MEDICO
-                                ? celda(QStringLiteral("Tiempo médico · %1").arg(_nombre(competidores, rincon)),
-                                        rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL)
-                                : celda(QStringLiteral("Descanso"));
+    // A medical time that ran all it was given says so: the competitor could not go on within it.
+    const QString medico = miembro(hecha, "agotado") == true ? QStringLiteral("Tiempo médico agotado · %1")
+                                                             : QStringLiteral("Tiempo médico · %1");
+    QTableWidgetItem* que =
+        json::texto(hecha, "tipo") == pausa::MEDICO
+            ? celda(medico.arg(_nombre(competidores, rincon)), rincon == combate::ROJO ? estilos::ROJO : estilos::AZUL)
+            : celda(QStringLiteral("Descanso"));
     _pausas->setItem(linea, 0, celda(QString::number(entero(hecha, "asalto", 1))));
     _pausas->setItem(linea, 1, que);
     _pausas->setItem(linea, 2, celda(minutos(miembro(hecha, "segundos").get<double>())));

@@ -42,15 +42,25 @@ class BotonesEnEspanol : public QTranslator {
 }  // namespace
 
 bool poner_espanol(QCoreApplication& aplicacion, const QString& carpeta) {
-  // The translator installed last is asked first: Qt's own, when there, has the last word.
+  // Dates, numbers and the kinds of file (their descriptions follow the default locale) in Spanish, whatever
+  // language the computer speaks.
+  QLocale::setDefault(LOCALE);
+  // The translator installed last is asked first: the program's own, then Qt's, then the buttons'.
   QCoreApplication::installTranslator(new BotonesEnEspanol(&aplicacion));
   auto* de_qt = new QTranslator(&aplicacion);
-  if (!de_qt->load(QStringLiteral("qtbase_es"), carpeta)) {
+  const bool hay_la_de_qt = de_qt->load(QStringLiteral("qtbase_es"), carpeta);
+  if (hay_la_de_qt) {
+    QCoreApplication::installTranslator(de_qt);
+  } else {
     delete de_qt;
-    return false;
   }
-  QCoreApplication::installTranslator(de_qt);
-  return true;
+  auto* propia = new QTranslator(&aplicacion);
+  if (propia->load(QStringLiteral(":/traducciones/velkaro_es.qm"))) {
+    QCoreApplication::installTranslator(propia);
+  } else {
+    delete propia;
+  }
+  return hay_la_de_qt;
 }
 
 }  // namespace idioma_qt

@@ -17,6 +17,7 @@
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/plural.h"
 #include "records/largo_de_nombre.h"
 
 namespace importar_qt {
@@ -31,10 +32,6 @@ constexpr int ANCHO = 680;  // the wished size, px, fitted to the screen
 constexpr int ALTO = 460;
 
 QString q(const std::string& texto) { return QString::fromStdString(texto); }
-
-QString cuantos(std::size_t n, const char* uno, const char* varios) {
-  return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
-}
 
 QString que_pasa(Alta alta) {
   switch (alta) {
@@ -83,13 +80,15 @@ QString separador(char cual) {
 }
 
 QString resumen(const Plan& plan) {
-  QString texto = plan.entran == 1 ? QStringLiteral("Se añade 1") : QStringLiteral("Se añaden %1").arg(plan.entran);
-  if (plan.ya_estaban > 0) texto += QStringLiteral(" · ") + cuantos(plan.ya_estaban, "ya estaba", "ya estaban");
+  QString texto = QStringLiteral("%1 %2").arg(plural::segun(plan.entran, "Se añade", "Se añaden")).arg(plan.entran);
+  if (plan.ya_estaban > 0) texto += QStringLiteral(" · ") + plural::cuantos(plan.ya_estaban, "ya estaba", "ya estaban");
   if (plan.repetidas > 0)
-    texto += QStringLiteral(" · ") + cuantos(plan.repetidas, "repetida en el archivo", "repetidas en el archivo");
+    texto +=
+        QStringLiteral(" · ") + plural::cuantos(plan.repetidas, "repetida en el archivo", "repetidas en el archivo");
   if (plan.sin_nombre > 0)
-    texto += QStringLiteral(" · ") + cuantos(plan.sin_nombre, "fila sin nombre", "filas sin nombre");
-  if (plan.cortadas > 0) texto += QStringLiteral(" · ") + cuantos(plan.cortadas, "nombre cortado", "nombres cortados");
+    texto += QStringLiteral(" · ") + plural::cuantos(plan.sin_nombre, "fila sin nombre", "filas sin nombre");
+  if (plan.cortadas > 0)
+    texto += QStringLiteral(" · ") + plural::cuantos(plan.cortadas, "nombre cortado", "nombres cortados");
   return texto;
 }
 
@@ -124,8 +123,7 @@ QString avisos(const Plan& plan) {
                                                : QStringLiteral("punto y coma"));
   if (!plan.lineas_con_bytes_malos.empty())
     todos << QStringLiteral("Letras que no se pudieron leer (se ven como «\uFFFD») en %1 %2.")
-                 .arg(plan.lineas_con_bytes_malos.size() == 1 ? QStringLiteral("la línea")
-                                                              : QStringLiteral("las líneas"),
+                 .arg(plural::segun(plan.lineas_con_bytes_malos.size(), "la línea", "las líneas"),
                       lineas(plan.lineas_con_bytes_malos));
   return todos.join('\n');
 }
@@ -312,7 +310,8 @@ void DialogoImportar::_pintar() {
   }
 
   const auto resto = plan_.filas.size() - static_cast<std::size_t>(a_la_vista);
-  mas_filas->setText(resto == 0 ? QString() : QStringLiteral("… y %1 más.").arg(cuantos(resto, "fila", "filas")));
+  mas_filas->setText(resto == 0 ? QString()
+                                : QStringLiteral("… y %1 más.").arg(plural::cuantos(resto, "fila", "filas")));
   mas_filas->setVisible(resto > 0);
 
   no_entran->clear();

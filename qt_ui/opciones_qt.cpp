@@ -1,6 +1,5 @@
 #include "qt_ui/opciones_qt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -46,10 +45,6 @@ QLineEdit* texto(const std::string& valor, const QString& ayuda, const char* nom
   campo->setMinimumWidth(220);
   return campo;
 }
-
-// The stylesheet is made once at start-up, so the theme on screen is the one it was made for, whatever
-// the setting says since.
-bool se_ve_oscuro() { return qApp->styleSheet() != estilos::hoja(false); }
 
 }  // namespace
 
@@ -98,7 +93,7 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   auto* nota = new QLabel(QStringLiteral("El tema se aplica al volver a abrir el programa."));
   nota->setObjectName(QStringLiteral("nota"));
   nota->setWordWrap(true);
-  nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(se_ve_oscuro()).tenue.name()));
+  nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(estilos::se_ve_oscuro()).tenue.name()));
 
   QPushButton* guardar = botones::con_nombre(QStringLiteral("Guardar"), "guardar");
   connect(guardar, &QPushButton::clicked, this, &DialogoOpciones::_guardar);

@@ -10,6 +10,7 @@
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/importar_qt.h"
 #include "qt_ui/pdf_torneo.h"
+#include "qt_ui/plural.h"
 #include "records/exportacion.h"
 #include "records/importacion.h"
 #include "records/personas.h"
@@ -63,8 +64,8 @@ int importar(const std::filesystem::path& lista, bool aplicar, bool jueces, std:
     errores << "La lista «" << nombre_de(de_quien) << "» no se pudo escribir: " << error.what() << "\n";
     return 1;
   }
-  salida << "Añadidas " << nuevas << (nuevas == 1 ? " persona" : " personas") << " a «" << nombre_de(de_quien)
-         << "».\n";
+  salida << plural::segun(nuevas, "Añadida", "Añadidas").toStdString() << " "
+         << plural::cuantos(nuevas, "persona", "personas").toStdString() << " a «" << nombre_de(de_quien) << "».\n";
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/importar_qt.h"
+#include "qt_ui/plural.h"
 #include "records/importacion.h"
 
 namespace personas_qt {
@@ -238,7 +239,7 @@ void DialogoPersonas::_pintar_con(const ::personas::Alguien& quien) {
   if (!busqueda.vacia() || categoria != TODAS) {
     cuenta->setText(QStringLiteral("%1 de %2").arg(mostrados.size()).arg(total));
   } else {
-    cuenta->setText(QStringLiteral("%1 dado%2 de alta").arg(total).arg(total == 1 ? QString() : QStringLiteral("s")));
+    cuenta->setText(plural::cuantos(total, "dado de alta", "dados de alta"));
   }
 
   // Whoever was chosen stays chosen while still shown; otherwise the first row.

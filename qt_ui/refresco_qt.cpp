@@ -18,6 +18,7 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/plural.h"
 #include "qt_ui/reloj_a_mano_qt.h"
 #include "qt_ui/salud_qt.h"
 
@@ -28,8 +29,6 @@ QString q(const std::string& texto) { return QString::fromStdString(texto); }
 void poner_texto(QLabel* etiqueta, const QString& texto) {
   if (etiqueta->text() != texto) etiqueta->setText(texto);
 }
-
-QString plural(std::size_t cuantos, const char* final) { return cuantos == 1 ? QString() : QLatin1String(final); }
 
 }  // namespace
 
@@ -94,10 +93,8 @@ void VentanaCombate::_refrescar() {
   QString linea;
   if (servidor->encendido()) {
     const std::size_t tablets = servidor->jueces().cuantas();
-    linea = QStringLiteral("Tablets en %1 · %2 dada%3 de alta")
-                .arg(q(servidor->direccion()))
-                .arg(tablets)
-                .arg(plural(tablets, "s"));
+    linea = QStringLiteral("Tablets en %1 · %2")
+                .arg(q(servidor->direccion()), ::plural::cuantos(tablets, "dada de alta", "dadas de alta"));
   } else {
     linea = QStringLiteral("Tablets apagadas");
   }
@@ -220,11 +217,8 @@ void VentanaCombate::_pintar_golpes() {
   tabla->setUpdatesEnabled(true);
   _poner_devolver();
 
-  etiqueta_golpes->setText(QStringLiteral("%1 golpe%2 · %3 cuenta%4")
-                               .arg(todos)
-                               .arg(plural(todos, "s"))
-                               .arg(cuentan)
-                               .arg(plural(cuentan, "n")));
+  etiqueta_golpes->setText(QStringLiteral("%1 · %2").arg(::plural::cuantos(todos, "golpe", "golpes"),
+                                                         ::plural::cuantos(cuentan, "cuenta", "cuentan")));
 }
 
 void VentanaCombate::_poner_fila(int fila, const ::combate::Golpe& golpe, const ::combate::NombreDelJuez& nombrar) {

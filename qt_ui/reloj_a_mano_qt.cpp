@@ -58,7 +58,7 @@ RelojALaVista::RelojALaVista(QWidget* ventana)
   rotulo->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
   reloj = new QLabel;
   reloj->setAlignment(Qt::AlignCenter);
-  auto* tecla = new QLabel(QStringLiteral("%1 arranca y para").arg(QLatin1String(NOMBRE_DE_LA_TECLA)));
+  auto* tecla = new QLabel(QStringLiteral("%1 arranca y para").arg(QLatin1String(teclas::DEL_RELOJ)));
   tecla->setAlignment(Qt::AlignCenter);
   tecla->setStyleSheet(QStringLiteral("font-size: 12px;"));
   auto* caja = new QVBoxLayout(this);

@@ -8,14 +8,15 @@
 #include <QWidget>
 #include <functional>
 
+#include "qt_ui/teclas.h"
+
 class QColor;
 class QLabel;
 
 namespace reloj_a_mano_qt {
 
-// The key, in the help and the clock button's tooltip by this name.
+// The key the help and the clock button's tooltip name (teclas::DEL_RELOJ).
 inline constexpr Qt::Key TECLA = Qt::Key_F5;
-inline constexpr const char* NOMBRE_DE_LA_TECLA = "F5";
 
 // Installed on the application, it sees the key before any widget does: no text field can take it and no
 // modal dialog can block it. An autorepeat of a held key is no second press.

@@ -97,8 +97,10 @@ QTableWidgetItem* celda(const QString& texto) {
 // registry changed under the list (a tablet registering from its own thread in the meantime).
 constexpr int ROL_DEL_TOKEN = Qt::UserRole;
 
-constexpr int COLUMNAS = 5;
-constexpr int COLUMNA_VISTO = 4;
+constexpr int COLUMNAS = 4;
+constexpr int COLUMNA_VISTO = 3;
+// What the file remembers of a tablet not heard in this run.
+constexpr int ROL_DE_LA_ULTIMA_VEZ = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -165,8 +167,12 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
 
   lista = new QTableWidget(0, COLUMNAS);
   lista->setObjectName(QStringLiteral("lista"));
-  lista->setHorizontalHeaderLabels({QStringLiteral("Juez"), QStringLiteral("Rincón"), QStringLiteral("Dada de alta"),
-                                    QStringLiteral("Última vez"), QStringLiteral("Visto")});
+  lista->setHorizontalHeaderLabels(
+      {QStringLiteral("Juez"), QStringLiteral("Rincón"), QStringLiteral("Dada de alta"), QStringLiteral("Visto")});
+  lista->horizontalHeaderItem(COLUMNA_VISTO)
+      ->setToolTip(QStringLiteral("Cuándo habló la tablet con la computadora, en el color de la luz de su rincón: "
+                                  "verde, la página responde; ámbar, lleva unos segundos callada; roja, sin noticias. "
+                                  "Si no habló desde que se abrió el programa, la última vez que se la oyó."));
   lista->setSelectionBehavior(QAbstractItemView::SelectRows);
   lista->setSelectionMode(QAbstractItemView::SingleSelection);
   lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -351,8 +357,9 @@ void DialogoTablets::_pintar_lista() {
     del_rincon->setTextAlignment(Qt::AlignCenter);
     lista->setItem(fila, 1, del_rincon);
     lista->setItem(fila, 2, celda(o_raya(tablet, "vinculada")));
-    lista->setItem(fila, 3, celda(o_raya(tablet, "ultima")));
-    lista->setItem(fila, COLUMNA_VISTO, celda(QString()));
+    auto* visto = celda(QString());
+    visto->setData(ROL_DE_LA_ULTIMA_VEZ, q(json::texto(tablet, "ultima")));
+    lista->setItem(fila, COLUMNA_VISTO, visto);
   }
   _pintar_vistos();
   const bool hay = !tablets.empty();
@@ -365,9 +372,18 @@ void DialogoTablets::_pintar_vistos() {
     const QTableWidgetItem* primera = lista->item(fila, 0);
     QTableWidgetItem* visto = lista->item(fila, COLUMNA_VISTO);
     if (primera == nullptr || visto == nullptr) continue;
-    const auto hace = _servidor->jueces().visto_hace(primera->data(ROL_DEL_TOKEN).toString().toStdString());
-    const QString texto = hace ? salud_qt::hace(*hace) : QStringLiteral("—");
+    const salud_qt::Tablet tablet{
+        {}, _servidor->jueces().visto_hace(primera->data(ROL_DEL_TOKEN).toString().toStdString())};
+    const QString ultima = visto->data(ROL_DE_LA_ULTIMA_VEZ).toString();
+    QString texto = QStringLiteral("—");
+    if (tablet.visto_hace) {
+      texto = salud_qt::hace(*tablet.visto_hace);
+    } else if (!ultima.isEmpty()) {
+      texto = QStringLiteral("última vez %1").arg(ultima);
+    }
     if (visto->text() != texto) visto->setText(texto);
+    const QColor color = salud_qt::color(salud_qt::luz(tablet), estilos::se_ve_oscuro());
+    if (visto->foreground().color() != color) visto->setForeground(color);
   }
 }
 

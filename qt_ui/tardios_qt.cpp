@@ -14,6 +14,7 @@
 #include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/plural.h"
 
 namespace tardios_qt {
 namespace {
@@ -200,14 +201,9 @@ bool VentanaCombate::_guardar_con_tardios() {
   const std::size_t sin_decidir =
       ::tardios::sin_decidir_de_este_combate(::tardios::lista(*mesa, servidor->jueces().nombrador()));
   if (sin_decidir == 0) return true;
-  const QString cuantos =
-      sin_decidir == 1
-          ? QStringLiteral(
-                "Un golpe llegó tarde y está sin decidir: si se guarda ahora, queda en el archivo sin contar.")
-          : QStringLiteral(
-                "%1 golpes llegaron tarde y están sin decidir: si se guarda ahora, quedan en el archivo sin "
-                "contar.")
-                .arg(sin_decidir);
+  const QString cuantos = ::plural::cuantos(
+      sin_decidir, "golpe llegó tarde y está sin decidir: si se guarda ahora, queda en el archivo sin contar.",
+      "golpes llegaron tarde y están sin decidir: si se guarda ahora, quedan en el archivo sin contar.");
   return ::messagebox::askyesno(QStringLiteral("Golpes que llegaron tarde"),
                                 cuantos + QStringLiteral("\n\n¿Guardar de todos modos?"), this);
 }

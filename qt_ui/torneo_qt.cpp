@@ -24,6 +24,7 @@
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
 #include "qt_ui/pdf_torneo.h"
+#include "qt_ui/plural.h"
 #include "records/csv.h"
 #include "records/exportacion.h"
 #include "records/historial.h"
@@ -184,7 +185,7 @@ void DialogoNuevoTorneo::_llenar() {
 }
 
 void DialogoNuevoTorneo::_contar() {
-  cuenta->setText(QStringLiteral("%1 marcados").arg(elegidos().size()));
+  cuenta->setText(plural::cuantos(elegidos().size(), "marcado", "marcados"));
   _contar_combates();
 }
 
@@ -193,19 +194,15 @@ void DialogoNuevoTorneo::_contar_combates() {
   cuantos_combates->setVisible(puntuacion->isChecked() && personas >= 2);
   if (!cuantos_combates->isVisible()) return;
   const std::map<long long, std::size_t> cuantos = ::torneo::combates_en_la_liga(personas, combates->value());
-  const auto combates_de = [](long long n) {
-    return n == 1 ? QStringLiteral("1 combate") : QStringLiteral("%1 combates").arg(n);
-  };
   if (cuantos.size() == 1) {
-    cuantos_combates->setText(QStringLiteral("Cada uno pelea %1.").arg(combates_de(cuantos.begin()->first)));
+    cuantos_combates->setText(
+        QStringLiteral("Cada uno pelea %1.").arg(plural::cuantos(cuantos.begin()->first, "combate", "combates")));
     return;
   }
   QStringList partes;
   for (auto it = cuantos.rbegin(); it != cuantos.rend(); ++it)
-    partes << QStringLiteral("%1 %2 %3")
-                  .arg(it->second)
-                  .arg(it->second == 1 ? QStringLiteral("pelea") : QStringLiteral("pelean"))
-                  .arg(combates_de(it->first));
+    partes << QStringLiteral("%1 %2").arg(plural::cuantos(it->second, "pelea", "pelean"),
+                                          plural::cuantos(it->first, "combate", "combates"));
   cuantos_combates->setText(
       QStringLiteral("Con %1 personas descansa una en cada vuelta, así que no todos pelean lo mismo: %2.")
           .arg(personas)

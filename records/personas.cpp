@@ -49,7 +49,8 @@ bool es_de_los_que_se_saltan(std::int32_t punto) {
   }
 }
 
-// Folded as unicode::plegado, without apostrophes and hyphens.
+}  // namespace
+
 std::string para_buscar(std::string_view texto) {
   const std::string plegado = unicode::plegado(texto);
   std::string sin_signos;
@@ -62,8 +63,6 @@ std::string para_buscar(std::string_view texto) {
   }
   return sin_signos;
 }
-
-}  // namespace
 
 Busqueda::Busqueda(const std::string& texto) : plegada_(para_buscar(unicode::recortado(texto))) {}
 

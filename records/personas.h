@@ -32,6 +32,9 @@ struct Persona {
   static std::optional<Persona> de_dict(const Json& datos);
 };
 
+// A text as every search of people compares it: folded as unicode::plegado, without apostrophes and hyphens.
+std::string para_buscar(std::string_view texto);
+
 // What the search box asks for: found inside a person's name or club, case, accents, apostrophes and
 // hyphens aside ("gomez" finds "Gómez", "nunez" finds "Núñez", "obrien" finds "Ó'Brien"). An empty search
 // finds everyone.

@@ -7,6 +7,7 @@ PAQUETES_PARA_CONSTRUIR=(
   libpq-dev   # the shared tournament on PostgreSQL
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji qt6-translations-l10n
+  qt6-l10n-tools  # lrelease builds the program's own translation file (qt_ui/traducciones) at build time
 )
 # What scripts/paquete.sh needs besides: dpkg-shlibdeps works out the package's dependencies.
 PAQUETES_PARA_EMPAQUETAR=(dpkg-dev file)

@@ -30,6 +30,7 @@ TEST(EnCurso, CuentaAtrasDesdeLoQueSeLeDioHastaAgotarse) {
   EXPECT_EQ(medico.lectura().texto, "1:00");
   EXPECT_FALSE(medico.agotado());
   EXPECT_NEAR(medico.hasta_ahora().segundos, 37.3, 1e-9);
+  EXPECT_FALSE(medico.hasta_ahora().agotado) << "ended now, it would have been ended early";
 
   mano.ahora += 100;
   EXPECT_TRUE(medico.agotado());
@@ -39,6 +40,7 @@ TEST(EnCurso, CuentaAtrasDesdeLoQueSeLeDioHastaAgotarse) {
   EXPECT_EQ(hecha.tipo, pausa::MEDICO);
   EXPECT_EQ(hecha.rincon, "azul");
   EXPECT_EQ(hecha.asalto, 2);
+  EXPECT_TRUE(hecha.agotado) << "the record says it ran out";
 }
 
 TEST(EnCurso, SinTiempoQueDarNaceAgotada) {
@@ -66,9 +68,10 @@ TEST(EnCurso, ElEstadoLlevaSusMiembrosEnOrden) {
 }
 
 TEST(Pausa, ElRegistroLlevaSusMiembrosEnOrdenConCentesimas) {
-  const Json medico = pausa::Pausa{pausa::MEDICO, "rojo", 3, 41.23456}.a_dict();
-  EXPECT_EQ(claves_de(medico), (std::vector<std::string>{"tipo", "rincon", "asalto", "segundos"}));
-  EXPECT_EQ(medico, Json({{"tipo", "medico"}, {"rincon", "rojo"}, {"asalto", 3}, {"segundos", 41.23}}));
+  const Json medico = pausa::Pausa{pausa::MEDICO, "rojo", 3, 41.23456, true}.a_dict();
+  EXPECT_EQ(claves_de(medico), (std::vector<std::string>{"tipo", "rincon", "asalto", "segundos", "agotado"}));
+  EXPECT_EQ(medico,
+            Json({{"tipo", "medico"}, {"rincon", "rojo"}, {"asalto", 3}, {"segundos", 41.23}, {"agotado", true}}));
   const pausa::Pausa descanso{pausa::DESCANSO, std::nullopt, 1, 60};
   EXPECT_TRUE(descanso.a_dict()["rincon"].is_null());
 }

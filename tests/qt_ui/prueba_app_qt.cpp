@@ -226,14 +226,13 @@ void PruebaApp::barra_de_herramientas() {
   QCOMPARE(b.ventana->pantallas->itemText(0), QStringLiteral("Pantalla automática"));
   QVERIFY(!b.ventana->pantallas->itemData(0).isValid());
   QCOMPARE(b.ventana->pantallas->count(), 1 + static_cast<int>(QGuiApplication::screens().size()));
-  QCOMPARE(
-      b.ventana->boton_ayuda->toolTip(),
-      QStringLiteral("Quiénes somos, lo que conviene saber antes de la competencia y cómo sacarle más al sistema."));
+  QCOMPARE(b.ventana->boton_ayuda->toolTip(),
+           QStringLiteral("Cómo se usa el programa, lo que conviene saber para el día del torneo y quién lo hace."));
   QCOMPARE(b.ventana->boton_ayuda->popupMode(), QToolButton::InstantPopup);
   QCOMPARE(b.ventana->menu_ayuda->title(), QStringLiteral("Ayuda"));
   QStringList ayuda;
   for (QAction* accion : b.ventana->menu_ayuda->actions()) ayuda << (accion->isSeparator() ? "|" : accion->text());
-  QCOMPARE(ayuda, (QStringList{"Nosotros…", "Lineamientos…", "Consejos…", "|", "Acerca de…"}));
+  QCOMPARE(ayuda, (QStringList{"Cómo se usa…", "Consejos para el día del torneo…", "|", "Acerca de Velkaro…"}));
   QCOMPARE(b.ventana->boton_opciones->toolTip(),
            QStringLiteral("Lo que se prepara antes de pelear: quién compite, las zonas y sus puntos, el torneo, los "
                           "jueces y las reglas."));
@@ -247,32 +246,38 @@ void PruebaApp::barra_de_herramientas() {
   QVERIFY(b.ventana->menuWidget() == nullptr);
 }
 
+// «Acerca de Velkaro…» opens its page, not a message box: what the program does, its maker and its version.
 void PruebaApp::acerca_de() {
   Banco b;
+  QStringList programa;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialogo = QApplication::activeModalWidget();
+    if (dialogo == nullptr) return;
+    for (QLabel* parrafo : dialogo->findChildren<QLabel*>(QStringLiteral("programa"))) programa << parrafo->text();
+    dialogo->close();
+  });
   b.ventana->accion_acerca->trigger();
-  QCOMPARE(b.operador.titulos(), QStringList{"Nosotros"});
-  // It asks one thing: whether to try the sound («Probar el sonido») or close.
-  QCOMPARE(b.operador.cajas[0].icono, QMessageBox::Question);
-  QCOMPARE(b.operador.cajas[0].texto,
-           QStringLiteral("Velkaro 1.3.0\nOrvenda\n\nPara llevar el marcador de un combate: en esta computadora van "
-                          "el reloj y los asaltos, los jueces anotan los golpes desde sus tablets, y el público lo ve "
-                          "en la pantalla grande.\n\nCada combate se guarda con sus golpes, sus faltas y quién los "
-                          "anotó, y se vuelve a ver en «Combates guardados»."));
+  QVERIFY(b.operador.cajas.empty());
+  QCOMPARE(programa, (QStringList{"Velkaro lleva el marcador de un combate: en esta computadora van el reloj y los "
+                                  "asaltos, los jueces anotan los golpes desde sus tablets, y el público lo ve en la "
+                                  "pantalla grande.",
+                                  "Cada combate se guarda con sus golpes, sus faltas y quién los anotó, y se vuelve a "
+                                  "ver en «Combates guardados»."}));
 }
 
 void PruebaApp::ayuda_data() {
   QTest::addColumn<QString>("entrada");
   QTest::addColumn<QString>("titulo");
   QTest::addColumn<QString>("nombre");  // the dialog's object name
-  QTest::newRow("Nosotros…") << "Nosotros…"
-                             << "Nosotros"
-                             << "dialogoNosotros";
-  QTest::newRow("Lineamientos…") << "Lineamientos…"
-                                 << "Lineamientos"
-                                 << "dialogoPaginado";
-  QTest::newRow("Consejos…") << "Consejos…"
-                             << "Consejos"
-                             << "dialogoPaginado";
+  QTest::newRow("Cómo se usa…") << "Cómo se usa…"
+                                << "Cómo se usa"
+                                << "dialogoPaginado";
+  QTest::newRow("Consejos para el día del torneo…") << "Consejos para el día del torneo…"
+                                                    << "Consejos para el día del torneo"
+                                                    << "dialogoPaginado";
+  QTest::newRow("Acerca de Velkaro…") << "Acerca de Velkaro…"
+                                      << "Acerca de Velkaro"
+                                      << "dialogoNosotros";
 }
 
 void PruebaApp::ayuda() {

@@ -15,6 +15,7 @@
 #include "qt_ui/ayuda_qt.h"
 #include "qt_ui/contenido_ayuda.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/teclas.h"
 #include "records/rutas.h"
 #include "tests/comun/hijo.h"
 
@@ -68,34 +69,34 @@ class PruebaAyuda : public QObject {
     QTest::addColumn<int>("tarjeta");
     QTest::newRow("al abrir") << false << ""
                               << "siguiente"
-                              << "Lineamiento 1 de 8" << 0;
+                              << "Página 1 de 11" << 0;
     QTest::newRow("siguiente") << false << "s"
                                << "siguiente"
-                               << "Lineamiento 2 de 8" << 1;
-    QTest::newRow("de la octava a la primera") << false << "ssssssss"
+                               << "Página 2 de 11" << 1;
+    QTest::newRow("de la ultima a la primera") << false << "sssssssssss"
                                                << "siguiente"
-                                               << "Lineamiento 1 de 8" << 0;
+                                               << "Página 1 de 11" << 0;
     QTest::newRow("anterior desde la primera") << false << "a"
                                                << "siguiente"
-                                               << "Lineamiento 8 de 8" << 7;
+                                               << "Página 11 de 11" << 10;
     QTest::newRow("ida y vuelta") << false << "sssaa"
                                   << "siguiente"
-                                  << "Lineamiento 2 de 8" << 1;
+                                  << "Página 2 de 11" << 1;
     QTest::newRow("flecha izquierda en el primer consejo") << true << "<"
                                                            << "siguiente"
-                                                           << "Consejo 11 de 11" << 10;
+                                                           << "Consejo 19 de 19" << 18;
     QTest::newRow("flecha derecha en el ultimo consejo") << true << "<>"
                                                          << "siguiente"
-                                                         << "Consejo 1 de 11" << 0;
+                                                         << "Consejo 1 de 19" << 0;
     QTest::newRow("flecha con el foco en anterior") << true << ">>"
                                                     << "anterior"
-                                                    << "Consejo 3 de 11" << 2;
+                                                    << "Consejo 3 de 19" << 2;
     QTest::newRow("flecha con el foco en cerrar") << true << "<"
                                                   << "cerrar"
-                                                  << "Consejo 11 de 11" << 10;
+                                                  << "Consejo 19 de 19" << 18;
     QTest::newRow("flecha con el foco en el texto") << false << ">"
                                                     << "rollo"
-                                                    << "Lineamiento 2 de 8" << 1;
+                                                    << "Página 2 de 11" << 1;
   }
 
   void las_tarjetas_dan_la_vuelta() {
@@ -105,8 +106,8 @@ class PruebaAyuda : public QObject {
     QFETCH(QString, contador);
     QFETCH(int, tarjeta);
     std::unique_ptr<DialogoPaginado> dialogo(consejos ? ayuda_qt::abrir_consejos(nullptr, true)
-                                                      : ayuda_qt::abrir_lineamientos(nullptr, true));
-    const auto& tarjetas = consejos ? contenido_ayuda::CONSEJOS : contenido_ayuda::LINEAMIENTOS;
+                                                      : ayuda_qt::abrir_como_se_usa(nullptr, true));
+    const auto& tarjetas = consejos ? contenido_ayuda::CONSEJOS : contenido_ayuda::COMO_SE_USA;
     mostrar_activo(*dialogo);
     QWidget* enfocado = foco == QLatin1String("rollo") ? static_cast<QWidget*>(dialogo->findChild<QScrollArea*>())
                                                        : hijo<QPushButton>(*dialogo, foco.toLatin1().constData());
@@ -125,31 +126,70 @@ class PruebaAyuda : public QObject {
   }
 
   void cada_tarjeta_tiene_titulo_icono_y_texto() {
-    QCOMPARE(contenido_ayuda::LINEAMIENTOS.size(), 8u);
-    QCOMPARE(contenido_ayuda::CONSEJOS.size(), 11u);
-    for (const auto* tarjetas : {&contenido_ayuda::LINEAMIENTOS, &contenido_ayuda::CONSEJOS}) {
+    QCOMPARE(contenido_ayuda::COMO_SE_USA.size(), 11u);
+    QCOMPARE(contenido_ayuda::CONSEJOS.size(), 19u);
+    for (const auto* tarjetas : {&contenido_ayuda::COMO_SE_USA, &contenido_ayuda::CONSEJOS}) {
       for (const contenido_ayuda::Tarjeta& tarjeta : *tarjetas) {
         QVERIFY2(!tarjeta.icono.empty() && tarjeta.texto.size() > 80, tarjeta.titulo.c_str());
       }
     }
     // The judge is one emoji: person, zero-width joiner, scales, presentation selector.
-    QCOMPARE(QString::fromStdString(contenido_ayuda::CONSEJOS.at(1).icono),
+    QCOMPARE(QString::fromStdString(contenido_ayuda::CONSEJOS.at(9).icono),
              QString::fromUcs4(U"\U0001F9D1\u200D\u2696\uFE0F"));
   }
 
+  // «Cómo se usa» tells the whole program: each subject is named in one of its cards, in the words the window
+  // uses for it.
+  void como_se_usa_lo_cuenta_todo_data() {
+    QTest::addColumn<QString>("dicho");
+    const char* temas[] = {"«−1 s»",
+                           "Ctrl++",
+                           "«Poner el reloj»",
+                           "«Terminar el descanso»",
+                           "«Tiempo médico»",
+                           "«Tiempo médico agotado»",
+                           "«Visto»",
+                           "ámbar",
+                           "código QR",
+                           "«Marcador para el público»",
+                           "«Golpes que llegaron tarde»",
+                           "contar en su asalto o descartar",
+                           "«Importar…»",
+                           "velkaro --importar",
+                           "--aplicar",
+                           "«Exportar…» en «Combates guardados»",
+                           "«Exportar…» en «Torneo…»",
+                           "velkaro --exportar-cuadro",
+                           "velkaro --carpeta",
+                           "velkaro --version",
+                           "F11",
+                           "Esc"};
+    for (const char* tema : temas) QTest::newRow(tema) << QString::fromUtf8(tema);
+    QTest::newRow("la tecla del reloj") << QStringLiteral("%1 arranca y para el reloj").arg(teclas::DEL_RELOJ);
+  }
+
+  void como_se_usa_lo_cuenta_todo() {
+    QFETCH(QString, dicho);
+    QStringList textos;
+    for (const contenido_ayuda::Tarjeta& tarjeta : contenido_ayuda::COMO_SE_USA)
+      textos << QString::fromStdString(tarjeta.titulo + "\n" + tarjeta.texto);
+    QVERIFY2(textos.join('\n').contains(dicho, Qt::CaseInsensitive), qPrintable(dicho));
+  }
+
   void los_dialogos_del_menu() {
-    std::unique_ptr<DialogoPaginado> lineamientos(ayuda_qt::abrir_lineamientos(nullptr, true));
+    std::unique_ptr<DialogoPaginado> como_se_usa(ayuda_qt::abrir_como_se_usa(nullptr, true));
     std::unique_ptr<DialogoPaginado> consejos(ayuda_qt::abrir_consejos(nullptr, true));
-    QCOMPARE(lineamientos->windowTitle(), QStringLiteral("Lineamientos"));
-    QCOMPARE(consejos->windowTitle(), QStringLiteral("Consejos"));
-    QCOMPARE(hijo<QPushButton>(*lineamientos, "siguiente")->text(), QStringLiteral("Siguiente ▶"));
+    QCOMPARE(como_se_usa->windowTitle(), QStringLiteral("Cómo se usa"));
+    QCOMPARE(consejos->windowTitle(), QStringLiteral("Consejos para el día del torneo"));
+    QCOMPARE(hijo<QPushButton>(*como_se_usa, "siguiente")->text(), QStringLiteral("Siguiente ▶"));
     QCOMPARE(hijo<QPushButton>(*consejos, "siguiente")->text(), QStringLiteral("Siguiente consejo ▶"));
     QCOMPARE(hijo<QPushButton>(*consejos, "anterior")->text(), QStringLiteral("◀ Anterior"));
     QStringList cabeceras;
     for (QLabel* label : consejos->findChildren<QLabel*>()) cabeceras << label->text();
-    QVERIFY2(cabeceras.contains(QStringLiteral("💡  Consejos")), qPrintable(cabeceras.join(" | ")));
-    QVERIFY(lineamientos->isModal());
-    QCOMPARE(lineamientos->size(), QSize(ayuda_qt::ANCHO, ayuda_qt::ALTO));
+    QVERIFY2(cabeceras.contains(QStringLiteral("💡  Consejos para el día del torneo")),
+             qPrintable(cabeceras.join(" | ")));
+    QVERIFY(como_se_usa->isModal());
+    QCOMPARE(como_se_usa->size(), QSize(ayuda_qt::ANCHO, ayuda_qt::ALTO));
   }
 
   void cerrar_rechaza() {
@@ -190,7 +230,7 @@ class PruebaAyuda : public QObject {
   }
 
   void los_titulos_se_ven_mas_grandes_que_el_texto() {
-    std::unique_ptr<DialogoPaginado> dialogo(ayuda_qt::abrir_lineamientos(nullptr, true));
+    std::unique_ptr<DialogoPaginado> dialogo(ayuda_qt::abrir_como_se_usa(nullptr, true));
     dialogo->show();
     QLabel* titulo = hijo<QLabel>(*dialogo, "titulo");
     QLabel* texto = hijo<QLabel>(*dialogo, "texto");
@@ -204,12 +244,12 @@ class PruebaAyuda : public QObject {
   void el_titulo_no_salta_de_tarjeta_en_tarjeta() {
     for (const bool consejos : {false, true}) {
       std::unique_ptr<DialogoPaginado> dialogo(consejos ? ayuda_qt::abrir_consejos(nullptr, true)
-                                                        : ayuda_qt::abrir_lineamientos(nullptr, true));
+                                                        : ayuda_qt::abrir_como_se_usa(nullptr, true));
       dialogo->show();
       QVERIFY(QTest::qWaitForWindowExposed(dialogo.get()));
       QLabel* titulo = hijo<QLabel>(*dialogo, "titulo");
       QSet<int> alturas;
-      const std::size_t cuantas = (consejos ? contenido_ayuda::CONSEJOS : contenido_ayuda::LINEAMIENTOS).size();
+      const std::size_t cuantas = (consejos ? contenido_ayuda::CONSEJOS : contenido_ayuda::COMO_SE_USA).size();
       for (std::size_t i = 0; i < cuantas; ++i) {
         QApplication::processEvents();
         alturas.insert(titulo->mapTo(dialogo.get(), QPoint(0, 0)).y());
@@ -232,8 +272,7 @@ class PruebaAyuda : public QObject {
     QFETCH(QColor, tenue);
     QFETCH(QColor, raya);
     std::unique_ptr<DialogoPaginado> paginado(ayuda_qt::abrir_consejos(nullptr, oscuro));
-    std::unique_ptr<DialogoNosotros> nosotros(
-        ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
+    std::unique_ptr<DialogoNosotros> nosotros(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
     paginado->show();
     nosotros->show();
     QCOMPARE(hijo<QLabel>(*paginado, "contador")->palette().color(QPalette::WindowText), tenue);
@@ -260,10 +299,12 @@ class PruebaAyuda : public QObject {
 
   void nosotros_sin_logo_muestra_la_marca() {
     QFile::remove(logo());
-    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
-    QCOMPARE(dialogo->windowTitle(), QStringLiteral("Nosotros"));
+    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
+    QCOMPARE(dialogo->windowTitle(), QStringLiteral("Acerca de Velkaro"));
     QCOMPARE(texto_de(*dialogo, "marca"), QStringLiteral("Orvenda"));
     QCOMPARE(texto_de(*dialogo, "subtitulo"), QStringLiteral("Creadores de software"));
+    // What the program does comes first, before the maker.
+    QVERIFY(texto_de(*dialogo, "programa").startsWith(QStringLiteral("Velkaro lleva el marcador de un combate")));
     QCOMPARE(dialogo->findChild<QLabel*>(QStringLiteral("logo")), nullptr);
     QCOMPARE(texto_de(*dialogo, "version"), QStringLiteral("Velkaro 1.3.0"));
     QCOMPARE(dialogo->size(), QSize(ayuda_qt::ANCHO, ayuda_qt::ALTO + 60));
@@ -283,7 +324,7 @@ class PruebaAyuda : public QObject {
     QImage dibujo(imagen, QImage::Format_RGB32);
     dibujo.fill(Qt::darkCyan);
     QVERIFY(dibujo.save(logo(), "PNG"));
-    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
+    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
     QFile::remove(logo());
     QLabel* etiqueta = hijo<QLabel>(*dialogo, "logo");
     QCOMPARE(etiqueta->pixmap().size(), mostrada);
@@ -295,13 +336,13 @@ class PruebaAyuda : public QObject {
     QVERIFY(archivo.open(QIODevice::WriteOnly));
     archivo.write("no es una imagen");
     archivo.close();
-    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
+    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
     QFile::remove(logo());
     QCOMPARE(texto_de(*dialogo, "marca"), QStringLiteral("Orvenda"));
   }
 
   void nosotros_cierra_con_su_boton_y_resalta_el_cierre() {
-    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
+    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), true));
     mostrar_activo(*dialogo);
     QLabel* cierre = hijo<QLabel>(*dialogo, "cierre");
     QVERIFY(cierre->font().bold());
@@ -322,8 +363,7 @@ class PruebaAyuda : public QObject {
   // contrast asked of ordinary text (the light blue gives 2.3 : 1 on the light theme).
   void el_cierre_se_lee_en_los_dos_temas() {
     QFETCH(bool, oscuro);
-    std::unique_ptr<DialogoNosotros> dialogo(
-        ayuda_qt::abrir_nosotros(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
+    std::unique_ptr<DialogoNosotros> dialogo(ayuda_qt::abrir_acerca(nullptr, QStringLiteral("Velkaro 1.3.0"), oscuro));
     const QColor color = hijo<QLabel>(*dialogo, "cierre")->palette().color(QPalette::WindowText);
     QVERIFY2(color.blue() > color.red() && color.blue() > color.green(), qPrintable(color.name()));
     const double claro = luminancia(color), fondo = luminancia(estilos::paleta(oscuro).fondo);

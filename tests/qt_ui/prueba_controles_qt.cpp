@@ -69,6 +69,8 @@ class PruebaControles : public QObject {
   void nombres_pegados_se_cortan();
   void poner_competidor();
   void sugerencias_del_registro();
+  void sugerencias_sin_acentos_data();
+  void sugerencias_sin_acentos();
   void intercambiar_data();
   void intercambiar();
   void intercambiar_con_un_nombre_vaciado();
@@ -85,6 +87,8 @@ class PruebaControles : public QObject {
   void combate_nuevo_data();
   void combate_nuevo();
   void combate_nuevo_sin_golpes_no_pregunta();
+  void las_cuentas_concuerdan_data();
+  void las_cuentas_concuerdan();
 };
 
 void PruebaControles::construir_no_cambia_nada() {
@@ -180,6 +184,45 @@ void PruebaControles::sugerencias_del_registro() {
   b.ventana->_eligio_sugerencia("rojo", "Desconocida");
   QCOMPARE(b.ventana->clubes[0]->text(), QStringLiteral("Tigres"));
   QCOMPARE(b.ventana->clubes[1]->text(), QString());
+}
+
+// What is typed is compared as the people dialog's search compares: case, accents, apostrophes and hyphens
+// aside; the field receives the name as it was registered.
+void PruebaControles::sugerencias_sin_acentos_data() {
+  QTest::addColumn<QString>("escrito");
+  QTest::addColumn<QStringList>("sugeridos");
+  QTest::newRow("sin tilde") << "gomez" << QStringList{"Laura Gómez"};
+  QTest::newRow("en mayusculas con tilde") << "GÓMEZ" << QStringList{"Laura Gómez"};
+  QTest::newRow("la enie sin su tilde") << "nunez" << QStringList{"Iñaki Núñez"};
+  QTest::newRow("sin apostrofo") << "obrien" << QStringList{"Seán O'Brien"};
+  QTest::newRow("sin guion") << "garciamarquez" << QStringList{"Eva García-Márquez"};
+  QTest::newRow("con blancos alrededor") << "  sean " << QStringList{"Seán O'Brien"};
+  QTest::newRow("en medio del nombre") << "ra g" << QStringList{"Laura Gómez"};
+  QTest::newRow("varios") << "a" << QStringList{"Laura Gómez", "Iñaki Núñez", "Seán O'Brien", "Eva García-Márquez"};
+  QTest::newRow("nadie") << "pedro" << QStringList{};
+}
+
+void PruebaControles::sugerencias_sin_acentos() {
+  QFETCH(QString, escrito);
+  QFETCH(QStringList, sugeridos);
+  Banco b;
+  for (const auto& [nombre, club] : {std::pair{"Laura Gómez", "Tigres"}, std::pair{"Iñaki Núñez", "Leones"},
+                                     std::pair{"Seán O'Brien", ""}, std::pair{"Eva García-Márquez", ""}})
+    b.ventana->competidores.agregar(nombre, club);
+  b.ventana->_recordar_nombres();
+  for (QLineEdit* campo : b.ventana->nombres) {
+    QCompleter* completador = campo->completer();
+    QVERIFY(completador != nullptr);
+    completador->setCompletionPrefix(escrito);
+    QStringList vistos;
+    for (int i = 0; completador->setCurrentRow(i); ++i) vistos << completador->currentCompletion();
+    vistos.sort();
+    sugeridos.sort();
+    QCOMPARE(vistos, sugeridos);
+    // What the popup shows is the name as registered too.
+    for (int i = 0; i < completador->completionModel()->rowCount(); ++i)
+      QVERIFY(sugeridos.contains(completador->completionModel()->index(i, 0).data().toString()));
+  }
 }
 
 void PruebaControles::intercambiar_data() {
@@ -512,6 +555,38 @@ void PruebaControles::combate_nuevo() {
     QCOMPARE(esquina(b, "rojo").nombre, std::string("Ana"));
     QVERIFY(!b.ventana->guardado());
   }
+}
+
+// Every count on the window agrees with its number: «1 golpe», «2 golpes».
+void PruebaControles::las_cuentas_concuerdan_data() {
+  QTest::addColumn<int>("golpes");
+  QTest::addColumn<int>("anulados");
+  QTest::addColumn<QString>("etiqueta");
+  QTest::addColumn<QString>("pregunta");
+  QTest::newRow("uno") << 1 << 0 << "1 golpe · 1 cuenta"
+                       << "El combate de ahora tiene 1 golpe anotado y no está guardado.";
+  QTest::newRow("uno anulado") << 1 << 1 << "1 golpe · 0 cuentan"
+                               << "El combate de ahora tiene 1 golpe anotado y no está guardado.";
+  QTest::newRow("dos, uno anulado") << 2 << 1 << "2 golpes · 1 cuenta"
+                                    << "El combate de ahora tiene 2 golpes anotados y no está guardado.";
+  QTest::newRow("dos") << 2 << 0 << "2 golpes · 2 cuentan"
+                       << "El combate de ahora tiene 2 golpes anotados y no está guardado.";
+}
+
+void PruebaControles::las_cuentas_concuerdan() {
+  QFETCH(int, golpes);
+  QFETCH(int, anulados);
+  QFETCH(QString, etiqueta);
+  QFETCH(QString, pregunta);
+  Banco b;
+  for (int i = 0; i < golpes; ++i) b.mesa->registrar("rojo", "cabeza");
+  for (int i = 1; i <= anulados; ++i) b.mesa->anular(i);
+  b.ventana->_refrescar();
+  QCOMPARE(b.ventana->etiqueta_golpes->text(), etiqueta);
+  b.operador.cerrara();
+  b.ventana->_combate_nuevo();
+  QCOMPARE(b.operador.cajas.size(), std::size_t{1});
+  QCOMPARE(b.operador.cajas[0].texto, pregunta);
 }
 
 void PruebaControles::combate_nuevo_sin_golpes_no_pregunta() {

@@ -477,6 +477,43 @@ class PruebaHistorial : public QObject {
     QCOMPARE(hijo<QTableWidget>(dialogo, "golpes")->rowCount(), 1);
   }
 
+  // A medical time that ran out says so in its row; a file of an earlier version, without the member, or one
+  // holding something other than true, shows a plain medical time.
+  void el_tiempo_medico_agotado_data() {
+    QTest::addColumn<QString>("agotado");   // the pause's "agotado" as the file holds it; empty: missing
+    QTest::addColumn<QString>("nombrada");  // what its row names
+    QTest::newRow("agotado") << "true"
+                             << "Tiempo médico agotado · Beto";
+    QTest::newRow("terminado antes") << "false"
+                                     << "Tiempo médico · Beto";
+    QTest::newRow("de una version anterior") << ""
+                                             << "Tiempo médico · Beto";
+    QTest::newRow("como texto") << "\"true\""
+                                << "Tiempo médico · Beto";
+    QTest::newRow("como numero") << "1"
+                                 << "Tiempo médico · Beto";
+  }
+
+  void el_tiempo_medico_agotado() {
+    QFETCH(QString, agotado);
+    QFETCH(QString, nombrada);
+    const fs::path carpeta = _base / "tiempo_medico_agotado" / QTest::currentDataTag();
+    combate::Combate bout = un_combate("Ana", "Beto", {R_CABEZA});
+    bout.anotar_pausa({pausa::MEDICO, combate::AZUL, 1, 120, true});
+    guardar_cambiado(bout, carpeta, [&](Json& datos) {
+      Json& la_pausa = datos["pausas"][0];
+      if (agotado.isEmpty()) {
+        la_pausa.erase("agotado");
+      } else {
+        la_pausa["agotado"] = Json::parse(agotado.toStdString());
+      }
+    });
+    DialogoHistorial dialogo(carpeta);
+    auto* pausas = hijo<QTableWidget>(dialogo, "pausas");
+    QCOMPARE(pausas->rowCount(), 1);
+    QCOMPARE(fila_de(pausas, 0), (QStringList{"1", nombrada, "2:00"}));
+  }
+
   void una_pausa_ilegible() {
     const fs::path carpeta = _base / "una_pausa_ilegible";
     combate::Combate bout = un_combate("Ana", "Beto", {R_CABEZA});

@@ -3,15 +3,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
+#include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/idioma_qt.h"
 
@@ -107,6 +112,41 @@ class PruebaIdioma : public QObject {
     const auto* botones = dialogo.findChild<QDialogButtonBox*>();
     QVERIFY(botones != nullptr);
     QCOMPARE(textos(botones->buttons()), (QStringList{"Abrir", "Cancelar"}));
+  }
+
+  // The chooser the program opens, on a computer whose own language is not Spanish: what Qt's translation lacks
+  // (a folder's kind) comes from the program's translation, and the dates are written in Spanish.
+  void el_selector_del_programa_en_espanol() {
+    QVERIFY(idioma_qt::poner_espanol(*qApp));
+    QTemporaryDir carpeta;
+    QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("Torneo de marzo")));
+    QStringList fila;
+    QString fecha_esperada;
+    bool nativo = true;
+    QTimer::singleShot(0, [&] {
+      auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialogo == nullptr) return;
+      nativo = !dialogo->testOption(QFileDialog::DontUseNativeDialog);
+      dialogo->setViewMode(QFileDialog::Detail);
+      dialogo->setDirectory(carpeta.path());
+      auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (lista != nullptr) {
+        QTRY_VERIFY(lista->model()->rowCount(lista->rootIndex()) == 1);
+        for (int columna = 0; columna < 4; ++columna)
+          fila << lista->model()->index(0, columna, lista->rootIndex()).data().toString();
+        fecha_esperada = idioma_qt::LOCALE.toString(
+            QFileInfo(QDir(carpeta.path()).filePath(QStringLiteral("Torneo de marzo"))).lastModified(),
+            QLocale::ShortFormat);
+      }
+      dialogo->reject();
+    });
+    QCOMPARE(archivos_qt::para_abrir(nullptr, QStringLiteral("Importar una lista"), QStringLiteral("Listas (*.csv)")),
+             std::nullopt);
+    QVERIFY(!nativo);
+    QCOMPARE(fila.size(), 4);
+    QCOMPARE(fila[0], QStringLiteral("Torneo de marzo"));
+    QCOMPARE(fila[2], QStringLiteral("Carpeta"));
+    QCOMPARE(fila[3], fecha_esperada);
   }
 };
 

@@ -517,25 +517,69 @@ class PruebaMarcador : public QObject {
     for (const Texto& t : todos) QVERIFY2(!abajo.contains(t.base), qPrintable(t.texto));
   }
 
-  // The club is joined before cutting, and the cut text ends in an ellipsis within 92 % of the band.
-  void nombre_largo_recortado() {
-    for (QSize t : {ANCHA, ALTA}) {
-      const auto todos = textos(con([](auto& e) {
-                                  del_rojo(e).nombre = "María de los Ángeles Villarreal";
-                                  del_rojo(e).club = "Academia Tigres";
-                                }),
-                                t);
-      const QRectF b = banda(regiones(t).rojo);
-      const Texto* nombre = nullptr;
-      for (const Texto& x : todos) {
-        if (x.texto.startsWith(QStringLiteral("María"))) nombre = &x;
-      }
-      QVERIFY2(nombre != nullptr, qPrintable(lista(todos)));
-      QVERIFY2(nombre->texto.endsWith(QStringLiteral("…")), qPrintable(nombre->texto));
-      QVERIFY(nombre->ancho() <= 0.92 * b.width());
-      QVERIFY(nombre->base.x() >= b.left() + 0.2 * b.height() - 1);
-      QCOMPARE(nombre->letra.pixelSize(), static_cast<int>(0.52 * b.height()));
+  // A corner's band shows the name and club at full size when they fit, shrinks them a little before dropping
+  // the club, shrinks the name alone before cutting it, and cuts only a name too long for the smallest letter;
+  // whatever it shows stays within 92 % of the band.
+  void nombre_en_la_banda_data() {
+    QTest::addColumn<QSize>("tamano");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("dice");   // what the band shows; ending in "…", its start
+    QTest::addColumn<QString>("letra");  // "entera", "menor" (smaller, not the smallest) or "minima"
+    const QString larguisimo =
+        QStringLiteral("María de los Ángeles Villarreal Fernández de Córdoba y Montenegro del Valle Alto");
+    const auto fila = [](const char* pantalla, const char* caso, QSize t, const QString& nombre, const QString& club,
+                         const QString& dice, const char* letra) {
+      QTest::addRow("%s_%s", pantalla, caso) << t << nombre << club << dice << QString::fromLatin1(letra);
+    };
+    fila("ancha", "corto_con_club", ANCHA, "Ana", "Tigres", "Ana · Tigres", "entera");
+    fila("ancha", "sin_nombre_con_club", ANCHA, "", "Tigres", "ROJO · Tigres", "entera");
+    fila("ancha", "encoge_con_su_club", ANCHA, "Ana Pérez", "Tigres", "Ana Pérez · Tigres", "menor");
+    fila("ancha", "sin_sitio_para_el_club", ANCHA, "Ana Villarreal", "Tigres", "Ana Villarreal", "entera");
+    fila("ancha", "encoge_sin_club", ANCHA, "María de los Ángeles Soto", "Tigres", "María de los Ángeles Soto",
+         "menor");
+    fila("ancha", "larguisimo_se_corta", ANCHA, larguisimo, "Tigres", "María de los Ángeles…", "minima");
+    fila("alta", "encoge_con_su_club", ALTA, "Ana", "Tigres", "Ana · Tigres", "menor");
+    fila("alta", "sin_sitio_para_el_club", ALTA, "Ana Pérez", "Tigres", "Ana Pérez", "entera");
+    fila("alta", "encoge_sin_club", ALTA, "Ana Villarreal", "Tigres", "Ana Villarreal", "menor");
+    fila("alta", "larguisimo_se_corta", ALTA, larguisimo, "", "María de los…", "minima");
+  }
+
+  void nombre_en_la_banda() {
+    QFETCH(QSize, tamano);
+    QFETCH(QString, nombre);
+    QFETCH(QString, club);
+    QFETCH(QString, dice);
+    QFETCH(QString, letra);
+    const auto todos = textos(con([&](auto& e) {
+                                del_rojo(e).nombre = nombre.toStdString();
+                                del_rojo(e).club = club.toStdString();
+                              }),
+                              tamano);
+    const QRectF b = banda(regiones(tamano).rojo);
+    const Texto* rotulo = nullptr;
+    for (const Texto& x : todos) {
+      if (b.contains(x.base)) rotulo = &x;
     }
+    QVERIFY2(rotulo != nullptr, qPrintable(lista(todos)));
+    if (dice.endsWith(QStringLiteral("…"))) {
+      QVERIFY2(rotulo->texto.startsWith(dice.chopped(1)) && rotulo->texto.endsWith(QStringLiteral("…")),
+               qPrintable(rotulo->texto));
+    } else {
+      QCOMPARE(rotulo->texto, dice);
+    }
+    // Inside the band's margins, clear of its round corners.
+    QVERIFY2(rotulo->ancho() <= b.width() - 0.4 * b.height(), qPrintable(QString::number(rotulo->ancho())));
+    QVERIFY(rotulo->base.x() >= b.left() + 0.2 * b.height() - 1);
+    const int entera = static_cast<int>(0.52 * b.height());
+    const int minima = static_cast<int>(0.5 * entera);
+    const int tiene = rotulo->letra.pixelSize();
+    if (letra == QLatin1String("entera")) QCOMPARE(tiene, entera);
+    if (letra == QLatin1String("minima")) QCOMPARE(tiene, minima);
+    if (letra == QLatin1String("menor"))
+      QVERIFY2(tiene < entera && tiene > minima, qPrintable(QStringLiteral("%1 de %2").arg(tiene).arg(entera)));
+    // With its club, never below three quarters of the letter.
+    if (rotulo->texto.contains(QStringLiteral(" · "))) QVERIFY(tiene >= static_cast<int>(0.75 * entera));
   }
 
   void tamano_del_reloj_data() {

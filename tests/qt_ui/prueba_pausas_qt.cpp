@@ -353,7 +353,7 @@ void PruebaPausas::guardar_con_un_tiempo_medico_agotado() {
   const auto datos = historial::leer(*ruta);
   QVERIFY(datos);
   QCOMPARE(json::compacto((*datos)["pausas"]),
-           std::string(R"([{"tipo":"medico","rincon":"rojo","asalto":1,"segundos":30.0}])"));
+           std::string(R"([{"tipo":"medico","rincon":"rojo","asalto":1,"segundos":30.0,"agotado":true}])"));
 }
 
 QTEST_MAIN(PruebaPausas)

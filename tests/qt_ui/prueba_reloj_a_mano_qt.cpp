@@ -92,9 +92,9 @@ void PruebaRelojAMano::con_cada_dialogo_abierto_data() {
   QTest::newRow("Combates guardados") << Abrir([](VentanaCombate& v) { v._ver_guardados(); });
   QTest::newRow("Torneo") << Abrir([](VentanaCombate& v) { v._abrir_torneo(); });
   QTest::newRow("Golpes que llegaron tarde") << Abrir([](VentanaCombate& v) { v._abrir_tardios(); });
-  QTest::newRow("Cómo se usa") << Abrir([](VentanaCombate& v) { v._lineamientos(); });
+  QTest::newRow("Cómo se usa") << Abrir([](VentanaCombate& v) { v._como_se_usa(); });
   QTest::newRow("Consejos") << Abrir([](VentanaCombate& v) { v._consejos(); });
-  QTest::newRow("Nosotros") << Abrir([](VentanaCombate& v) { v._nosotros(); });
+  QTest::newRow("Acerca de Velkaro") << Abrir([](VentanaCombate& v) { v._acerca_de(); });
 }
 
 void PruebaRelojAMano::con_cada_dialogo_abierto() {
@@ -136,7 +136,8 @@ void PruebaRelojAMano::con_una_caja_de_mensaje() {
     probado = true;
     return caja.button(QMessageBox::Ok);
   });
-  b.ventana->_acerca_de();
+  // Any of the program's notices will do: they all go through the one module of the boxes.
+  messagebox::showinfo(QStringLiteral("Combate guardado"), QStringLiteral("Se guardó el combate."), b.ventana.get());
   QVERIFY(probado);
 }
 

@@ -1,9 +1,12 @@
 // Silence told aloud: with no sound server the status bar says so for good, whatever else it shows, and
-// «Probar el sonido» in the about box plays the bell and tells what came of it.
+// «Probar el sonido» in the about page plays the bell and says what came of it.
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "banco_de_ventana.h"
 #include "qt_ui/campana.h"
@@ -47,13 +50,21 @@ void PruebaSinSonido::el_aviso_queda_mientras_no_suena() {
 void PruebaSinSonido::probar_el_sonido_en_acerca_de() {
   Banco b;
   QSignalSpy cues(b.ventana.get(), &VentanaCombate::sono);
-  b.operador.pulsara(QStringLiteral("Probar el sonido"));
-  b.operador.pulsara(QStringLiteral("Cerrar"));
+  QString dicho;
+  bool visto_antes = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* pagina = QApplication::activeModalWidget();
+    if (pagina == nullptr) return;
+    auto* prueba = pagina->findChild<QLabel*>(QStringLiteral("prueba_de_sonido"));
+    visto_antes = prueba->isVisibleTo(pagina);
+    pagina->findChild<QPushButton*>(QStringLiteral("probar"))->click();
+    dicho = prueba->isVisibleTo(pagina) ? prueba->text() : QString();
+    pagina->close();
+  });
   b.ventana->_acerca_de();
-  QCOMPARE(b.operador.titulos(), (QStringList{"Nosotros", "Nosotros"}));
-  QVERIFY(!b.operador.cajas[0].texto.contains(SIN_SONIDO));
-  // The box comes back saying what the bell did.
-  QVERIFY2(b.operador.cajas[1].texto.endsWith(SIN_SONIDO + QLatin1Char('.')), qPrintable(b.operador.cajas[1].texto));
+  QVERIFY2(!visto_antes, "nothing said before the bell is tried");
+  // The page says what the bell did.
+  QCOMPARE(dicho, SIN_SONIDO + QLatin1Char('.'));
   QCOMPARE(cues.count(), 1);
   QCOMPARE(cues.at(0).at(0).toString(), QStringLiteral("campana"));
   QVERIFY(b.ventana->aviso_de_sonido->isVisibleTo(b.ventana.get()));

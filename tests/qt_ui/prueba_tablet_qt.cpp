@@ -27,6 +27,7 @@
 #include "banco_de_ventana.h"
 #include "core/json.h"
 #include "qt_ui/estilos_qt.h"
+#include "qt_ui/salud_qt.h"
 #include "qt_ui/tablet_qt.h"
 #include "records/personas.h"
 #include "records/rutas.h"
@@ -445,13 +446,16 @@ void PruebaTablets::lista_y_colores() {
                     Json{{"nombre", ""}, {"token", "t2"}, {"rincon", "rojo"}, {"ultima", nullptr}},
                 });
   auto d = b.dialogo();
-  QCOMPARE(d->lista->columnCount(), 5);
+  QCOMPARE(d->lista->columnCount(), 4);
   QStringList cabeceras;
-  for (int c = 0; c < 5; ++c) cabeceras << d->lista->horizontalHeaderItem(c)->text();
-  QCOMPARE(cabeceras, (QStringList{"Juez", "Rincón", "Dada de alta", "Última vez", "Visto"}));
-  // Not heard in this run, whatever the file says of the last time.
-  QCOMPARE(fila(d->lista, 0), (QStringList{"Ana", "AZUL", "2026-03-01 10:00:00", "2026-03-01 10:05:09", "—"}));
-  QCOMPARE(fila(d->lista, 1), (QStringList{"—", "ROJO", "—", "—", "—"}));
+  for (int c = 0; c < 4; ++c) cabeceras << d->lista->horizontalHeaderItem(c)->text();
+  QCOMPARE(cabeceras, (QStringList{"Juez", "Rincón", "Dada de alta", "Visto"}));
+  QVERIFY(d->lista->horizontalHeaderItem(3)->toolTip().contains(QStringLiteral("color de la luz")));
+  // Not heard in this run: the last time the file remembers, red as the corner's light.
+  QCOMPARE(fila(d->lista, 0), (QStringList{"Ana", "AZUL", "2026-03-01 10:00:00", "última vez 2026-03-01 10:05:09"}));
+  QCOMPARE(fila(d->lista, 1), (QStringList{"—", "ROJO", "—", "—"}));
+  for (int r = 0; r < 2; ++r)
+    QCOMPARE(d->lista->item(r, 3)->foreground().color(), salud_qt::color(salud_qt::Luz::roja, estilos::se_ve_oscuro()));
   // The corner in white on its own colour, readable on either theme's table.
   QCOMPARE(d->lista->item(0, 1)->background().color(), QColor(estilos::AZUL));
   QCOMPARE(d->lista->item(1, 1)->background().color(), QColor(estilos::ROJO));
@@ -478,21 +482,33 @@ void PruebaTablets::visto_en_vivo() {
   QVERIFY(b.servidor->tomar_recien_vinculada());  // announced by an earlier dialog
   auto d = b.dialogo();
   d->lista->selectRow(0);
-  const auto visto = [&] { return d->lista->item(0, 4)->text(); };
+  const auto visto = [&] { return d->lista->item(0, 3)->text(); };
+  const auto luz = [&] { return d->lista->item(0, 3)->foreground().color(); };
+  const auto color = [](salud_qt::Luz l) { return salud_qt::color(l, estilos::se_ve_oscuro()); };
   QCOMPARE(visto(), QStringLiteral("ahora"));
-  // The once-a-second look keeps the column live while the phone is silent...
-  const std::pair<double, const char*> pasos[] = {{2.5, "ahora"},       {0.5, "hace 3 s"},   {9.75, "hace 12 s"},
-                                                  {46.75, "hace 59 s"}, {0.5, "hace 1 min"}, {120, "hace 3 min"}};
-  for (const auto& [avanza, texto] : pasos) {
-    b.ahora += avanza;
+  QCOMPARE(luz(), color(salud_qt::Luz::verde));
+  // The once-a-second look keeps the column live while the phone is silent, in the colours of the light...
+  struct Paso {
+    double avanza;
+    const char* texto;
+    salud_qt::Luz luz;
+  };
+  const Paso pasos[] = {{2.5, "ahora", salud_qt::Luz::verde},      {0.5, "hace 3 s", salud_qt::Luz::ambar},
+                        {6.75, "hace 9 s", salud_qt::Luz::ambar},  {3.0, "hace 12 s", salud_qt::Luz::roja},
+                        {46.75, "hace 59 s", salud_qt::Luz::roja}, {0.5, "hace 1 min", salud_qt::Luz::roja},
+                        {120, "hace 3 min", salud_qt::Luz::roja}};
+  for (const Paso& paso : pasos) {
+    b.ahora += paso.avanza;
     d->_revisar();
-    QCOMPARE(visto(), QString::fromUtf8(texto));
+    QCOMPARE(visto(), QString::fromUtf8(paso.texto));
+    QCOMPARE(luz(), color(paso.luz));
   }
   // ...and back to "ahora" as soon as it asks again, without losing the operator's choice of row.
   QCOMPARE(b.estado_con(token), 200);
   d->_revisar();
   QCOMPARE(visto(), QStringLiteral("ahora"));
-  QCOMPARE(d->lista->selectedItems().size(), 5);
+  QCOMPARE(luz(), color(salud_qt::Luz::verde));
+  QCOMPARE(d->lista->selectedItems().size(), 4);
 }
 
 namespace {

@@ -251,7 +251,7 @@ void PruebaTardios::guardar_pregunta_antes() {
   if (pregunta) {
     const auto& caja = b.operador.cajas[0];
     QCOMPARE(caja.por_omision, QMessageBox::No);
-    QVERIFY2(caja.texto.startsWith(tardios.size() == 1 ? QStringLiteral("Un golpe llegó tarde y está sin decidir")
+    QVERIFY2(caja.texto.startsWith(tardios.size() == 1 ? QStringLiteral("1 golpe llegó tarde y está sin decidir")
                                                        : QStringLiteral("2 golpes llegaron tarde y están sin decidir")),
              qPrintable(caja.texto));
   }

@@ -486,7 +486,7 @@ void PruebaTorneo::nuevo_filtra_por_categoria_data() {
   QTest::newRow("juvenil") << "Juvenil" << QStringList{"Ana · Tigres · Juvenil", "Carla · Juvenil"} << "2 marcados";
   QTest::newRow("adultos") << "Adultos" << QStringList{"Berta · Leones · Adultos", "Eva · Adultos"} << "2 marcados";
   // Exactly the chosen text: a category differing in case is another one.
-  QTest::newRow("otra mayúscula") << "juvenil" << QStringList{"Flor · juvenil"} << "1 marcados";
+  QTest::newRow("otra mayúscula") << "juvenil" << QStringList{"Flor · juvenil"} << "1 marcado";
 }
 
 void PruebaTorneo::nuevo_filtra_por_categoria() {

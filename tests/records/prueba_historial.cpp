@@ -275,15 +275,16 @@ TEST(ADict, LasPausasVanTrasLasNotasEnSuOrdenConCentesimas) {
   Combate bout = entre("Ana", "Beto");
   bout.anotar_pausa({pausa::MEDICO, AZUL, 1, 31.456});
   bout.anotar_pausa({pausa::DESCANSO, std::nullopt, 1, 60});
-  bout.anotar_pausa({pausa::MEDICO, AZUL, 2, 88.5});
+  bout.anotar_pausa({pausa::MEDICO, AZUL, 2, 120, true});
   const Json d = historial::a_dict(bout, como_la_ventana, siete_de_marzo());
   const auto claves = claves_de(d);
   ASSERT_GE(claves.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(claves.end() - 5, claves.end()),
             (std::vector<std::string>{"notas", "pausas", "combate", "tardios", "reglas"}));
-  EXPECT_EQ(json::compacto(d["pausas"]), R"([{"tipo":"medico","rincon":"azul","asalto":1,"segundos":31.46},)"
-                                         R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":60.0},)"
-                                         R"({"tipo":"medico","rincon":"azul","asalto":2,"segundos":88.5}])");
+  EXPECT_EQ(json::compacto(d["pausas"]),
+            R"([{"tipo":"medico","rincon":"azul","asalto":1,"segundos":31.46,"agotado":false},)"
+            R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":60.0,"agotado":false},)"
+            R"({"tipo":"medico","rincon":"azul","asalto":2,"segundos":120.0,"agotado":true}])");
 }
 
 // Every late mark stays on record whatever became of it, its judge named and never its device; the one

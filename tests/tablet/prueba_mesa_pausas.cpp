@@ -29,8 +29,9 @@ struct MesaDePrueba : prueba::MesaDePrueba {
     for (const auto& p : bout.pausas()) lista.push_back(p.a_dict());
     return lista;
   }
-  Json pausa(const std::string& tipo, const Json& rincon, int asalto, double segundos) {
-    return Json{{"tipo", tipo}, {"rincon", rincon}, {"asalto", asalto}, {"segundos", segundos}};
+  // `agotado`: it ran all it was given.
+  Json pausa(const std::string& tipo, const Json& rincon, int asalto, double segundos, bool agotado) {
+    return Json{{"tipo", tipo}, {"rincon", rincon}, {"asalto", asalto}, {"segundos", segundos}, {"agotado", agotado}};
   }
 };
 
@@ -127,7 +128,7 @@ TEST_P(CorregirElDescanso, CuentaDesdeLoCorregidoYElRegistroDiceLoQueDuro) {
   m.ahora += GetParam().queda;
   estado = m.mesa.estado();
   EXPECT_EQ(estado["asalto"], 2) << "it ends when its corrected time runs out";
-  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, GetParam().dura_en_total)});
+  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, GetParam().dura_en_total, true)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +168,7 @@ TEST(Descanso, EmpiezaAlPararUnRelojAgotadoYArmaElSiguienteAsaltoAlTerminar) {
   EXPECT_EQ(estado["reloj"]["queda"], 90.0);
   EXPECT_EQ(estado["marcador"]["rojo"]["puntos"], 3) << "the score goes on";
   EXPECT_EQ(m.mesa.descansos_cumplidos(), 1);
-  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, 60)});
+  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, 60, true)});
 
   m.mesa.arrancar();
   EXPECT_TRUE(m.mesa.se_puede_marcar()) << "the next round starts with the clock as always";
@@ -252,7 +253,7 @@ TEST(Descanso, AlternarQueParaUnRelojAgotadoLoEmpiezaComoParar) {
   const Json estado = m.mesa.estado();
   EXPECT_EQ(estado["asalto"], 2);
   EXPECT_EQ(estado["reloj"]["duracion"], 75);
-  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, 30)});
+  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, 30, true)});
 }
 
 struct FinAMano {
@@ -274,7 +275,7 @@ TEST_P(TerminarElDescanso, ArmaElSiguienteAsaltoUnaSolaVez) {
   EXPECT_EQ(estado["reloj"]["corriendo"], false);
   EXPECT_EQ(estado["reloj"]["duracion"], GetParam().duracion);
   EXPECT_EQ(estado["reloj"]["queda"], static_cast<double>(GetParam().duracion));
-  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, 20.5)}) << "the seconds actually used";
+  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("descanso", nullptr, 1, 20.5, false)}) << "the seconds actually used";
   EXPECT_EQ(m.mesa.descansos_cumplidos(), 0) << "ended by hand, not run out";
   m.ahora += 100;
   EXPECT_EQ(m.mesa.estado()["asalto"], 2);
@@ -304,7 +305,8 @@ TEST(Descanso, DosDescansosEnUnCombateDeTresAsaltos) {
     m.ahora += 45;
   }
   EXPECT_EQ(m.mesa.estado()["asalto"], 3);
-  EXPECT_EQ(m.pausas(), (std::vector<Json>{m.pausa("descanso", nullptr, 1, 45), m.pausa("descanso", nullptr, 2, 45)}));
+  EXPECT_EQ(m.pausas(),
+            (std::vector<Json>{m.pausa("descanso", nullptr, 1, 45, true), m.pausa("descanso", nullptr, 2, 45, true)}));
   EXPECT_EQ(m.mesa.descansos_cumplidos(), 2);
 }
 
@@ -350,8 +352,9 @@ TEST(TiempoMedico, ParaElRelojYCadaRinconGuardaLoQueLeQueda) {
     EXPECT_TRUE(m.mesa.pausa_en_curso()->agotado()) << "nothing left for red in this bout";
   }
   m.mesa.terminar_pausa();
-  EXPECT_EQ(m.pausas(), (std::vector<Json>{m.pausa("medico", "rojo", 1, 30), m.pausa("medico", "azul", 1, 10),
-                                           m.pausa("medico", "rojo", 1, 90), m.pausa("medico", "rojo", 1, 0)}));
+  EXPECT_EQ(m.pausas(),
+            (std::vector<Json>{m.pausa("medico", "rojo", 1, 30, false), m.pausa("medico", "azul", 1, 10, false),
+                               m.pausa("medico", "rojo", 1, 90, true), m.pausa("medico", "rojo", 1, 0, true)}));
 
   m.mesa.arrancar();
   EXPECT_TRUE(m.mesa.se_puede_marcar()) << "the clock starts again once the medical time is over";
@@ -399,7 +402,7 @@ TEST(TiempoMedico, SiguienteAsaltoLoCierraYElArchivoLoLlevaAunEnCurso) {
   m.mesa.tiempo_medico("azul");
   m.ahora += 12.345;
   const combate::Combate guardado = m.mesa.para_guardar();
-  EXPECT_EQ(MesaDePrueba::registros(guardado), std::vector<Json>{m.pausa("medico", "azul", 1, 12.35)})
+  EXPECT_EQ(MesaDePrueba::registros(guardado), std::vector<Json>{m.pausa("medico", "azul", 1, 12.35, false)})
       << "a bout saved during a medical time holds it as far as it went";
   {
     const auto bloqueo = m.mesa.bloquear();
@@ -408,7 +411,7 @@ TEST(TiempoMedico, SiguienteAsaltoLoCierraYElArchivoLoLlevaAunEnCurso) {
   m.ahora += 7.655;
   EXPECT_EQ(m.mesa.siguiente_asalto(), 2);
   EXPECT_FALSE(hay_pausa(m.mesa));
-  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("medico", "azul", 1, 20)});
+  EXPECT_EQ(m.pausas(), std::vector<Json>{m.pausa("medico", "azul", 1, 20, false)});
 }
 
 // ---- The snapshot ----------------------------------------------------------------------------------

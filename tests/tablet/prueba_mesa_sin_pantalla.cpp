@@ -464,12 +464,13 @@ TEST(MesaSinPantalla, TresAsaltosConSusDescansosYDosTiemposMedicosDelMismoRincon
   const Json& pausas = archivo["pausas"];
   ASSERT_EQ(pausas.size(), 4u) << pausas;
   for (const Json& p : pausas)
-    EXPECT_EQ(claves_de(p), (std::vector<std::string>{"tipo", "rincon", "asalto", "segundos"}));
+    EXPECT_EQ(claves_de(p), (std::vector<std::string>{"tipo", "rincon", "asalto", "segundos", "agotado"}));
   EXPECT_EQ(pausas[0]["tipo"], "medico");
   EXPECT_EQ(pausas[1]["rincon"], "rojo");
   EXPECT_NEAR(pausas[0]["segundos"].get<double>() + pausas[1]["segundos"].get<double>(), 2.0, 0.015)
       << "the two together used red's whole medical time";
-  EXPECT_EQ(pausas[2], Json::parse(R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":1.0})"));
+  EXPECT_EQ(pausas[2], Json::parse(R"({"tipo":"descanso","rincon":null,"asalto":1,"segundos":1.0,"agotado":true})"));
+  EXPECT_EQ(pausas[1]["agotado"], true) << "red's second medical time ran out";
   EXPECT_EQ(pausas[3]["asalto"], 2);
   EXPECT_LT(pausas[3]["segundos"].get<double>(), 1.0);
 }
