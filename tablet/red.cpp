@@ -8,7 +8,6 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
-#include <sched.h>
 #include <sys/resource.h>
 #endif
 
@@ -28,13 +27,6 @@ const int ANTES_DEL_CIERRE = MSG_MORE;
 #else
 const int ANTES_DEL_CIERRE = 0;
 #endif
-
-void sin_adelantarse() {
-#ifdef __linux__
-  const sched_param sin_prioridad{};
-  ::sched_setscheduler(0, SCHED_BATCH, &sin_prioridad);
-#endif
-}
 
 void subir_limite_de_conexiones() {
 #ifndef _WIN32

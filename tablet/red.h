@@ -19,10 +19,4 @@ void subir_limite_de_conexiones();
 // wake-up of the client instead of two. Nothing elsewhere.
 extern const int ANTES_DEL_CIERRE;
 
-// For the calling thread, on Linux: once woken it does not take the core from the thread running
-// there (SCHED_BATCH), but waits for it to block. A connection wakes the service while its client
-// is still in the middle of sending; taking the core then would only delay the request the thread
-// was woken to serve. Nothing elsewhere, nor where the system refuses.
-void sin_adelantarse();
-
 }  // namespace red
