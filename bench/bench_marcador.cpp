@@ -11,6 +11,8 @@
 //                   and the foul told on the bottom line                                            <= 0.6
 //   primer_cuadro   the very first paint, nothing kept yet (after a resize)                    for information
 // Also the cost of a tick that finds nothing to repaint, all a still bout with a stopped clock costs.
+// About three and a half minutes: before each first frame of a flash the painter is given its idle time, out of the
+// measure, and that takes several frames' work.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

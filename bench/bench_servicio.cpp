@@ -13,7 +13,7 @@
 // Real load and stress run in five turns each; within a turn the two servers take short slices
 // in turn, so that what else the machine does weighs on both alike, and the median turn is
 // reported. Pauses between runs let closed connections settle. Runs on demand
-// (build/bin/bench_servicio), about five minutes; prints one table and exits 1 when a target is missed.
+// (build/bin/bench_servicio), about four minutes; prints one table and exits 1 when a target is missed.
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -12,7 +12,13 @@
 #include <utility>  // g++ 12 needs it before Asio's headers
 #include <vector>
 
-#include "tablet/red.h"
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+
+#include <cerrno>
+#endif
 
 namespace carga {
 
@@ -38,10 +44,27 @@ inline std::string pedido(const std::string& metodo, const std::string& ruta, co
 
 namespace detalle {
 
-inline boost::system::error_code esperar(tcp::socket& socket, red::Espera espera, Reloj::time_point limite) {
+enum class Espera { lectura, escritura };
+
+// Waits until `limite` at most for the socket to be ready. Nothing on ready (or an interrupted wait,
+// which the caller simply retries), `timed_out` when the time is up, else the system's error.
+inline boost::system::error_code esperar(tcp::socket& socket, Espera espera, Reloj::time_point limite) {
   const auto queda = std::chrono::ceil<std::chrono::milliseconds>(limite - Reloj::now());
   if (queda <= 0ms) return asio::error::timed_out;
-  return red::esperar(socket.native_handle(), espera, queda);
+  const int milisegundos = static_cast<int>(queda.count());
+#ifdef _WIN32
+  WSAPOLLFD uno{socket.native_handle(), static_cast<SHORT>(espera == Espera::lectura ? POLLRDNORM : POLLWRNORM), 0};
+  const int listos = ::WSAPoll(&uno, 1, milisegundos);
+  if (listos < 0) return {::WSAGetLastError(), boost::system::system_category()};
+#else
+  pollfd uno{socket.native_handle(), static_cast<short>(espera == Espera::lectura ? POLLIN : POLLOUT), 0};
+  const int listos = ::poll(&uno, 1, milisegundos);
+  if (listos < 0)
+    return errno == EINTR ? boost::system::error_code()
+                          : boost::system::error_code(errno, boost::system::system_category());
+#endif
+  if (listos == 0) return asio::error::timed_out;
+  return {};
 }
 
 inline bool de_nuevo(const boost::system::error_code& error) {
@@ -75,13 +98,13 @@ inline Respuesta pedir(asio::io_context& contexto, int puerto, const std::string
   if (!error) socket.non_blocking(true, error);
   for (std::size_t enviado = 0; !error && enviado < peticion.size();) {
     enviado += socket.write_some(asio::buffer(peticion.data() + enviado, peticion.size() - enviado), error);
-    if (detalle::de_nuevo(error)) error = detalle::esperar(socket, red::Espera::escritura, limite);
+    if (detalle::de_nuevo(error)) error = detalle::esperar(socket, detalle::Espera::escritura, limite);
   }
   std::string crudo;
   std::array<char, 16384> trozo;
   while (!error) {
     crudo.append(trozo.data(), socket.read_some(asio::buffer(trozo), error));
-    if (detalle::de_nuevo(error)) error = detalle::esperar(socket, red::Espera::lectura, limite);
+    if (detalle::de_nuevo(error)) error = detalle::esperar(socket, detalle::Espera::lectura, limite);
   }
   if (error == asio::error::eof) detalle::analizar(crudo, r);
   r.ms = std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count();

@@ -3,8 +3,6 @@
 #include <system_error>
 #include <thread>
 
-#include "tablet/red.h"
-
 namespace servidor {
 
 HilosDelBucle::HilosDelBucle(const std::shared_ptr<boost::asio::io_context>& contexto, int fijos, int tope,
@@ -57,7 +55,6 @@ void HilosDelBucle::salir() {
 }
 
 void HilosDelBucle::correr(std::shared_ptr<HilosDelBucle> hilos, std::shared_ptr<boost::asio::io_context> contexto) {
-  red::sin_adelantarse();
   for (;;) {
     try {
       while (contexto->run_one_for(hilos->ocioso_) > 0 || (!contexto->stopped() && !hilos->sobra())) {

@@ -1,6 +1,5 @@
 #include "tablet/red.h"
 
-#include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
@@ -9,11 +8,7 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
-#include <poll.h>
-#include <sched.h>
 #include <sys/resource.h>
-
-#include <cerrno>
 #endif
 
 namespace red {
@@ -33,13 +28,6 @@ const int ANTES_DEL_CIERRE = MSG_MORE;
 const int ANTES_DEL_CIERRE = 0;
 #endif
 
-void sin_adelantarse() {
-#ifdef __linux__
-  const sched_param sin_prioridad{};
-  ::sched_setscheduler(0, SCHED_BATCH, &sin_prioridad);
-#endif
-}
-
 void subir_limite_de_conexiones() {
 #ifndef _WIN32
   rlimit limite{};
@@ -48,23 +36,6 @@ void subir_limite_de_conexiones() {
     ::setrlimit(RLIMIT_NOFILE, &limite);
   }
 #endif
-}
-
-boost::system::error_code esperar(Conector conector, Espera espera, std::chrono::milliseconds plazo) {
-  const int milisegundos = static_cast<int>(std::max<long long>(0, plazo.count()));
-#ifdef _WIN32
-  WSAPOLLFD uno{conector, static_cast<SHORT>(espera == Espera::lectura ? POLLRDNORM : POLLWRNORM), 0};
-  const int listos = ::WSAPoll(&uno, 1, milisegundos);
-  if (listos < 0) return {::WSAGetLastError(), boost::system::system_category()};
-#else
-  pollfd uno{conector, static_cast<short>(espera == Espera::lectura ? POLLIN : POLLOUT), 0};
-  const int listos = ::poll(&uno, 1, milisegundos);
-  if (listos < 0)
-    return errno == EINTR ? boost::system::error_code()
-                          : boost::system::error_code(errno, boost::system::system_category());
-#endif
-  if (listos == 0) return boost::asio::error::timed_out;
-  return {};
 }
 
 }  // namespace red

@@ -1,12 +1,9 @@
 #pragma once
 // The few socket calls that differ between operating systems.
 #include <boost/asio/ip/tcp.hpp>
-#include <chrono>
 #include <utility>  // g++ 12 needs it before Asio's headers
 
 namespace red {
-
-using Conector = boost::asio::ip::tcp::socket::native_handle_type;
 
 // Before bind: a second live listener on the port must fail, while a restart on the same port
 // must not wait for the closed connections' TIME_WAIT. POSIX gets that from SO_REUSEADDR;
@@ -21,17 +18,5 @@ void subir_limite_de_conexiones();
 // bytes are held back (MSG_MORE) so that the closing goes out with them, one segment and one
 // wake-up of the client instead of two. Nothing elsewhere.
 extern const int ANTES_DEL_CIERRE;
-
-// For the calling thread, on Linux: once woken it does not take the core from the thread running
-// there (SCHED_BATCH), but waits for it to block. A connection wakes the service while its client
-// is still in the middle of sending; taking the core then would only delay the request the thread
-// was woken to serve. Nothing elsewhere, nor where the system refuses.
-void sin_adelantarse();
-
-enum class Espera { lectura, escritura };
-
-// Waits at most `plazo` for the socket to be ready. Nothing on ready (or an interrupted wait,
-// which the caller simply retries), `timed_out` when the time is up, else the system's error.
-boost::system::error_code esperar(Conector conector, Espera espera, std::chrono::milliseconds plazo);
 
 }  // namespace red

@@ -12,10 +12,6 @@
 #include <memory>
 #include <thread>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "tablet/hilos_del_bucle.h"
 
 namespace {
@@ -121,23 +117,6 @@ TEST(HilosDelBucle, LasRespuestasCortasNoEmpiezanHilos) {
   }
   EXPECT_EQ(hechas, 20000);
 }
-
-#ifdef __linux__
-// A loop thread woken by a connection must not take the core from the client still sending on it:
-// every one of them, fixed or added later, runs without preempting on wake-up.
-TEST(HilosDelBucle, NingunHiloLeQuitaElNucleoAlQueLoDesperto) {
-  Bucle bucle(1, 2);
-  bucle.ocupar();  // the fixed thread is held, so the watch adds one
-  ASSERT_TRUE(bucle.llega_a(2));
-  std::promise<int> politica;
-  asio::post(*bucle.contexto, [&] { politica.set_value(sched_getscheduler(0)); });
-  auto leida = politica.get_future();
-  ASSERT_EQ(leida.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(leida.get(), SCHED_BATCH) << "the thread the watch added";
-  bucle.soltar();
-  EXPECT_EQ(bucle.mas_a_la_vez, 1);
-}
-#endif
 
 // Switching off gives up on a thread still busy past its bound; that thread ends later on its own
 // and keeps the loop alive until then, though everybody else has let it go.
