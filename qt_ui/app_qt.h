@@ -24,6 +24,7 @@
 #include "core/json.h"
 #include "qt_ui/actualizacion_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
+#include "qt_ui/torneo_qt.h"
 #include "records/ajustes.h"
 #include "records/personas.h"
 #include "records/torneo.h"
@@ -53,22 +54,25 @@ class Sonidos;
 namespace tardios_qt {
 class DialogoTardios;
 }
+class VentanaDePrueba;
 
 namespace app_qt {
 
 // The refresh period of the main window (the scoreboard polls on its own, faster).
 inline constexpr int MS_ENTRE_VISTAZOS = 250;
 
-// The operating system's text for a failure it reported, else the failure's own description.
-std::string texto_del_error(const std::exception& error);
-
 // The program: settings, stylesheet, the window maximized, the event loop. Returns the loop's exit code.
 int main(int& argc, char** argv);
 
 }  // namespace app_qt
 
-class VentanaCombate : public QMainWindow {
+// Its parts are its own: a dialog receives what it edits and hands back a result, or works through an
+// interface the window implements (torneo_qt::Enlace). The tests' window (`VentanaDePrueba`, in tests/qt_ui)
+// is the only friend, and reaches the widgets to press them as the operator would.
+class VentanaCombate : public QMainWindow, public ::torneo_qt::Enlace {
   Q_OBJECT
+  friend class ::VentanaDePrueba;
+  friend int ::app_qt::main(int& argc, char** argv);
 
  public:
   // Each one absent is built here: the settings from ajustes.json, a table from the settings, a service
@@ -78,80 +82,6 @@ class VentanaCombate : public QMainWindow {
                           std::shared_ptr<::servidor::Servidor> el_servidor = nullptr,
                           std::optional<::ajustes::Carga> los_ajustes = std::nullopt);
   ~VentanaCombate() override;
-
-  // What lives for the whole run; the dialogs change these in place.
-  ::ajustes::Ajustes ajustes;
-  std::shared_ptr<::mesa::Mesa> mesa;
-  std::shared_ptr<::servidor::Servidor> servidor;
-  std::filesystem::path carpeta;
-  std::filesystem::path ruta_de_ajustes;
-  ::personas::Registro competidores;
-  ::personas::Registro jueces;
-  // The current tournament, its file and archive folder, and the id of its fight now on the table.
-  std::optional<::torneo::Torneo> torneo;
-  std::filesystem::path ruta_del_torneo;
-  std::filesystem::path carpeta_de_torneos;
-  std::optional<long long> pelea_en_curso;
-  std::unique_ptr<::campana::Sonidos> sonidos;
-  QPointer<::marcador::PantallaMarcador> pantalla;
-
-  // Widgets of the panels.
-  ::marcador::Marcador* marcador = nullptr;
-  std::array<QLineEdit*, 2> nombres{};
-  std::array<QLineEdit*, 2> clubes{};
-  // Beside each corner's label: how that corner's tablet is doing (salud_qt).
-  std::array<QLabel*, 2> luces{};
-  // Beside each corner's club: that corner's medical time.
-  std::array<QPushButton*, 2> botones_medico{};
-  // A click on the clock label opens "Poner el reloj".
-  QLabel* etiqueta_reloj = nullptr;
-  QPushButton* boton_reloj = nullptr;
-  QPushButton* boton_menos = nullptr;
-  QPushButton* boton_mas = nullptr;
-  // The pause under way and the button that ends it, shown only during one.
-  QLabel* etiqueta_pausa = nullptr;
-  QPushButton* boton_pausa = nullptr;
-  QSpinBox* segundos = nullptr;
-  QLabel* etiqueta_asalto = nullptr;
-  QPushButton* boton_asalto = nullptr;
-  QSpinBox* cuantos_asaltos = nullptr;
-  QTableWidget* tabla = nullptr;
-  QLabel* etiqueta_golpes = nullptr;
-  // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
-  QPushButton* boton_tardios = nullptr;
-  QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
-  // The refresh's steady status line; one-off messages cover it for a while and it comes back.
-  QLabel* linea_de_estado = nullptr;
-
-  // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
-  QAction* accion_menos = nullptr;
-  QAction* accion_mas = nullptr;
-
-  // Toolbar.
-  QToolBar* barra = nullptr;
-  QAction* accion_tablets = nullptr;
-  QAction* accion_marcador = nullptr;
-  QComboBox* pantallas = nullptr;
-  QAction* accion_guardar = nullptr;
-  QAction* accion_nuevo = nullptr;
-  QAction* accion_guardados = nullptr;
-  QAction* accion_torneo = nullptr;
-  QMenu* menu_opciones = nullptr;
-  QToolButton* boton_opciones = nullptr;
-  QAction* accion_competidores = nullptr;
-  QAction* accion_zonas = nullptr;
-  QAction* accion_jueces = nullptr;
-  QAction* accion_opciones = nullptr;
-  QMenu* menu_ayuda = nullptr;
-  QToolButton* boton_ayuda = nullptr;
-  QAction* accion_nosotros = nullptr;
-  QAction* accion_lineamientos = nullptr;
-  QAction* accion_consejos = nullptr;
-  QAction* accion_acerca = nullptr;
-  actualizacion_qt::BotonActualizacion* btn_actualizacion = nullptr;
-  actualizacion_qt::BuscadorDeActualizaciones* buscador_actualizaciones = nullptr;
-
-  QTimer* _reloj = nullptr;
 
   // Writes the settings now, as each change is made; a failure is told in the status line and, the first time
   // in a row, in a box naming the file and the reason. False when it failed.
@@ -242,6 +172,8 @@ class VentanaCombate : public QMainWindow {
   // The saved bouts, read-only; and the rules and screen options, which refresh the window themselves.
   void _ver_guardados();
   void _abrir_opciones();
+  // Puts the options dialog's settings in force: the rules in the running bout, the settings written at once.
+  void _poner_opciones(const ::ajustes::Ajustes& elegidos);
 
   // The people lists; after the competitors' one the corner boxes suggest the registry as it now is.
   void _abrir_competidores();
@@ -254,12 +186,12 @@ class VentanaCombate : public QMainWindow {
   void _ayuda(QDialog* dialogo);
   void _acerca_de();
 
-  // Tournament link. `poner_torneo` archives the replaced tournament when it has fights;
-  // `guardar_torneo` gives absent with no tournament or when the write failed (it stays in memory).
-  ::torneo::Torneo& poner_torneo(::torneo::Torneo nuevo);
-  std::optional<std::filesystem::path> guardar_torneo();
-  // Puts a ready, undecided fight on the table as a fresh bout; absent when nothing was done.
-  std::optional<::torneo::Pelea> pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea);
+  // Tournament link (enlace_torneo_qt.cpp), what the tournament dialog works on.
+  ::torneo::Torneo* torneo_en_curso() override;
+  const ::personas::Registro& contrincantes() const override;
+  ::torneo::Torneo& poner_torneo(::torneo::Torneo nuevo) override;
+  std::optional<std::filesystem::path> guardar_torneo() override;
+  std::optional<::torneo::Pelea> pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea) override;
   std::string _club_de(const std::string& nombre) const;
   // Records the saved bout's result for the fight on the table; absent when nothing was recorded.
   std::optional<::torneo::Pelea> _apuntar_en_el_torneo(const ::combate::Combate& guardado);
@@ -281,6 +213,80 @@ class VentanaCombate : public QMainWindow {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // What lives for the whole run.
+  ::ajustes::Ajustes ajustes;
+  std::shared_ptr<::mesa::Mesa> mesa;
+  std::shared_ptr<::servidor::Servidor> servidor;
+  std::filesystem::path carpeta;
+  std::filesystem::path ruta_de_ajustes;
+  ::personas::Registro competidores;
+  ::personas::Registro jueces;
+  // The current tournament, its file and archive folder, and the id of its fight now on the table.
+  std::optional<::torneo::Torneo> torneo;
+  std::filesystem::path ruta_del_torneo;
+  std::filesystem::path carpeta_de_torneos;
+  std::optional<long long> pelea_en_curso;
+  std::unique_ptr<::campana::Sonidos> sonidos;
+  QPointer<::marcador::PantallaMarcador> pantalla;
+
+  // Widgets of the panels.
+  ::marcador::Marcador* marcador = nullptr;
+  std::array<QLineEdit*, 2> nombres{};
+  std::array<QLineEdit*, 2> clubes{};
+  // Beside each corner's label: how that corner's tablet is doing (salud_qt).
+  std::array<QLabel*, 2> luces{};
+  // Beside each corner's club: that corner's medical time.
+  std::array<QPushButton*, 2> botones_medico{};
+  // A click on the clock label opens "Poner el reloj".
+  QLabel* etiqueta_reloj = nullptr;
+  QPushButton* boton_reloj = nullptr;
+  QPushButton* boton_menos = nullptr;
+  QPushButton* boton_mas = nullptr;
+  // The pause under way and the button that ends it, shown only during one.
+  QLabel* etiqueta_pausa = nullptr;
+  QPushButton* boton_pausa = nullptr;
+  QSpinBox* segundos = nullptr;
+  QLabel* etiqueta_asalto = nullptr;
+  QPushButton* boton_asalto = nullptr;
+  QSpinBox* cuantos_asaltos = nullptr;
+  QTableWidget* tabla = nullptr;
+  QLabel* etiqueta_golpes = nullptr;
+  // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
+  QPushButton* boton_tardios = nullptr;
+  QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
+  // The refresh's steady status line; one-off messages cover it for a while and it comes back.
+  QLabel* linea_de_estado = nullptr;
+
+  // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
+  QAction* accion_menos = nullptr;
+  QAction* accion_mas = nullptr;
+
+  // Toolbar.
+  QToolBar* barra = nullptr;
+  QAction* accion_tablets = nullptr;
+  QAction* accion_marcador = nullptr;
+  QComboBox* pantallas = nullptr;
+  QAction* accion_guardar = nullptr;
+  QAction* accion_nuevo = nullptr;
+  QAction* accion_guardados = nullptr;
+  QAction* accion_torneo = nullptr;
+  QMenu* menu_opciones = nullptr;
+  QToolButton* boton_opciones = nullptr;
+  QAction* accion_competidores = nullptr;
+  QAction* accion_zonas = nullptr;
+  QAction* accion_jueces = nullptr;
+  QAction* accion_opciones = nullptr;
+  QMenu* menu_ayuda = nullptr;
+  QToolButton* boton_ayuda = nullptr;
+  QAction* accion_nosotros = nullptr;
+  QAction* accion_lineamientos = nullptr;
+  QAction* accion_consejos = nullptr;
+  QAction* accion_acerca = nullptr;
+  actualizacion_qt::BotonActualizacion* btn_actualizacion = nullptr;
+  actualizacion_qt::BuscadorDeActualizaciones* buscador_actualizaciones = nullptr;
+
+  QTimer* _reloj = nullptr;
+
   void _armar();
   void _barra();
   void _barra_marcador();

@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "core/combate.h"
+#include "core/errores.h"
 #include "qt_ui/anchos_qt.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/campana.h"
@@ -403,8 +404,7 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   } catch (const std::exception& error) {
     ::messagebox::showerror(
         QStringLiteral("No se pudo guardar"),
-        QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(::app_qt::texto_del_error(error))),
-        this);
+        QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(::errores::texto_de(error))), this);
     return std::nullopt;
   }
   _guardado = true;

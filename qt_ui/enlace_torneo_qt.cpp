@@ -79,6 +79,10 @@ std::optional<::torneo::Pelea> VentanaCombate::pelear_del_torneo(const std::opti
   return a_pelear;
 }
 
+::torneo::Torneo* VentanaCombate::torneo_en_curso() { return torneo ? &*torneo : nullptr; }
+
+const ::personas::Registro& VentanaCombate::contrincantes() const { return competidores; }
+
 std::string VentanaCombate::_club_de(const std::string& nombre) const {
   const ::personas::Alguien quien = competidores.por_nombre(nombre);
   return quien ? quien->club : std::string();
@@ -112,7 +116,7 @@ QString VentanaCombate::_linea_del_torneo(const ::combate::Combate& guardado) {
 }
 
 void VentanaCombate::_abrir_torneo() {
-  ::torneo_qt::DialogoTorneo dialogo(this);
+  ::torneo_qt::DialogoTorneo dialogo(*this, this);
   dialogo.exec();
   _refrescar();
 }

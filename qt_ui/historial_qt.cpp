@@ -18,8 +18,8 @@
 #include <cmath>
 
 #include "core/combate.h"
+#include "core/errores.h"
 #include "core/reglas.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
@@ -396,7 +396,7 @@ void DialogoHistorial::_exportar(bool por_golpe) {
     csv::guardar(*destino, por_golpe ? exportacion::por_golpe(combates) : exportacion::por_combate(combates));
   } catch (const std::exception& error) {
     messagebox::showerror(QStringLiteral("No se pudo exportar"),
-                          QStringLiteral("El archivo no se pudo escribir:\n%1").arg(de(app_qt::texto_del_error(error))),
+                          QStringLiteral("El archivo no se pudo escribir:\n%1").arg(de(::errores::texto_de(error))),
                           this);
     return;
   }

@@ -8,11 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/reglas.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/botones.h"
 #include "qt_ui/estilos_qt.h"
-#include "records/ajustes.h"
 
 namespace opciones_qt {
 
@@ -40,13 +37,11 @@ bool se_ve_oscuro() { return qApp->styleSheet() != estilos::hoja(false); }
 
 }  // namespace
 
-DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _ventana(ventana) {
+DialogoOpciones::DialogoOpciones(const ajustes::Ajustes& guardados, const reglas::Reglas& en_vigor, QWidget* padre)
+    : QDialog(padre), guardados_(guardados) {
   setObjectName(QStringLiteral("dialogoOpciones"));
   setWindowTitle(QStringLiteral("Opciones"));
   setModal(true);
-
-  const reglas::Reglas en_vigor = _ventana->mesa->reglas();
-  const ajustes::Ajustes& guardados = _ventana->ajustes;
 
   _faltas =
       numero(ajustes::FALTAS_PARA_AMONESTACION, QStringLiteral(" faltas"),
@@ -88,7 +83,7 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(se_ve_oscuro()).tenue.name()));
 
   QPushButton* guardar = botones::con_nombre(QStringLiteral("Guardar"), "guardar");
-  connect(guardar, &QPushButton::clicked, this, &DialogoOpciones::_guardar);
+  connect(guardar, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(formulario);
@@ -96,27 +91,15 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   caja->addLayout(botones::cancelar_y(this, guardar));
 }
 
-void DialogoOpciones::_guardar() {
-  ajustes::Ajustes& guardados = _ventana->ajustes;
-  const int faltas = _faltas->value();
-  _ventana->mesa->poner_faltas(faltas);
-  guardados.faltas_para_amonestacion = faltas;
-
-  const int puntos = _puntos->value();
-  _ventana->mesa->poner_puntos_de_amonestacion(puntos);
-  guardados.puntos_de_amonestacion = puntos;
-
-  _ventana->mesa->poner_descanso(_descanso->value());
-  guardados.segundos_de_descanso = _descanso->value();
-  _ventana->mesa->poner_tiempo_medico(_medico->value());
-  guardados.segundos_de_tiempo_medico = _medico->value();
-
-  guardados.marcador_automatico = _marcador_automatico->isChecked();
-  guardados.tema_oscuro = _tema_oscuro->isChecked();
-  _ventana->_guardar_ajustes();
-
-  _ventana->_refrescar();
-  accept();
+ajustes::Ajustes DialogoOpciones::elegidos() const {
+  ajustes::Ajustes elegidos = guardados_;
+  elegidos.faltas_para_amonestacion = _faltas->value();
+  elegidos.puntos_de_amonestacion = _puntos->value();
+  elegidos.segundos_de_descanso = _descanso->value();
+  elegidos.segundos_de_tiempo_medico = _medico->value();
+  elegidos.marcador_automatico = _marcador_automatico->isChecked();
+  elegidos.tema_oscuro = _tema_oscuro->isChecked();
+  return elegidos;
 }
 
 }  // namespace opciones_qt

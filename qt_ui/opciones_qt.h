@@ -1,12 +1,15 @@
 #pragma once
-// The rule and screen settings: fouls per warning, what a warning is worth, the scoreboard going by
-// itself to a second screen, and the theme. The rules reach the running bout at once, and «Guardar» writes the
-// settings file.
+// The rule and screen settings: fouls per warning, what a warning is worth, the rest, the medical time, the
+// scoreboard going by itself to a second screen, and the theme. The dialog edits a copy of the settings and
+// of the rules in force and hands back the settings chosen; whoever opened it puts them in force and writes
+// them.
 #include <QDialog>
+
+#include "core/reglas.h"
+#include "records/ajustes.h"
 
 class QCheckBox;
 class QSpinBox;
-class VentanaCombate;
 
 namespace opciones_qt {
 
@@ -17,13 +20,14 @@ class DialogoOpciones : public QDialog {
   Q_OBJECT
 
  public:
-  explicit DialogoOpciones(VentanaCombate* ventana);
+  // The fouls and points per warning shown are the bout's, `en_vigor`; the rest, the settings'.
+  DialogoOpciones(const ajustes::Ajustes& guardados, const reglas::Reglas& en_vigor, QWidget* padre = nullptr);
 
-  // Applies and stores every value, refreshes the main window and closes.
-  void _guardar();
+  // `guardados` with every value of the dialog; meant once it was accepted («Guardar» or Enter).
+  ajustes::Ajustes elegidos() const;
 
  private:
-  VentanaCombate* _ventana;
+  ajustes::Ajustes guardados_;
   QSpinBox* _faltas;
   QSpinBox* _puntos;
   QSpinBox* _descanso;

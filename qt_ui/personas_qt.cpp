@@ -16,7 +16,7 @@
 #include <exception>
 
 #include "core/combate.h"
-#include "qt_ui/app_qt.h"
+#include "core/errores.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
@@ -350,7 +350,7 @@ bool DialogoPersonas::_guardar() {
     ::messagebox::showerror(QStringLiteral("No se pudo guardar"),
                             QStringLiteral("La lista no se pudo escribir en disco:\n%1\n\nSe puede seguir trabajando, "
                                            "pero se perderá al cerrar.")
-                                .arg(q(::app_qt::texto_del_error(error))),
+                                .arg(q(::errores::texto_de(error))),
                             this);
     return false;
   }
@@ -360,23 +360,23 @@ bool DialogoPersonas::_guardar() {
 
 namespace {
 
-Accion a_la_esquina(VentanaCombate* ventana, const QString& texto, const QColor& color, const std::string& rincon) {
-  return {texto, color, [ventana, rincon](const ::personas::Persona& persona) {
-            ventana->poner_competidor(rincon, persona.nombre, persona.club);
-          }};
+Accion a_la_esquina(const PonerEnLaEsquina& poner, const QString& texto, const QColor& color,
+                    const std::string& rincon) {
+  return {texto, color, [poner, rincon](const ::personas::Persona& persona) { poner(rincon, persona); }};
 }
 
 }  // namespace
 
-std::unique_ptr<DialogoPersonas> abrir_contrincantes(VentanaCombate* ventana) {
+std::unique_ptr<DialogoPersonas> abrir_contrincantes(QWidget* padre, ::personas::Registro& competidores,
+                                                     const PonerEnLaEsquina& poner) {
   return std::make_unique<DialogoPersonas>(
-      ventana, ventana->competidores, QStringLiteral("Contrincantes"), true,
-      std::vector<Accion>{a_la_esquina(ventana, QStringLiteral("Poner en ROJO"), ::estilos::ROJO, ::combate::ROJO),
-                          a_la_esquina(ventana, QStringLiteral("Poner en AZUL"), ::estilos::AZUL, ::combate::AZUL)});
+      padre, competidores, QStringLiteral("Contrincantes"), true,
+      std::vector<Accion>{a_la_esquina(poner, QStringLiteral("Poner en ROJO"), ::estilos::ROJO, ::combate::ROJO),
+                          a_la_esquina(poner, QStringLiteral("Poner en AZUL"), ::estilos::AZUL, ::combate::AZUL)});
 }
 
-std::unique_ptr<DialogoPersonas> abrir_jueces(VentanaCombate* ventana) {
-  return std::make_unique<DialogoPersonas>(ventana, ventana->jueces, QStringLiteral("Jueces"), false);
+std::unique_ptr<DialogoPersonas> abrir_jueces(QWidget* padre, ::personas::Registro& jueces) {
+  return std::make_unique<DialogoPersonas>(padre, jueces, QStringLiteral("Jueces"), false);
 }
 
 }  // namespace personas_qt

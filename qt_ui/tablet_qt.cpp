@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/combate.h"
-#include "qt_ui/app_qt.h"
+#include "core/errores.h"
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
@@ -397,7 +397,7 @@ void DialogoTablets::_cambiar_registro(const std::function<void()>& cambio) {
     messagebox::showerror(QStringLiteral("No se pudo guardar"),
                           QStringLiteral("La lista de tablets no se pudo escribir en disco:\n%1\n\nSe puede seguir, "
                                          "pero al cerrar el programa se pierde el cambio.")
-                              .arg(QString::fromStdString(app_qt::texto_del_error(error))),
+                              .arg(QString::fromStdString(::errores::texto_de(error))),
                           this);
   }
   _pintar_lista();

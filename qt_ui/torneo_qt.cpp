@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/combate.h"
-#include "qt_ui/app_qt.h"
+#include "core/errores.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
@@ -321,7 +321,7 @@ void TarjetaDePelea::_linea_de_abajo(QVBoxLayout* caja, const ::torneo::Pelea& p
 
 // ---------------------------------------------------------------- tournament
 
-DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _ventana(ventana) {
+DialogoTorneo::DialogoTorneo(Enlace& enlace, QWidget* padre) : QDialog(padre), enlace_(enlace) {
   setObjectName(QStringLiteral("dialogoTorneo"));
   setWindowTitle(QStringLiteral("Torneo"));
   setModal(true);
@@ -408,7 +408,7 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   ::estilos::caber(this, ANCHO, ALTO);
 }
 
-const ::torneo::Torneo* DialogoTorneo::torneo() const { return _ventana->torneo ? &*_ventana->torneo : nullptr; }
+const ::torneo::Torneo* DialogoTorneo::torneo() const { return enlace_.torneo_en_curso(); }
 
 bool DialogoTorneo::es_por_puntos() const {
   const ::torneo::Torneo* actual = torneo();
@@ -518,9 +518,9 @@ void DialogoTorneo::_exportar(const QString& que, const QString& extension,
   try {
     escribir(*destino);
   } catch (const std::exception& error) {
-    ::messagebox::showerror(
-        QStringLiteral("No se pudo exportar"),
-        QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::app_qt::texto_del_error(error))), this);
+    ::messagebox::showerror(QStringLiteral("No se pudo exportar"),
+                            QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::errores::texto_de(error))),
+                            this);
     return;
   }
   ::messagebox::showinfo(QStringLiteral("Exportado"),
@@ -528,31 +528,32 @@ void DialogoTorneo::_exportar(const QString& que, const QString& extension,
 }
 
 void DialogoTorneo::gana(const ::torneo::Pelea& pelea, const std::string& rincon) {
-  if (!_ventana->torneo) return;
-  if (_ventana->torneo->poner_ganador(pelea.id, rincon)) _ventana->guardar_torneo();
+  ::torneo::Torneo* actual = enlace_.torneo_en_curso();
+  if (actual == nullptr) return;
+  if (actual->poner_ganador(pelea.id, rincon)) enlace_.guardar_torneo();
   pintar();
 }
 
 void DialogoTorneo::deshacer(const ::torneo::Pelea& pelea) {
-  if (!_ventana->torneo) return;
-  const ::torneo::Torneo& actual = *_ventana->torneo;
-  const std::vector<long long> rondas = actual.rondas_armadas();
+  ::torneo::Torneo* actual = enlace_.torneo_en_curso();
+  if (actual == nullptr) return;
+  const std::vector<long long> rondas = actual->rondas_armadas();
   const bool hay_despues = !rondas.empty() && rondas.back() > pelea.ronda;
-  if (actual.tipo() == ::torneo::ELIMINACION && hay_despues &&
+  if (actual->tipo() == ::torneo::ELIMINACION && hay_despues &&
       !::messagebox::askyesno(QStringLiteral("Deshacer el resultado"),
                               QStringLiteral("Las rondas de después se armaron con este ganador, así que se van a "
                                              "borrar y habrá que volver a pelearlas.\n\n¿Seguir?"),
                               this)) {
     return;
   }
-  if (_ventana->torneo->quitar_ganador(pelea.id)) _ventana->guardar_torneo();
+  if (actual->quitar_ganador(pelea.id)) enlace_.guardar_torneo();
   pintar();
 }
 
 void DialogoTorneo::pelear(const ::torneo::Pelea& pelea) {
   // Closed first, so the main window's question about an unsaved bout is asked over the main window.
   accept();
-  _ventana->pelear_del_torneo(pelea);
+  enlace_.pelear_del_torneo(pelea);
 }
 
 void DialogoTorneo::_nuevo() {
@@ -564,11 +565,11 @@ void DialogoTorneo::_nuevo() {
                               this)) {
     return;
   }
-  DialogoNuevoTorneo nuevo(this, _ventana->competidores);
+  DialogoNuevoTorneo nuevo(this, enlace_.contrincantes());
   if (nuevo.exec() != QDialog::Accepted) return;
   std::optional<::torneo::Torneo> armado = nuevo.armar();
   if (!armado) return;
-  _ventana->poner_torneo(std::move(*armado));
+  enlace_.poner_torneo(std::move(*armado));
   pintar();
 }
 

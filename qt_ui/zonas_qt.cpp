@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/errores.h"
 #include "core/zonas.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "records/rutas.h"
 
@@ -323,7 +323,7 @@ void DialogoZonas::_guardar() {
     messagebox::showerror(QStringLiteral("No se pudo guardar"),
                           QStringLiteral("Los valores no se pudieron escribir en disco:\n%1\n\nSe puede seguir, pero "
                                          "al cerrar el programa se pierden.")
-                              .arg(QString::fromStdString(app_qt::texto_del_error(error))),
+                              .arg(QString::fromStdString(::errores::texto_de(error))),
                           this);
   }
   accept();

@@ -4,6 +4,7 @@
 // box otherwise.
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <deque>

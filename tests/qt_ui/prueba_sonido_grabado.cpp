@@ -265,7 +265,7 @@ class PruebaSonidoGrabado : public QObject {
     rutas::usar_carpeta(carpeta.path().toStdString());
     auto mesa =
         std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, 1), reloj::Cronometro(SEGUNDOS));
-    VentanaCombate ventana(mesa, nullptr, banco::ajustes_de_prueba({{"segundos_por_asalto", SEGUNDOS}}));
+    VentanaDePrueba ventana(mesa, nullptr, banco::ajustes_de_prueba({{"segundos_por_asalto", SEGUNDOS}}));
     QVERIFY(!ventana.sonidos->muda());
     ventana.boton_reloj->click();
     // The window's own 250 ms refresh plays the cues; the end rings for 1.54 s.
