@@ -122,10 +122,12 @@ QWidget* VentanaCombate::_panel_reloj() {
 
   auto* botones = new QHBoxLayout;
   boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
-  boton_reloj->setObjectName(QStringLiteral("boton_reloj"));  // the clock's green and orange are its alone
+  boton_reloj->setObjectName(QStringLiteral("boton_reloj"));
+  ::estilos::dar_papel(boton_reloj, ::estilos::CORRER_EL_RELOJ);
   connect(boton_reloj, &QPushButton::clicked, this, &VentanaCombate::_alternar_reloj);
   botones->addWidget(boton_reloj, 2);
   auto* reiniciar = new QPushButton(QStringLiteral("Reiniciar"));
+  ::estilos::dar_papel(reiniciar, ::estilos::DESTRUIR);
   reiniciar->setToolTip(QStringLiteral("Deja el reloj lleno y parado"));
   connect(reiniciar, &QPushButton::clicked, this, &VentanaCombate::_reiniciar_reloj);
   botones->addWidget(reiniciar, 1);
@@ -204,11 +206,13 @@ QWidget* VentanaCombate::_panel_golpes() {
 
   auto* fila = new QHBoxLayout;
   auto* elegido = new QPushButton(QStringLiteral("Quitar el elegido"));
+  ::estilos::dar_papel(elegido, ::estilos::DESTRUIR);
   elegido->setToolTip(
       QStringLiteral("Lo deja anotado pero sin valor. No se borra nada: el historial cuenta el combate entero."));
   connect(elegido, &QPushButton::clicked, this, &VentanaCombate::_quitar_elegido);
   fila->addWidget(elegido);
   auto* ultimo = new QPushButton(QStringLiteral("Quitar el último"));
+  ::estilos::dar_papel(ultimo, ::estilos::DESTRUIR);
   connect(ultimo, &QPushButton::clicked, this, &VentanaCombate::_quitar_ultimo);
   fila->addWidget(ultimo);
   fila->addWidget(_boton_tardios());

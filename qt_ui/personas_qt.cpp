@@ -169,6 +169,7 @@ DialogoPersonas::DialogoPersonas(QWidget* parent, ::personas::Registro& el_regis
   connect(boton_corregir, &QPushButton::clicked, this, &DialogoPersonas::_corregir);
   abajo->addWidget(boton_corregir);
   boton_quitar = boton(QStringLiteral("Quitar de la lista"));
+  ::estilos::dar_papel(boton_quitar, ::estilos::DESTRUIR);
   connect(boton_quitar, &QPushButton::clicked, this, &DialogoPersonas::_quitar);
   abajo->addWidget(boton_quitar);
   abajo->addStretch();

@@ -206,6 +206,7 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   connect(cambiar, &QPushButton::clicked, this, &DialogoTablets::_cambiar_rincon);
   fila_botones->addWidget(cambiar);
   quitar = new QPushButton(QStringLiteral("Quitar esta tablet"));
+  ::estilos::dar_papel(quitar, ::estilos::DESTRUIR);
   connect(quitar, &QPushButton::clicked, this, &DialogoTablets::_dar_de_baja);
   fila_botones->addWidget(quitar);
   fila_botones->addStretch();
