@@ -337,7 +337,7 @@ void VentanaCombate::_lineamientos() { _ayuda(::ayuda_qt::abrir_lineamientos(thi
 void VentanaCombate::_consejos() { _ayuda(::ayuda_qt::abrir_consejos(this, _hoja_oscura)); }
 
 void VentanaCombate::_acerca_de() {
-  ::messagebox::showinfo(
+  ::cajas::informar(
       QStringLiteral("Nosotros"),
       QStringLiteral("%1\n%2\n\n"
                      "Para llevar el marcador de un combate: en esta computadora van el reloj y los asaltos, los "
@@ -384,8 +384,8 @@ bool VentanaCombate::_guardar_ajustes() {
     const QString razon = QString::fromStdString(::errores::texto_de(error));
     _avisar(QStringLiteral("Los ajustes no se guardaron en %1: %2").arg(archivo, razon));
     if (!_ajustes_sin_escribir) {
-      ::messagebox::showerror(QStringLiteral("No se guardaron los ajustes"),
-                              QStringLiteral("No se pudo escribir\n%1\n\n%2").arg(archivo, razon), this);
+      ::cajas::avisar_error(QStringLiteral("No se guardaron los ajustes"),
+                            QStringLiteral("No se pudo escribir\n%1\n\n%2").arg(archivo, razon), this);
     }
     _ajustes_sin_escribir = true;
     return false;
@@ -398,7 +398,7 @@ bool VentanaCombate::_guardar_ajustes() {
 void VentanaCombate::_avisar_carpeta() {
   const auto estorbo = ::carpeta_escribible::por_que_no(rutas::BASE_DIR());
   if (!estorbo) return;
-  ::messagebox::showwarning(
+  ::cajas::advertir(
       QStringLiteral("Los datos no se podrán guardar"),
       QStringLiteral("%1.\n\nNi los combates ni los cambios se podrán guardar. Para usar otra carpeta, abre el "
                      "programa con «velkaro --carpeta CARPETA».")
@@ -414,11 +414,11 @@ bool VentanaCombate::_encender_mostrador(bool avisar) {
   try {
     servidor->encender();
   } catch (const std::exception& error) {
-    ::messagebox::showerror(QStringLiteral("No se pudo encender"),
-                            QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
-                                .arg(servidor->puerto())
-                                .arg(QString::fromStdString(::errores::texto_de(error))),
-                            this);
+    ::cajas::avisar_error(QStringLiteral("No se pudo encender"),
+                          QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
+                              .arg(servidor->puerto())
+                              .arg(QString::fromStdString(::errores::texto_de(error))),
+                          this);
     ajustes.tablets_encendidas = false;
     return false;
   }

@@ -233,10 +233,10 @@ void VentanaCombate::_renombrar(const std::string& rincon) {
 
 void VentanaCombate::_intercambiar() {
   if (_cuantos_golpes() > 0 &&
-      !::messagebox::askyesno(QStringLiteral("Cambiar los rincones"),
-                              QStringLiteral("Ya hay golpes anotados y NO se van a cambiar de lado: solo se "
-                                             "intercambian los nombres.\n\n¿Seguir?"),
-                              this)) {
+      !::cajas::preguntar_si_no(QStringLiteral("Cambiar los rincones"),
+                                QStringLiteral("Ya hay golpes anotados y NO se van a cambiar de lado: solo se "
+                                               "intercambian los nombres.\n\n¿Seguir?"),
+                                this)) {
     return;
   }
   std::array<QString, 2> nombre;
@@ -334,8 +334,7 @@ void VentanaCombate::_siguiente_asalto() {
     es_el_ultimo = mesa->combate().asalto() >= mesa->combate().asaltos();
   }
   if (es_el_ultimo) {
-    ::messagebox::showinfo(QStringLiteral("Último asalto"), QStringLiteral("Este es el último asalto del combate."),
-                           this);
+    ::cajas::informar(QStringLiteral("Último asalto"), QStringLiteral("Este es el último asalto del combate."), this);
     return;
   }
   mesa->siguiente_asalto(segundos->value());
@@ -354,7 +353,7 @@ void VentanaCombate::_cambiar_asaltos(int cuantos) {
 void VentanaCombate::_quitar_elegido() {
   const QList<QTableWidgetItem*> elegidos = tabla->selectedItems();
   if (elegidos.isEmpty()) {
-    ::messagebox::showinfo(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero un golpe de la lista."), this);
+    ::cajas::informar(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero un golpe de la lista."), this);
     return;
   }
   const QTableWidgetItem* primera = tabla->item(elegidos.first()->row(), 0);
@@ -370,7 +369,7 @@ void VentanaCombate::_quitar_elegido() {
     if (golpe != golpes.end() && !golpe->anulado) quitado = mesa->anular(id).has_value();
   }
   if (!quitado) {
-    ::messagebox::showinfo(QStringLiteral("Ya estaba quitado"), QStringLiteral("Ese golpe ya no cuenta."), this);
+    ::cajas::informar(QStringLiteral("Ya estaba quitado"), QStringLiteral("Ese golpe ya no cuenta."), this);
     return;
   }
   _guardado = false;
@@ -379,7 +378,7 @@ void VentanaCombate::_quitar_elegido() {
 
 void VentanaCombate::_quitar_ultimo() {
   if (!mesa->deshacer()) {
-    ::messagebox::showinfo(QStringLiteral("Nada que quitar"), QStringLiteral("No hay golpes que quitar."), this);
+    ::cajas::informar(QStringLiteral("Nada que quitar"), QStringLiteral("No hay golpes que quitar."), this);
     return;
   }
   _guardado = false;
@@ -395,8 +394,8 @@ std::size_t VentanaCombate::_cuantos_golpes() const {
 
 std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   if (_cuantos_golpes() == 0) {
-    ::messagebox::showinfo(QStringLiteral("Nada que guardar"), QStringLiteral("Todavía no se ha anotado ningún golpe."),
-                           this);
+    ::cajas::informar(QStringLiteral("Nada que guardar"), QStringLiteral("Todavía no se ha anotado ningún golpe."),
+                      this);
     return std::nullopt;
   }
   if (!_guardar_con_tardios()) return std::nullopt;
@@ -406,7 +405,7 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   try {
     ruta = ::historial::guardar(copia, servidor->jueces().nombrador(), carpeta);
   } catch (const std::exception& error) {
-    ::messagebox::showerror(
+    ::cajas::avisar_error(
         QStringLiteral("No se pudo guardar"),
         QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(::errores::texto_de(error))), this);
     return std::nullopt;
@@ -414,19 +413,19 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   _guardado = true;
   // The result of the very bout just written, whatever the tablets mark meanwhile.
   const QString del_torneo = _linea_del_torneo(copia);
-  ::messagebox::showinfo(QStringLiteral("Guardado"),
-                         QStringLiteral("El combate quedó guardado en:\n%1%2").arg(q(ruta.string()), del_torneo), this);
+  ::cajas::informar(QStringLiteral("Guardado"),
+                    QStringLiteral("El combate quedó guardado en:\n%1%2").arg(q(ruta.string()), del_torneo), this);
   return ruta;
 }
 
 bool VentanaCombate::_dejar_el_combate(const PreguntaSinGuardar& pregunta) {
   const std::size_t golpes = _cuantos_golpes();
   if (golpes == 0 || _guardado) return true;
-  const auto eleccion = ::messagebox::elegir(pregunta.titulo, pregunta.texto.arg(golpes),
-                                             {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
-                                              {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
-                                              {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
-                                             this);
+  const auto eleccion = ::cajas::elegir(pregunta.titulo, pregunta.texto.arg(golpes),
+                                        {{QStringLiteral("guardar"), pregunta.guardar, cajas::Papel::aceptar},
+                                         {pregunta.clave_de_tirar, pregunta.tirar, cajas::Papel::destruir},
+                                         {QStringLiteral("nada"), pregunta.nada, cajas::Papel::escape}},
+                                        this);
   if (eleccion == QStringLiteral("guardar")) return _guardar_combate().has_value();
   return eleccion == pregunta.clave_de_tirar;
 }

@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace messagebox {
+#include "qt_ui/estilos_qt.h"
+
+namespace cajas {
 
 namespace {
 
@@ -29,27 +31,27 @@ void avisar(QMessageBox::Icon icono, const QString& titulo, const QString& mensa
 
 }  // namespace
 
-void showinfo(const QString& titulo, const QString& mensaje, QWidget* parent) {
+void informar(const QString& titulo, const QString& mensaje, QWidget* parent) {
   avisar(QMessageBox::Information, titulo, mensaje, parent);
 }
 
-void showerror(const QString& titulo, const QString& mensaje, QWidget* parent) {
+void avisar_error(const QString& titulo, const QString& mensaje, QWidget* parent) {
   avisar(QMessageBox::Critical, titulo, mensaje, parent);
 }
 
-void showwarning(const QString& titulo, const QString& mensaje, QWidget* parent) {
+void advertir(const QString& titulo, const QString& mensaje, QWidget* parent) {
   avisar(QMessageBox::Warning, titulo, mensaje, parent);
 }
 
-bool askyesno(const QString& titulo, const QString& mensaje, QWidget* parent, bool si_por_omision) {
+bool preguntar_si_no(const QString& titulo, const QString& mensaje, QWidget* parent, PorOmision por_omision) {
   QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::Yes | QMessageBox::No, parent);
-  caja.setDefaultButton(si_por_omision ? QMessageBox::Yes : QMessageBox::No);
+  caja.setDefaultButton(por_omision == PorOmision::si ? QMessageBox::Yes : QMessageBox::No);
   caja.setEscapeButton(QMessageBox::No);
   QAbstractButton* pulsado = correr(caja);
   return pulsado != nullptr && pulsado == caja.button(QMessageBox::Yes);
 }
 
-bool preguntar(const QString& titulo, const QString& mensaje, const QString& si, const QString& no, QWidget* parent) {
+bool confirmar(const QString& titulo, const QString& mensaje, const QString& si, const QString& no, QWidget* parent) {
   QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::NoButton, parent);
   QPushButton* boton_si = caja.addButton(si, QMessageBox::AcceptRole);
   QPushButton* boton_no = caja.addButton(no, QMessageBox::RejectRole);
@@ -66,12 +68,12 @@ std::optional<QString> elegir(const QString& titulo, const QString& mensaje, con
   bool hay_defecto = false;
   for (const Opcion& opcion : opciones) {
     QMessageBox::ButtonRole papel = QMessageBox::ActionRole;
-    if (opcion.papel == QLatin1String("aceptar")) papel = QMessageBox::AcceptRole;
-    if (opcion.papel == QLatin1String("destruir")) papel = QMessageBox::DestructiveRole;
-    if (opcion.papel == QLatin1String("escape")) papel = QMessageBox::RejectRole;
-    // Marked before the box polishes it: the stylesheet paints the destructive one by this property.
+    if (opcion.papel == Papel::aceptar) papel = QMessageBox::AcceptRole;
+    if (opcion.papel == Papel::destruir) papel = QMessageBox::DestructiveRole;
+    if (opcion.papel == Papel::escape) papel = QMessageBox::RejectRole;
     auto* boton = new QPushButton(opcion.texto);
-    boton->setProperty("papel", opcion.papel);
+    // The stylesheet paints the destructive one by its role.
+    if (opcion.papel == Papel::destruir) ::estilos::dar_papel(boton, ::estilos::DESTRUIR);
     caja.addButton(boton, papel);
     claves.emplace_back(boton, opcion.clave);
     if (papel == QMessageBox::AcceptRole && !hay_defecto) {
@@ -99,4 +101,4 @@ QAbstractButton* boton(QMessageBox& caja, const QString& texto) {
   return nullptr;
 }
 
-}  // namespace messagebox
+}  // namespace cajas

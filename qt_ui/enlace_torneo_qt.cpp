@@ -97,10 +97,10 @@ std::optional<::torneo::Pelea> VentanaCombate::_apuntar_en_el_torneo(const ::com
   const Json puntos{{::combate::ROJO, guardado.puntos(::combate::ROJO)},
                     {::combate::AZUL, guardado.puntos(::combate::AZUL)}};
   if (!ganador && torneo->tipo() == ::torneo::ELIMINACION) {
-    ::messagebox::showinfo(QStringLiteral("Empate en el cuadro"),
-                           QStringLiteral("El combate quedó empatado y en un torneo por eliminación alguien tiene que "
-                                          "pasar.\n\nAbre «Torneo…» y elige quién gana."),
-                           this);
+    ::cajas::informar(QStringLiteral("Empate en el cuadro"),
+                      QStringLiteral("El combate quedó empatado y en un torneo por eliminación alguien tiene que "
+                                     "pasar.\n\nAbre «Torneo…» y elige quién gana."),
+                      this);
     return std::nullopt;
   }
   std::optional<::torneo::Pelea> apuntada = torneo->poner_ganador(pelea->id, ganador.value_or("empate"), puntos);

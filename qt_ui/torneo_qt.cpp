@@ -232,8 +232,8 @@ std::vector<std::string> DialogoNuevoTorneo::elegidos() const {
 std::optional<::torneo::Torneo> DialogoNuevoTorneo::armar() {
   const std::vector<std::string> quienes = elegidos();
   if (quienes.size() < 2) {
-    ::messagebox::showinfo(QStringLiteral("Faltan competidores"), QStringLiteral("Hay que marcar por lo menos a dos."),
-                           parentWidget());
+    ::cajas::informar(QStringLiteral("Faltan competidores"), QStringLiteral("Hay que marcar por lo menos a dos."),
+                      parentWidget());
     return std::nullopt;
   }
   // A person is a name and a club: two of one name stay two in the tournament.
@@ -518,13 +518,13 @@ void DialogoTorneo::_exportar(const QString& que, const QString& extension,
   try {
     escribir(*destino);
   } catch (const std::exception& error) {
-    ::messagebox::showerror(QStringLiteral("No se pudo exportar"),
-                            QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::errores::texto_de(error))),
-                            this);
+    ::cajas::avisar_error(QStringLiteral("No se pudo exportar"),
+                          QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::errores::texto_de(error))),
+                          this);
     return;
   }
-  ::messagebox::showinfo(QStringLiteral("Exportado"),
-                         QStringLiteral("Escrito en:\n%1").arg(::archivos_qt::texto_de(*destino)), this);
+  ::cajas::informar(QStringLiteral("Exportado"),
+                    QStringLiteral("Escrito en:\n%1").arg(::archivos_qt::texto_de(*destino)), this);
 }
 
 void DialogoTorneo::gana(const ::torneo::Pelea& pelea, const std::string& rincon) {
@@ -540,10 +540,10 @@ void DialogoTorneo::deshacer(const ::torneo::Pelea& pelea) {
   const std::vector<long long> rondas = actual->rondas_armadas();
   const bool hay_despues = !rondas.empty() && rondas.back() > pelea.ronda;
   if (actual->tipo() == ::torneo::ELIMINACION && hay_despues &&
-      !::messagebox::askyesno(QStringLiteral("Deshacer el resultado"),
-                              QStringLiteral("Las rondas de después se armaron con este ganador, así que se van a "
-                                             "borrar y habrá que volver a pelearlas.\n\n¿Seguir?"),
-                              this)) {
+      !::cajas::preguntar_si_no(QStringLiteral("Deshacer el resultado"),
+                                QStringLiteral("Las rondas de después se armaron con este ganador, así que se van a "
+                                               "borrar y habrá que volver a pelearlas.\n\n¿Seguir?"),
+                                this)) {
     return;
   }
   if (actual->quitar_ganador(pelea.id)) enlace_.guardar_torneo();
@@ -559,10 +559,10 @@ void DialogoTorneo::pelear(const ::torneo::Pelea& pelea) {
 void DialogoTorneo::_nuevo() {
   const ::torneo::Torneo* actual = torneo();
   if (actual != nullptr && !actual->terminado() &&
-      !::messagebox::askyesno(QStringLiteral("Torneo nuevo"),
-                              QStringLiteral("El torneo de ahora no ha terminado. Se va a guardar una copia y se "
-                                             "empezará otro.\n\n¿Seguir?"),
-                              this)) {
+      !::cajas::preguntar_si_no(QStringLiteral("Torneo nuevo"),
+                                QStringLiteral("El torneo de ahora no ha terminado. Se va a guardar una copia y se "
+                                               "empezará otro.\n\n¿Seguir?"),
+                                this)) {
     return;
   }
   DialogoNuevoTorneo nuevo(this, enlace_.contrincantes());

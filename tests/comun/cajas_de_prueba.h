@@ -26,7 +26,7 @@ struct Caja {
 class Operador {
  public:
   Operador() {
-    messagebox::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
+    cajas::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
       cajas.push_back(
           {caja.windowTitle(), caja.text(), caja.icon(), caja.standardButton(caja.defaultButton()), caja.textFormat()});
       if (respuestas_.empty()) return caja.button(QMessageBox::Ok);
@@ -35,13 +35,13 @@ class Operador {
       return respuesta(caja);
     });
   }
-  ~Operador() { messagebox::poner_contestador({}); }
+  ~Operador() { cajas::poner_contestador({}); }
   Operador(const Operador&) = delete;
   Operador& operator=(const Operador&) = delete;
 
   // The next box gets a click on the button with this text.
   void pulsara(const QString& texto) {
-    respuestas_.push_back([texto](QMessageBox& caja) { return messagebox::boton(caja, texto); });
+    respuestas_.push_back([texto](QMessageBox& caja) { return cajas::boton(caja, texto); });
   }
   // The next box gets a click on that button; NoButton closes it without a click, as cerrara() does.
   void pulsara(QMessageBox::StandardButton cual) {

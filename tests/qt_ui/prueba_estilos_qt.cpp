@@ -52,9 +52,9 @@ struct BotonVisto {
 };
 
 // Opens a choice box over the real stylesheet, notes its buttons as painted and closes it.
-std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<messagebox::Opcion>& opciones) {
+std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<cajas::Opcion>& opciones) {
   std::vector<BotonVisto> vistos;
-  messagebox::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
+  cajas::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
     caja.show();
     if (!QTest::qWaitForWindowExposed(&caja)) return nullptr;
     for (QAbstractButton* b : caja.buttons()) {
@@ -63,9 +63,8 @@ std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<mess
     }
     return nullptr;
   });
-  messagebox::elegir(titulo, QStringLiteral("El combate de ahora tiene 3 golpes anotados y no está guardado."),
-                     opciones);
-  messagebox::poner_contestador({});
+  cajas::elegir(titulo, QStringLiteral("El combate de ahora tiene 3 golpes anotados y no está guardado."), opciones);
+  cajas::poner_contestador({});
   return vistos;
 }
 
@@ -152,9 +151,9 @@ class PruebaEstilos : public QObject {
     for (const bool oscuro : {true, false}) {
       const estilos::Paleta p = estilos::paleta(oscuro);
       qApp->setStyleSheet(estilos::hoja(oscuro));
-      const auto vistos = botones_de(titulo, {{QStringLiteral("guardar"), guardar, QStringLiteral("aceptar")},
-                                              {QStringLiteral("tirar"), tirar, QStringLiteral("destruir")},
-                                              {QStringLiteral("nada"), nada, QStringLiteral("escape")}});
+      const auto vistos = botones_de(titulo, {{QStringLiteral("guardar"), guardar, cajas::Papel::aceptar},
+                                              {QStringLiteral("tirar"), tirar, cajas::Papel::destruir},
+                                              {QStringLiteral("nada"), nada, cajas::Papel::escape}});
       qApp->setStyleSheet(QString());
       QCOMPARE(vistos.size(), std::size_t{3});
       const std::map<QString, std::pair<QRgb, QRgb>> esperado = {
