@@ -10,10 +10,10 @@
 
 #include "core/combate.h"
 #include "core/reloj.h"
-#include "qt_ui/app_qt.h"
 #include "records/ajustes.h"
 #include "records/rutas.h"
 #include "tablet/mesa.h"
+#include "tests/qt_ui/ventana_de_prueba.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Mesa300 {
   QTemporaryDir carpeta;
   double ahora = 1000.0;
   std::shared_ptr<mesa::Mesa> la_mesa;
-  std::unique_ptr<VentanaCombate> ventana;
+  std::unique_ptr<VentanaDePrueba> ventana;
   int siguiente = 0;
 
   Mesa300() {
@@ -35,7 +35,7 @@ struct Mesa300 {
     ajustes.ajustes.tablets_encendidas = false;
     ajustes.ajustes.marcador_automatico = false;
     ajustes.ajustes.puerto = 0;
-    ventana = std::make_unique<VentanaCombate>(la_mesa, nullptr, ajustes);
+    ventana = std::make_unique<VentanaDePrueba>(la_mesa, nullptr, ajustes);
     ventana->_reloj->stop();  // refreshed here by hand
     // The embedded scoreboard polls on a timer of its own, which is not the refresh measured here.
     for (QTimer* suyo : ventana->marcador->findChildren<QTimer*>()) suyo->stop();

@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 }
 
 // How a file is opened for writing: over whatever is there, or only as a new file of its owner's.
-enum class Apertura { reemplazar, nuevo_privado };
+// `reemplazar_privado`: a staging file readable by its owner only, whatever mode a leftover one had.
+enum class Apertura { reemplazar, reemplazar_privado, nuevo_privado };
 
 #ifdef _WIN32
 [[noreturn]] void fallar_en_windows(DWORD codigo, const fs::path& ruta) {
@@ -76,8 +78,10 @@ void asentar_carpeta(const fs::path& ruta) {
 // False when a new file was asked for and the name is taken.
 bool escribir_y_asentar(const fs::path& ruta, const std::string& texto, Apertura apertura) {
   const bool nuevo = apertura == Apertura::nuevo_privado;
-  const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (nuevo ? O_EXCL | O_NOFOLLOW : O_TRUNC),
-                        nuevo ? 0600 : 0666);
+  const bool privado = apertura != Apertura::reemplazar;
+  const int fd =
+      ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (nuevo ? O_EXCL : O_TRUNC) | (privado ? O_NOFOLLOW : 0),
+             privado ? 0600 : 0666);
   if (fd < 0) {
     if (nuevo && errno == EEXIST) return false;
     fallar(errno, ruta);
@@ -88,6 +92,7 @@ bool escribir_y_asentar(const fs::path& ruta, const std::string& texto, Apertura
     if (nuevo) ::unlink(ruta.c_str());
     fallar(e, ruta);
   };
+  if (apertura == Apertura::reemplazar_privado && ::fchmod(fd, 0600) != 0) fallar_con(errno, true);
   const char* p = texto.data();
   std::size_t falta = texto.size();
   while (falta > 0) {
@@ -152,11 +157,12 @@ std::optional<Json> analizar(std::string_view texto) {
 
 }  // namespace
 
-void escribir_texto(const fs::path& ruta, const std::string& texto) {
+void escribir_texto(const fs::path& ruta, const std::string& texto, Acceso acceso) {
   fs::path temporal = ruta;
   temporal += ".tmp";
   try {
-    escribir_y_asentar(temporal, texto, Apertura::reemplazar);
+    escribir_y_asentar(temporal, texto,
+                       acceso == Acceso::privado ? Apertura::reemplazar_privado : Apertura::reemplazar);
     mover_encima(temporal, ruta);
   } catch (...) {
     std::error_code ignorado;
@@ -165,7 +171,9 @@ void escribir_texto(const fs::path& ruta, const std::string& texto) {
   }
 }
 
-void escribir(const fs::path& ruta, const Json& datos) { escribir_texto(ruta, json::legible(datos)); }
+void escribir(const fs::path& ruta, const Json& datos, Acceso acceso) {
+  escribir_texto(ruta, json::legible(datos), acceso);
+}
 
 bool escribir_nuevo(const fs::path& ruta, const std::string& texto) {
   try {

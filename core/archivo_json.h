@@ -10,10 +10,15 @@
 
 namespace archivo_json {
 
+// Who may read a written file. `privado`: its owner only (0600), for files that hold credentials; on Windows the
+// program folder's default access (its user only) serves.
+enum class Acceso { comun, privado };
+
 // Writes `datos` to `ruta` + ".tmp", flushes it to the disk and moves it over `ruta` in one step,
-// so a crash or power cut leaves either the earlier file or the new one.
+// so a crash or power cut leaves either the earlier file or the new one. A common file keeps the mode of a
+// staging file it finds; a private one is made 0600 before anything is written into it.
 // Throws std::system_error with the operating system's error; the earlier file is then untouched.
-void escribir(const std::filesystem::path& ruta, const Json& datos);
+void escribir(const std::filesystem::path& ruta, const Json& datos, Acceso acceso = Acceso::comun);
 
 // The parsed file, or absent when it is missing, unreadable, not UTF-8 or not JSON. Never throws.
 std::optional<Json> leer(const std::filesystem::path& ruta);
@@ -28,7 +33,7 @@ std::optional<Json> de_texto(std::string_view texto);
 std::optional<Json> leer_dato(const std::filesystem::path& ruta, const std::function<bool(const Json&)>& sirve = {});
 
 // The same atomic write for a text that is already formed (used by `escribir`).
-void escribir_texto(const std::filesystem::path& ruta, const std::string& texto);
+void escribir_texto(const std::filesystem::path& ruta, const std::string& texto, Acceso acceso = Acceso::comun);
 
 // Writes `texto` as a new file readable by its owner only, flushed to the disk; false when `ruta` exists,
 // which is never replaced. Throws std::system_error for any other failure.

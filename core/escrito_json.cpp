@@ -50,9 +50,8 @@ void Escrito::nada() { texto_ += "null"; }
 
 void Escrito::real(double x) {
   if (!std::isfinite(x)) return nada();
-  std::array<char, 64> cifras;
-  char* fin = nlohmann::detail::to_chars(cifras.data(), cifras.data() + cifras.size(), x);
-  texto_.append(cifras.data(), static_cast<std::size_t>(fin - cifras.data()));
+  // The library's own digits, through its public writer: the bytes are those of json::compacto.
+  texto_ += Json(x).dump();
 }
 
 void Escrito::cadena(std::string_view texto) { poner_cadena(texto_, texto); }

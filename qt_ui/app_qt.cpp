@@ -22,6 +22,7 @@
 #include "core/apartados.h"
 #include "core/carpeta_escribible.h"
 #include "core/combate.h"
+#include "core/errores.h"
 #include "core/reloj.h"
 #include "core/version.h"
 #include "core/zonas.h"
@@ -318,16 +319,32 @@ void VentanaCombate::_ver_guardados() {
 }
 
 void VentanaCombate::_abrir_opciones() {
-  ::opciones_qt::DialogoOpciones dialogo(this);
-  dialogo.exec();
+  ::opciones_qt::DialogoOpciones dialogo(ajustes, mesa->reglas(), this);
+  if (dialogo.exec() == QDialog::Accepted) _poner_opciones(dialogo.elegidos(), dialogo.clave_nueva());
+}
+
+void VentanaCombate::_poner_opciones(const ::ajustes::Ajustes& elegidos, bool clave_nueva) {
+  mesa->poner_faltas(elegidos.faltas_para_amonestacion);
+  mesa->poner_puntos_de_amonestacion(elegidos.puntos_de_amonestacion);
+  mesa->poner_descanso(elegidos.segundos_de_descanso);
+  mesa->poner_tiempo_medico(elegidos.segundos_de_tiempo_medico);
+  const bool otros = elegidos != ajustes;
+  ajustes = elegidos;
+  _guardar_ajustes();
+  if (otros || clave_nueva) mesa_compartida->conectar(ajustes);
+  _refrescar();
 }
 
 void VentanaCombate::_abrir_competidores() {
-  ::personas_qt::abrir_contrincantes(this)->exec();
+  ::personas_qt::abrir_contrincantes(this, competidores,
+                                     [this](const std::string& rincon, const ::personas::Persona& persona) {
+                                       poner_competidor(rincon, persona.nombre, persona.club);
+                                     })
+      ->exec();
   _recordar_nombres();
 }
 
-void VentanaCombate::_abrir_jueces() { ::personas_qt::abrir_jueces(this)->exec(); }
+void VentanaCombate::_abrir_jueces() { ::personas_qt::abrir_jueces(this, jueces)->exec(); }
 
 void VentanaCombate::_ayuda(QDialog* dialogo) {
   dialogo->exec();
@@ -384,11 +401,11 @@ bool VentanaCombate::_guardar_ajustes() {
     ::ajustes::guardar(ajustes, ruta_de_ajustes);
   } catch (const std::exception& error) {
     const QString archivo = QString::fromStdU16String(ruta_de_ajustes.u16string());
-    const QString razon = QString::fromStdString(::app_qt::texto_del_error(error));
+    const QString razon = QString::fromStdString(::errores::texto_de(error));
     _avisar(QStringLiteral("Los ajustes no se guardaron en %1: %2").arg(archivo, razon));
     if (!_ajustes_sin_escribir) {
-      ::messagebox::showerror(QStringLiteral("No se guardaron los ajustes"),
-                              QStringLiteral("No se pudo escribir\n%1\n\n%2").arg(archivo, razon), this);
+      ::cajas::avisar_error(QStringLiteral("No se guardaron los ajustes"),
+                            QStringLiteral("No se pudo escribir\n%1\n\n%2").arg(archivo, razon), this);
     }
     _ajustes_sin_escribir = true;
     return false;
@@ -401,7 +418,7 @@ bool VentanaCombate::_guardar_ajustes() {
 void VentanaCombate::_avisar_carpeta() {
   const auto estorbo = ::carpeta_escribible::por_que_no(rutas::BASE_DIR());
   if (!estorbo) return;
-  ::messagebox::showwarning(
+  ::cajas::advertir(
       QStringLiteral("Los datos no se podrán guardar"),
       QStringLiteral("%1.\n\nNi los combates ni los cambios se podrán guardar. Para usar otra carpeta, abre el "
                      "programa con «velkaro --carpeta CARPETA».")
@@ -417,11 +434,11 @@ bool VentanaCombate::_encender_mostrador(bool avisar) {
   try {
     servidor->encender();
   } catch (const std::exception& error) {
-    ::messagebox::showerror(QStringLiteral("No se pudo encender"),
-                            QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
-                                .arg(servidor->puerto())
-                                .arg(QString::fromStdString(::app_qt::texto_del_error(error))),
-                            this);
+    ::cajas::avisar_error(QStringLiteral("No se pudo encender"),
+                          QStringLiteral("El puerto %1 no se pudo abrir:\n%2\n\n¿Está el programa abierto dos veces?")
+                              .arg(servidor->puerto())
+                              .arg(QString::fromStdString(::errores::texto_de(error))),
+                          this);
     ajustes.tablets_encendidas = false;
     return false;
   }
@@ -544,13 +561,6 @@ void VentanaCombate::closeEvent(QCloseEvent* evento) {
 }
 
 // ---------------------------------------------------------------- program
-
-std::string app_qt::texto_del_error(const std::exception& error) {
-  if (const auto* de_la_carpeta = dynamic_cast<const ::carpeta_escribible::NoEscribible*>(&error))
-    return de_la_carpeta->estorbo().mensaje();
-  const auto* del_sistema = dynamic_cast<const std::system_error*>(&error);
-  return del_sistema != nullptr ? del_sistema->code().message() : error.what();
-}
 
 int app_qt::main(int& argc, char** argv) {
   std::unique_ptr<QApplication> propia;

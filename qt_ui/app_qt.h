@@ -24,6 +24,7 @@
 #include "core/json.h"
 #include "qt_ui/actualizacion_qt.h"
 #include "qt_ui/pantalla_marcador_qt.h"
+#include "qt_ui/torneo_qt.h"
 #include "records/ajustes.h"
 #include "records/personas.h"
 #include "records/torneo.h"
@@ -60,6 +61,7 @@ class TeclaDelReloj;
 namespace mesa_compartida_qt {
 class PanelDeMesa;
 }
+class VentanaDePrueba;
 
 namespace app_qt {
 
@@ -70,16 +72,18 @@ inline constexpr int MS_ENTRE_VISTAZOS = 250;
 // under this role.
 inline constexpr int DATO_ANULADO = Qt::UserRole + 1;
 
-// The operating system's text for a failure it reported, else the failure's own description.
-std::string texto_del_error(const std::exception& error);
-
 // The program: settings, stylesheet, the window maximized, the event loop. Returns the loop's exit code.
 int main(int& argc, char** argv);
 
 }  // namespace app_qt
 
-class VentanaCombate : public QMainWindow {
+// Its parts are its own: a dialog receives what it edits and hands back a result, or works through an
+// interface the window implements (torneo_qt::Enlace). The tests' window (`VentanaDePrueba`, in tests/qt_ui)
+// is the only friend, and reaches the widgets to press them as the operator would.
+class VentanaCombate : public QMainWindow, public ::torneo_qt::Enlace {
   Q_OBJECT
+  friend class ::VentanaDePrueba;
+  friend int ::app_qt::main(int& argc, char** argv);
 
  public:
   // Each one absent is built here: the settings from ajustes.json, a table from the settings, a service
@@ -89,92 +93,6 @@ class VentanaCombate : public QMainWindow {
                           std::shared_ptr<::servidor::Servidor> el_servidor = nullptr,
                           std::optional<::ajustes::Carga> los_ajustes = std::nullopt);
   ~VentanaCombate() override;
-
-  // What lives for the whole run; the dialogs change these in place.
-  ::ajustes::Ajustes ajustes;
-  std::shared_ptr<::mesa::Mesa> mesa;
-  std::shared_ptr<::servidor::Servidor> servidor;
-  std::filesystem::path carpeta;
-  std::filesystem::path ruta_de_ajustes;
-  ::personas::Registro competidores;
-  ::personas::Registro jueces;
-  // The current tournament, its file and archive folder, and the id of its fight now on the table.
-  std::optional<::torneo::Torneo> torneo;
-  std::filesystem::path ruta_del_torneo;
-  std::filesystem::path carpeta_de_torneos;
-  std::optional<long long> pelea_en_curso;
-  std::unique_ptr<::campana::Sonidos> sonidos;
-  QPointer<::marcador::PantallaMarcador> pantalla;
-  // «Torneo compartido»: this mat's strip (hidden while the setting is empty) and the results desk, while open.
-  ::mesa_compartida_qt::PanelDeMesa* mesa_compartida = nullptr;
-  QPointer<QWidget> mesa_de_resultados;
-
-  // Widgets of the panels.
-  ::marcador::Marcador* marcador = nullptr;
-  std::array<QLineEdit*, 2> nombres{};
-  std::array<QLineEdit*, 2> clubes{};
-  // Beside each corner's label: how that corner's tablet is doing (salud_qt).
-  std::array<QLabel*, 2> luces{};
-  // Beside each corner's club: that corner's medical time.
-  std::array<QPushButton*, 2> botones_medico{};
-  // A click on the clock label opens "Poner el reloj".
-  QLabel* etiqueta_reloj = nullptr;
-  QPushButton* boton_reloj = nullptr;
-  QPushButton* boton_reiniciar = nullptr;
-  QPushButton* boton_menos = nullptr;
-  QPushButton* boton_mas = nullptr;
-  // The pause under way and the button that ends it, shown only during one.
-  QLabel* etiqueta_pausa = nullptr;
-  QPushButton* boton_pausa = nullptr;
-  QSpinBox* segundos = nullptr;
-  QLabel* etiqueta_asalto = nullptr;
-  QPushButton* boton_asalto = nullptr;
-  QSpinBox* cuantos_asaltos = nullptr;
-  QTableWidget* tabla = nullptr;
-  QLabel* etiqueta_golpes = nullptr;
-  // «Devolver», enabled while the chosen row is a voided mark.
-  QPushButton* boton_devolver = nullptr;
-  // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
-  QPushButton* boton_tardios = nullptr;
-  QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
-  // The refresh's steady status line; one-off messages cover it for a while and it comes back.
-  QLabel* linea_de_estado = nullptr;
-  // Shown, for good, while there is no sound device or the last sound failed to play, until one plays.
-  QLabel* aviso_de_sonido = nullptr;
-
-  // The clock beside any open dialog, and the key that starts and stops the clock from anywhere.
-  ::reloj_a_mano_qt::RelojALaVista* reloj_a_la_vista = nullptr;
-  ::reloj_a_mano_qt::TeclaDelReloj* tecla_del_reloj = nullptr;
-
-  // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
-  QAction* accion_menos = nullptr;
-  QAction* accion_mas = nullptr;
-
-  // Toolbar.
-  QToolBar* barra = nullptr;
-  QAction* accion_tablets = nullptr;
-  QAction* accion_marcador = nullptr;
-  QComboBox* pantallas = nullptr;
-  QAction* accion_guardar = nullptr;
-  QAction* accion_nuevo = nullptr;
-  QAction* accion_guardados = nullptr;
-  QAction* accion_torneo = nullptr;
-  QMenu* menu_opciones = nullptr;
-  QToolButton* boton_opciones = nullptr;
-  QAction* accion_competidores = nullptr;
-  QAction* accion_zonas = nullptr;
-  QAction* accion_jueces = nullptr;
-  QAction* accion_opciones = nullptr;
-  QAction* accion_mesa_de_resultados = nullptr;
-  QMenu* menu_ayuda = nullptr;
-  QToolButton* boton_ayuda = nullptr;
-  QAction* accion_como_se_usa = nullptr;
-  QAction* accion_consejos = nullptr;
-  QAction* accion_acerca = nullptr;
-  actualizacion_qt::BotonActualizacion* btn_actualizacion = nullptr;
-  actualizacion_qt::BuscadorDeActualizaciones* buscador_actualizaciones = nullptr;
-
-  QTimer* _reloj = nullptr;
 
   // Writes the settings now, as each change is made; a failure is told in the status line and, the first time
   // in a row, in a box naming the file and the reason. False when it failed.
@@ -268,6 +186,9 @@ class VentanaCombate : public QMainWindow {
   // The saved bouts, read-only; and the rules and screen options, which refresh the window themselves.
   void _ver_guardados();
   void _abrir_opciones();
+  // Puts the options dialog's settings in force: the rules in the running bout, the settings written at once.
+  // `clave_nueva`: a password was typed, so the shared tournament connects again even with the same settings.
+  void _poner_opciones(const ::ajustes::Ajustes& elegidos, bool clave_nueva = false);
 
   // The people lists; after the competitors' one the corner boxes suggest the registry as it now is.
   void _abrir_competidores();
@@ -279,12 +200,12 @@ class VentanaCombate : public QMainWindow {
   void _ayuda(QDialog* dialogo);
   void _acerca_de();
 
-  // Tournament link. `poner_torneo` archives the replaced tournament when it has fights;
-  // `guardar_torneo` gives absent with no tournament or when the write failed (it stays in memory).
-  ::torneo::Torneo& poner_torneo(::torneo::Torneo nuevo);
-  std::optional<std::filesystem::path> guardar_torneo();
-  // Puts a ready, undecided fight on the table as a fresh bout; absent when nothing was done.
-  std::optional<::torneo::Pelea> pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea);
+  // Tournament link (enlace_torneo_qt.cpp), what the tournament dialog works on.
+  ::torneo::Torneo* torneo_en_curso() override;
+  const ::personas::Registro& contrincantes() const override;
+  ::torneo::Torneo& poner_torneo(::torneo::Torneo nuevo) override;
+  std::optional<std::filesystem::path> guardar_torneo() override;
+  std::optional<::torneo::Pelea> pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea) override;
   std::string _club_de(const std::string& nombre) const;
   // Records the saved bout's result for the fight on the table; absent when nothing was recorded.
   std::optional<::torneo::Pelea> _apuntar_en_el_torneo(const ::combate::Combate& guardado);
@@ -293,6 +214,11 @@ class VentanaCombate : public QMainWindow {
   // A fresh bout on the table with these corners, red first: each a name and a club (the registry's club when
   // empty).
   void empezar_pelea(const std::array<std::pair<std::string, std::string>, 2>& rincones);
+  // What the mat's strip and the results desk read of the window: the settings in force, the bout now on the
+  // table (its identity) and this computer's own tournament.
+  const ::ajustes::Ajustes& ajustes_en_vigor() const { return ajustes; }
+  std::string combate_en_la_mesa() const;
+  const std::optional<::torneo::Torneo>& torneo_de_aqui() const { return torneo; }
   // «Mesa de resultados…»: the shared tournament's desk, a window of its own; the open one is raised.
   void _abrir_mesa_de_resultados();
 
@@ -311,6 +237,92 @@ class VentanaCombate : public QMainWindow {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // What lives for the whole run.
+  ::ajustes::Ajustes ajustes;
+  std::shared_ptr<::mesa::Mesa> mesa;
+  std::shared_ptr<::servidor::Servidor> servidor;
+  std::filesystem::path carpeta;
+  std::filesystem::path ruta_de_ajustes;
+  ::personas::Registro competidores;
+  ::personas::Registro jueces;
+  // The current tournament, its file and archive folder, and the id of its fight now on the table.
+  std::optional<::torneo::Torneo> torneo;
+  std::filesystem::path ruta_del_torneo;
+  std::filesystem::path carpeta_de_torneos;
+  std::optional<long long> pelea_en_curso;
+  std::unique_ptr<::campana::Sonidos> sonidos;
+  QPointer<::marcador::PantallaMarcador> pantalla;
+  // «Torneo compartido»: this mat's strip (hidden while the setting is empty) and the results desk, while open.
+  ::mesa_compartida_qt::PanelDeMesa* mesa_compartida = nullptr;
+  QPointer<QWidget> mesa_de_resultados;
+
+  // Widgets of the panels.
+  ::marcador::Marcador* marcador = nullptr;
+  std::array<QLineEdit*, 2> nombres{};
+  std::array<QLineEdit*, 2> clubes{};
+  // Beside each corner's label: how that corner's tablet is doing (salud_qt).
+  std::array<QLabel*, 2> luces{};
+  // Beside each corner's club: that corner's medical time.
+  std::array<QPushButton*, 2> botones_medico{};
+  // A click on the clock label opens "Poner el reloj".
+  QLabel* etiqueta_reloj = nullptr;
+  QPushButton* boton_reloj = nullptr;
+  QPushButton* boton_reiniciar = nullptr;
+  QPushButton* boton_menos = nullptr;
+  QPushButton* boton_mas = nullptr;
+  // The pause under way and the button that ends it, shown only during one.
+  QLabel* etiqueta_pausa = nullptr;
+  QPushButton* boton_pausa = nullptr;
+  QSpinBox* segundos = nullptr;
+  QLabel* etiqueta_asalto = nullptr;
+  QPushButton* boton_asalto = nullptr;
+  QSpinBox* cuantos_asaltos = nullptr;
+  QTableWidget* tabla = nullptr;
+  QLabel* etiqueta_golpes = nullptr;
+  // «Devolver», enabled while the chosen row is a voided mark.
+  QPushButton* boton_devolver = nullptr;
+  // «Golpes que llegaron tarde», with the undecided ones counted, and its dialog while open.
+  QPushButton* boton_tardios = nullptr;
+  QPointer<::tardios_qt::DialogoTardios> dialogo_tardios;
+  // The refresh's steady status line; one-off messages cover it for a while and it comes back.
+  QLabel* linea_de_estado = nullptr;
+  // Shown, for good, while there is no sound device or the last sound failed to play, until one plays.
+  QLabel* aviso_de_sonido = nullptr;
+
+  // The clock beside any open dialog, and the key that starts and stops the clock from anywhere.
+  ::reloj_a_mano_qt::RelojALaVista* reloj_a_la_vista = nullptr;
+  ::reloj_a_mano_qt::TeclaDelReloj* tecla_del_reloj = nullptr;
+
+  // The keys of the clock's corrections, window-wide, on keys the text fields do not take.
+  QAction* accion_menos = nullptr;
+  QAction* accion_mas = nullptr;
+
+  // Toolbar.
+  QToolBar* barra = nullptr;
+  QAction* accion_tablets = nullptr;
+  QAction* accion_marcador = nullptr;
+  QComboBox* pantallas = nullptr;
+  QAction* accion_guardar = nullptr;
+  QAction* accion_nuevo = nullptr;
+  QAction* accion_guardados = nullptr;
+  QAction* accion_torneo = nullptr;
+  QMenu* menu_opciones = nullptr;
+  QToolButton* boton_opciones = nullptr;
+  QAction* accion_competidores = nullptr;
+  QAction* accion_zonas = nullptr;
+  QAction* accion_jueces = nullptr;
+  QAction* accion_opciones = nullptr;
+  QAction* accion_mesa_de_resultados = nullptr;
+  QMenu* menu_ayuda = nullptr;
+  QToolButton* boton_ayuda = nullptr;
+  QAction* accion_como_se_usa = nullptr;
+  QAction* accion_consejos = nullptr;
+  QAction* accion_acerca = nullptr;
+  actualizacion_qt::BotonActualizacion* btn_actualizacion = nullptr;
+  actualizacion_qt::BuscadorDeActualizaciones* buscador_actualizaciones = nullptr;
+
+  QTimer* _reloj = nullptr;
+
   void _armar();
   void _barra();
   void _barra_marcador();

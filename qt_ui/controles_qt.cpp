@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "core/combate.h"
+#include "core/errores.h"
 #include "core/reloj.h"
 #include "core/tiempo.h"
 #include "qt_ui/anchos_qt.h"
@@ -138,7 +139,8 @@ QWidget* VentanaCombate::_panel_reloj() {
 
   auto* botones = new QHBoxLayout;
   boton_reloj = new QPushButton(QStringLiteral("Arrancar"));
-  boton_reloj->setObjectName(QStringLiteral("boton_reloj"));  // the clock's green and orange are its alone
+  boton_reloj->setObjectName(QStringLiteral("boton_reloj"));
+  ::estilos::dar_papel(boton_reloj, ::estilos::CORRER_EL_RELOJ);
   boton_reloj->setToolTip(QStringLiteral("Arranca y para el reloj. También con %1, desde cualquier ventana del "
                                          "programa, aunque haya un diálogo abierto o se esté escribiendo un nombre.")
                               .arg(QLatin1String(::teclas::DEL_RELOJ)));
@@ -146,6 +148,7 @@ QWidget* VentanaCombate::_panel_reloj() {
   botones->addWidget(boton_reloj, 2);
   boton_reiniciar = new QPushButton(QStringLiteral("Reiniciar"));
   boton_reiniciar->setObjectName(QStringLiteral("boton_reiniciar"));
+  ::estilos::dar_papel(boton_reiniciar, ::estilos::DESTRUIR);
   boton_reiniciar->setToolTip(QStringLiteral("Deja el reloj lleno y parado"));
   connect(boton_reiniciar, &QPushButton::clicked, this, &VentanaCombate::_reiniciar_reloj);
   botones->addWidget(boton_reiniciar, 1);
@@ -225,6 +228,7 @@ QWidget* VentanaCombate::_panel_golpes() {
 
   auto* fila = new QHBoxLayout;
   auto* elegido = new QPushButton(QStringLiteral("Quitar el elegido"));
+  ::estilos::dar_papel(elegido, ::estilos::DESTRUIR);
   elegido->setToolTip(
       QStringLiteral("Lo deja anotado pero sin valor. No se borra nada: el historial cuenta el combate entero."));
   connect(elegido, &QPushButton::clicked, this, &VentanaCombate::_quitar_elegido);
@@ -238,6 +242,7 @@ QWidget* VentanaCombate::_panel_golpes() {
   connect(boton_devolver, &QPushButton::clicked, this, &VentanaCombate::_devolver_elegido);
   fila->addWidget(boton_devolver);
   auto* ultimo = new QPushButton(QStringLiteral("Quitar el último"));
+  ::estilos::dar_papel(ultimo, ::estilos::DESTRUIR);
   connect(ultimo, &QPushButton::clicked, this, &VentanaCombate::_quitar_ultimo);
   fila->addWidget(ultimo);
   fila->addWidget(_boton_tardios());
@@ -258,10 +263,10 @@ void VentanaCombate::_renombrar(const std::string& rincon) {
 
 void VentanaCombate::_intercambiar() {
   if (_cuantos_golpes() > 0 &&
-      !::messagebox::askyesno(QStringLiteral("Cambiar los rincones"),
-                              QStringLiteral("Ya hay golpes anotados y NO se van a cambiar de lado: solo se "
-                                             "intercambian los nombres.\n\n¿Seguir?"),
-                              this)) {
+      !::cajas::preguntar_si_no(QStringLiteral("Cambiar los rincones"),
+                                QStringLiteral("Ya hay golpes anotados y NO se van a cambiar de lado: solo se "
+                                               "intercambian los nombres.\n\n¿Seguir?"),
+                                this)) {
     return;
   }
   std::array<QString, 2> nombre;
@@ -341,12 +346,12 @@ void VentanaCombate::_reiniciar_reloj() {
   }
   // A round under way would lose the time it ran: one key too many must not refill it.
   if (reloj.gastado > 0 && !reloj.se_acabo &&
-      !::messagebox::confirmar(QStringLiteral("Reiniciar el reloj"),
-                               QStringLiteral("Al asalto %1 le quedan %2. Reiniciar vuelve a llenar el reloj (%3) y "
-                                              "lo deja parado.\n\n¿Reiniciarlo?")
-                                   .arg(asalto)
-                                   .arg(tiempo_de(reloj.segundos), tiempo_de(segundos->value())),
-                               this)) {
+      !::cajas::preguntar_antes(QStringLiteral("Reiniciar el reloj"),
+                                QStringLiteral("Al asalto %1 le quedan %2. Reiniciar vuelve a llenar el reloj (%3) y "
+                                               "lo deja parado.\n\n¿Reiniciarlo?")
+                                    .arg(asalto)
+                                    .arg(tiempo_de(reloj.segundos), tiempo_de(segundos->value())),
+                                this)) {
     return;
   }
   mesa->reiniciar_reloj(segundos->value());
@@ -377,17 +382,16 @@ void VentanaCombate::_siguiente_asalto() {
     reloj = mesa->cronometro().lectura();
   }
   if (asalto >= asaltos) {
-    ::messagebox::showinfo(QStringLiteral("Último asalto"), QStringLiteral("Este es el último asalto del combate."),
-                           this);
+    ::cajas::informar(QStringLiteral("Último asalto"), QStringLiteral("Este es el último asalto del combate."), this);
     return;
   }
   if (!reloj.se_acabo &&
-      !::messagebox::confirmar(QStringLiteral("Siguiente asalto"),
-                               QStringLiteral("Al asalto %1 todavía le quedan %2 de reloj.\n\n¿Pasar ya al asalto %3?")
-                                   .arg(asalto)
-                                   .arg(tiempo_de(reloj.segundos))
-                                   .arg(asalto + 1),
-                               this)) {
+      !::cajas::preguntar_antes(QStringLiteral("Siguiente asalto"),
+                                QStringLiteral("Al asalto %1 todavía le quedan %2 de reloj.\n\n¿Pasar ya al asalto %3?")
+                                    .arg(asalto)
+                                    .arg(tiempo_de(reloj.segundos))
+                                    .arg(asalto + 1),
+                                this)) {
     return;
   }
   mesa->siguiente_asalto(segundos->value());
@@ -406,7 +410,7 @@ void VentanaCombate::_cambiar_asaltos(int cuantos) {
 void VentanaCombate::_quitar_elegido() {
   const auto id = id_elegido(*tabla);
   if (!id) {
-    ::messagebox::showinfo(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero un golpe de la lista."), this);
+    ::cajas::informar(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero un golpe de la lista."), this);
     return;
   }
   bool quitado = false;
@@ -418,7 +422,7 @@ void VentanaCombate::_quitar_elegido() {
     if (golpe != golpes.end() && !golpe->anulado) quitado = mesa->anular(*id).has_value();
   }
   if (!quitado) {
-    ::messagebox::showinfo(QStringLiteral("Ya estaba quitado"), QStringLiteral("Ese golpe ya no cuenta."), this);
+    ::cajas::informar(QStringLiteral("Ya estaba quitado"), QStringLiteral("Ese golpe ya no cuenta."), this);
     return;
   }
   _guardado = false;
@@ -428,8 +432,8 @@ void VentanaCombate::_quitar_elegido() {
 void VentanaCombate::_devolver_elegido() {
   const auto id = id_elegido(*tabla);
   if (!id || !mesa->devolver(*id)) {
-    ::messagebox::showinfo(QStringLiteral("Nada que devolver"),
-                           QStringLiteral("Elige en la lista un golpe quitado para que vuelva a contar."), this);
+    ::cajas::informar(QStringLiteral("Nada que devolver"),
+                      QStringLiteral("Elige en la lista un golpe quitado para que vuelva a contar."), this);
     return;
   }
   _guardado = false;
@@ -455,12 +459,12 @@ void VentanaCombate::_quitar_ultimo() {
       quien = q(competidor->nombre);
   }
   if (!ultimo) {
-    ::messagebox::showinfo(QStringLiteral("Nada que quitar"), QStringLiteral("No hay golpes que quitar."), this);
+    ::cajas::informar(QStringLiteral("Nada que quitar"), QStringLiteral("No hay golpes que quitar."), this);
     return;
   }
   if (preguntar) {
     const QString puntos = ultimo->falta ? QStringLiteral("falta") : QStringLiteral("+%1").arg(ultimo->puntos);
-    if (!::messagebox::confirmar(
+    if (!::cajas::preguntar_antes(
             QStringLiteral("Quitar el último"),
             QStringLiteral("El último golpe que cuenta es de %1: %2, %3, del asalto %4, anotado "
                            "a las %5.\n\n¿Quitarlo?")
@@ -492,8 +496,8 @@ std::size_t VentanaCombate::_cuantos_golpes() const {
 
 std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   if (_cuantos_golpes() == 0) {
-    ::messagebox::showinfo(QStringLiteral("Nada que guardar"), QStringLiteral("Todavía no se ha anotado ningún golpe."),
-                           this);
+    ::cajas::informar(QStringLiteral("Nada que guardar"), QStringLiteral("Todavía no se ha anotado ningún golpe."),
+                      this);
     return std::nullopt;
   }
   if (!_guardar_con_tardios()) return std::nullopt;
@@ -503,28 +507,27 @@ std::optional<std::filesystem::path> VentanaCombate::_guardar_combate() {
   try {
     ruta = ::historial::guardar(copia, servidor->jueces().nombrador(), carpeta);
   } catch (const std::exception& error) {
-    ::messagebox::showerror(
+    ::cajas::avisar_error(
         QStringLiteral("No se pudo guardar"),
-        QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(::app_qt::texto_del_error(error))),
-        this);
+        QStringLiteral("No se pudo escribir en %1:\n%2").arg(q(carpeta.string()), q(::errores::texto_de(error))), this);
     return std::nullopt;
   }
   _guardado = true;
   // The result of the very bout just written, whatever the tablets mark meanwhile.
   const QString del_torneo = _linea_del_torneo(copia, ruta);
-  ::messagebox::showinfo(QStringLiteral("Guardado"),
-                         QStringLiteral("El combate quedó guardado en:\n%1%2").arg(q(ruta.string()), del_torneo), this);
+  ::cajas::informar(QStringLiteral("Guardado"),
+                    QStringLiteral("El combate quedó guardado en:\n%1%2").arg(q(ruta.string()), del_torneo), this);
   return ruta;
 }
 
 bool VentanaCombate::_dejar_el_combate(const PreguntaSinGuardar& pregunta) {
   const std::size_t golpes = _cuantos_golpes();
   if (golpes == 0 || _guardado) return true;
-  const auto eleccion = ::messagebox::elegir(
+  const auto eleccion = ::cajas::elegir(
       pregunta.titulo, pregunta.texto.arg(::plural::cuantos(golpes, "golpe anotado", "golpes anotados")),
-      {{QStringLiteral("guardar"), pregunta.guardar, QStringLiteral("aceptar")},
-       {pregunta.clave_de_tirar, pregunta.tirar, QStringLiteral("destruir")},
-       {QStringLiteral("nada"), pregunta.nada, QStringLiteral("escape")}},
+      {{QStringLiteral("guardar"), pregunta.guardar, cajas::Papel::aceptar},
+       {pregunta.clave_de_tirar, pregunta.tirar, cajas::Papel::destruir},
+       {QStringLiteral("nada"), pregunta.nada, cajas::Papel::escape}},
       this);
   if (eleccion == QStringLiteral("guardar")) return _guardar_combate().has_value();
   return eleccion == pregunta.clave_de_tirar;

@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace messagebox {
+#include "qt_ui/estilos_qt.h"
+
+namespace cajas {
 
 namespace {
 
@@ -39,27 +41,27 @@ bool si_o_no(const QString& titulo, const QString& mensaje, QWidget* parent, boo
 
 }  // namespace
 
-void showinfo(const QString& titulo, const QString& mensaje, QWidget* parent) {
+void informar(const QString& titulo, const QString& mensaje, QWidget* parent) {
   avisar(QMessageBox::Information, titulo, mensaje, parent);
 }
 
-void showerror(const QString& titulo, const QString& mensaje, QWidget* parent) {
+void avisar_error(const QString& titulo, const QString& mensaje, QWidget* parent) {
   avisar(QMessageBox::Critical, titulo, mensaje, parent);
 }
 
-void showwarning(const QString& titulo, const QString& mensaje, QWidget* parent) {
+void advertir(const QString& titulo, const QString& mensaje, QWidget* parent) {
   avisar(QMessageBox::Warning, titulo, mensaje, parent);
 }
 
-bool askyesno(const QString& titulo, const QString& mensaje, QWidget* parent, bool si_por_omision) {
-  return si_o_no(titulo, mensaje, parent, si_por_omision, false);
+bool preguntar_si_no(const QString& titulo, const QString& mensaje, QWidget* parent, PorOmision por_omision) {
+  return si_o_no(titulo, mensaje, parent, por_omision == PorOmision::si, false);
 }
 
-bool confirmar(const QString& titulo, const QString& mensaje, QWidget* parent) {
+bool preguntar_antes(const QString& titulo, const QString& mensaje, QWidget* parent) {
   return si_o_no(titulo, mensaje, parent, false, true);
 }
 
-bool preguntar(const QString& titulo, const QString& mensaje, const QString& si, const QString& no, QWidget* parent) {
+bool confirmar(const QString& titulo, const QString& mensaje, const QString& si, const QString& no, QWidget* parent) {
   QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::NoButton, parent);
   QPushButton* boton_si = caja.addButton(si, QMessageBox::AcceptRole);
   QPushButton* boton_no = caja.addButton(no, QMessageBox::RejectRole);
@@ -76,12 +78,12 @@ std::optional<QString> elegir(const QString& titulo, const QString& mensaje, con
   bool hay_defecto = false;
   for (const Opcion& opcion : opciones) {
     QMessageBox::ButtonRole papel = QMessageBox::ActionRole;
-    if (opcion.papel == QLatin1String("aceptar")) papel = QMessageBox::AcceptRole;
-    if (opcion.papel == QLatin1String("destruir")) papel = QMessageBox::DestructiveRole;
-    if (opcion.papel == QLatin1String("escape")) papel = QMessageBox::RejectRole;
-    // Marked before the box polishes it: the stylesheet paints the destructive one by this property.
+    if (opcion.papel == Papel::aceptar) papel = QMessageBox::AcceptRole;
+    if (opcion.papel == Papel::destruir) papel = QMessageBox::DestructiveRole;
+    if (opcion.papel == Papel::escape) papel = QMessageBox::RejectRole;
     auto* boton = new QPushButton(opcion.texto);
-    boton->setProperty("papel", opcion.papel);
+    // The stylesheet paints the destructive one by its role.
+    if (opcion.papel == Papel::destruir) ::estilos::dar_papel(boton, ::estilos::DESTRUIR);
     caja.addButton(boton, papel);
     claves.emplace_back(boton, opcion.clave);
     if (papel == QMessageBox::AcceptRole && !hay_defecto) {
@@ -109,4 +111,4 @@ QAbstractButton* boton(QMessageBox& caja, const QString& texto) {
   return nullptr;
 }
 
-}  // namespace messagebox
+}  // namespace cajas

@@ -9,29 +9,36 @@ class QAbstractButton;
 class QMessageBox;
 class QWidget;
 
-namespace messagebox {
+namespace cajas {
 
-void showinfo(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
-void showerror(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
-void showwarning(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
+// A notice with OK: information, an error, a warning.
+void informar(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
+void avisar_error(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
+void advertir(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
 
-// Yes/No; No is the default unless `si_por_omision`. Esc and the close button answer No.
-bool askyesno(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr, bool si_por_omision = false);
+// Which answer Enter gives.
+enum class PorOmision { no, si };
+
+// Yes/No; Esc and the close button answer No. True only when Yes was clicked.
+bool preguntar_si_no(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr,
+                     PorOmision por_omision = PorOmision::no);
 
 // Yes/No before something that cannot be taken back: Yes in the destructive colour, No the default; Esc and the
 // close button answer No. True only when Yes was chosen.
-bool confirmar(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
+bool preguntar_antes(const QString& titulo, const QString& mensaje, QWidget* parent = nullptr);
 
 // Two buttons: `si` (accept role, default) and `no` (reject role). True only when `si` was clicked.
-bool preguntar(const QString& titulo, const QString& mensaje, const QString& si = QStringLiteral("Sí"),
+bool confirmar(const QString& titulo, const QString& mensaje, const QString& si = QStringLiteral("Sí"),
                const QString& no = QStringLiteral("No"), QWidget* parent = nullptr);
 
-// One option of a choice box. `papel`: "aceptar" (default button, Enter), "destruir", "escape" (Esc and the
-// close button), anything else an action.
+// The role of a choice box's button: `aceptar` is the default (Enter), `destruir` drops something (red),
+// `escape` answers Esc and the close button, `accion` is any other.
+enum class Papel { accion, aceptar, destruir, escape };
+
 struct Opcion {
   QString clave;
   QString texto;
-  QString papel;
+  Papel papel = Papel::accion;
 };
 
 // The key of the clicked option; without a click, the key of the first "escape" option, or absent.
@@ -47,4 +54,4 @@ void poner_contestador(Contestador contestador);
 // The box's button with that text, or nullptr: for contestadores that answer by the button's label.
 QAbstractButton* boton(QMessageBox& caja, const QString& texto);
 
-}  // namespace messagebox
+}  // namespace cajas

@@ -88,6 +88,10 @@ void VentanaCombate::empezar_pelea(const std::array<std::pair<std::string, std::
   _refrescar();
 }
 
+::torneo::Torneo* VentanaCombate::torneo_en_curso() { return torneo ? &*torneo : nullptr; }
+
+const ::personas::Registro& VentanaCombate::contrincantes() const { return competidores; }
+
 std::string VentanaCombate::_club_de(const std::string& nombre) const {
   const ::personas::Alguien quien = competidores.por_nombre(nombre);
   return quien ? quien->club : std::string();
@@ -102,10 +106,10 @@ std::optional<::torneo::Pelea> VentanaCombate::_apuntar_en_el_torneo(const ::com
   const Json puntos{{::combate::ROJO, guardado.puntos(::combate::ROJO)},
                     {::combate::AZUL, guardado.puntos(::combate::AZUL)}};
   if (!ganador && torneo->tipo() == ::torneo::ELIMINACION) {
-    ::messagebox::showinfo(QStringLiteral("Empate en el cuadro"),
-                           QStringLiteral("El combate quedó empatado y en un torneo por eliminación alguien tiene que "
-                                          "pasar.\n\nAbre «Torneo…» y elige quién gana."),
-                           this);
+    ::cajas::informar(QStringLiteral("Empate en el cuadro"),
+                      QStringLiteral("El combate quedó empatado y en un torneo por eliminación alguien tiene que "
+                                     "pasar.\n\nAbre «Torneo…» y elige quién gana."),
+                      this);
     return std::nullopt;
   }
   std::optional<::torneo::Pelea> apuntada = torneo->poner_ganador(pelea->id, ganador.value_or("empate"), puntos);
@@ -124,7 +128,7 @@ QString VentanaCombate::_linea_del_torneo(const ::combate::Combate& guardado, co
 }
 
 void VentanaCombate::_abrir_torneo() {
-  ::torneo_qt::DialogoTorneo dialogo(this);
+  ::torneo_qt::DialogoTorneo dialogo(*this, this);
   dialogo.exec();
   _refrescar();
 }
@@ -134,4 +138,9 @@ void VentanaCombate::_abrir_mesa_de_resultados() {
   mesa_de_resultados->show();
   mesa_de_resultados->raise();
   mesa_de_resultados->activateWindow();
+}
+
+std::string VentanaCombate::combate_en_la_mesa() const {
+  const auto cerrojo = mesa->bloquear();
+  return mesa->combate().identidad();
 }

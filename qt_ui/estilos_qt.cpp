@@ -132,9 +132,9 @@ QComboBox QAbstractItemView { background: %{panel}; color: %{texto}; border: 1px
 QPushButton { background: %{alto}; color: %{texto}; border: 1px solid %{borde}; border-radius: 7px; padding: 7px 14px; font-weight: bold; }
 QPushButton:hover { background: %{borde}; }
 QPushButton:disabled { color: %{tenue}; background: %{panel}; }
-QPushButton#boton_reloj[text="Arrancar"]:enabled, QPushButton#boton_reloj[text="Seguir"]:enabled { background: %{CORRER}; color: #ffffff; border: 1px solid %{CORRER}; }
-QPushButton#boton_reloj[text="Parar"]:enabled { background: %{PARAR}; color: #ffffff; border: 1px solid %{PARAR}; }
-QPushButton[text~="Reiniciar"]:enabled, QPushButton[text~="Quitar"]:enabled, QPushButton[papel="destruir"]:enabled { background: %{PELIGRO}; color: #ffffff; border: 1px solid %{PELIGRO}; }
+QPushButton[papel="correr"]:enabled { background: %{CORRER}; color: #ffffff; border: 1px solid %{CORRER}; }
+QPushButton[papel="parar"]:enabled { background: %{PARAR}; color: #ffffff; border: 1px solid %{PARAR}; }
+QPushButton[papel="destruir"]:enabled { background: %{PELIGRO}; color: #ffffff; border: 1px solid %{PELIGRO}; }
 QPushButton:default:enabled { border: 2px solid %{AZUL}; padding: 6px 13px; }
 QTableWidget { background: %{panel}; alternate-background-color: %{alto}; gridline-color: %{borde}; border: 1px solid %{borde}; border-radius: 6px; selection-background-color: %{AZUL}; }
 QHeaderView::section { background: %{alto}; color: %{tenue}; padding: 5px; border: none; border-bottom: 1px solid %{borde}; font-weight: bold; }
@@ -199,6 +199,12 @@ void caber(QWidget* ventana, int ancho, int alto) {
 }
 
 bool se_ve_oscuro() { return qApp->styleSheet() != hoja(false); }
+
+void dar_papel(QWidget* widget, const char* papel) {
+  if (widget->property(PAPEL).toString() == QLatin1String(papel)) return;
+  widget->setProperty(PAPEL, QString::fromLatin1(papel));
+  repulir(widget);
+}
 
 void repulir(QWidget* widget) {
   widget->style()->unpolish(widget);

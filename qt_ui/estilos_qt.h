@@ -60,7 +60,16 @@ QSize cabida(QSize deseo, const QRect& libre);
 // the wished size.
 void caber(QWidget* ventana, int ancho, int alto);
 
-// Re-polishes a widget so rules chosen by a property's value (a button's text) follow the new value.
+// What a button is for, in its `papel` property: the stylesheet colours it by that, never by its text. The clock's
+// button runs (green) or stops (orange) the clock; a destructive one (red) drops or voids something.
+inline constexpr const char* PAPEL = "papel";
+inline constexpr const char* CORRER_EL_RELOJ = "correr";
+inline constexpr const char* PARAR_EL_RELOJ = "parar";
+inline constexpr const char* DESTRUIR = "destruir";
+// Gives `widget` that role, re-polished so the colour follows at once.
+void dar_papel(QWidget* widget, const char* papel);
+
+// Re-polishes a widget so rules chosen by a property's value follow the new value.
 void repulir(QWidget* widget);
 
 }  // namespace estilos

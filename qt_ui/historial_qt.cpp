@@ -18,8 +18,8 @@
 #include <cmath>
 
 #include "core/combate.h"
+#include "core/errores.h"
 #include "core/reglas.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
@@ -379,8 +379,7 @@ std::vector<fs::path> DialogoHistorial::_a_exportar() const {
 void DialogoHistorial::_exportar(bool por_golpe) {
   const std::vector<fs::path> cuales = _a_exportar();
   if (cuales.empty()) {
-    messagebox::showinfo(QStringLiteral("Nada que exportar"), QStringLiteral("Todavía no hay combates guardados."),
-                         this);
+    cajas::informar(QStringLiteral("Nada que exportar"), QStringLiteral("Todavía no hay combates guardados."), this);
     return;
   }
   const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -395,13 +394,13 @@ void DialogoHistorial::_exportar(bool por_golpe) {
   try {
     csv::guardar(*destino, por_golpe ? exportacion::por_golpe(combates) : exportacion::por_combate(combates));
   } catch (const std::exception& error) {
-    messagebox::showerror(QStringLiteral("No se pudo exportar"),
-                          QStringLiteral("El archivo no se pudo escribir:\n%1").arg(de(app_qt::texto_del_error(error))),
-                          this);
+    cajas::avisar_error(QStringLiteral("No se pudo exportar"),
+                        QStringLiteral("El archivo no se pudo escribir:\n%1").arg(de(::errores::texto_de(error))),
+                        this);
     return;
   }
   const int n = static_cast<int>(cuales.size());
-  messagebox::showinfo(
+  cajas::informar(
       QStringLiteral("Exportado"),
       QStringLiteral("%1 en:\n%2").arg(plural::cuantos(n, "combate", "combates"), archivos_qt::texto_de(*destino)),
       this);
@@ -448,15 +447,15 @@ int DialogoHistorial::_mostrar_pausas(const Json& datos) {
 void DialogoHistorial::_abrir_carpeta() {
   std::error_code error;
   if (!fs::is_directory(_carpeta, error)) {
-    messagebox::showinfo(QStringLiteral("Todavía no hay combates"),
-                         QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1")
-                             .arg(archivos_qt::texto_de(_carpeta)),
-                         this);
+    cajas::informar(QStringLiteral("Todavía no hay combates"),
+                    QStringLiteral("La carpeta se crea con el primer combate que se guarde:\n%1")
+                        .arg(archivos_qt::texto_de(_carpeta)),
+                    this);
     return;
   }
   if (!_abrir(QUrl::fromLocalFile(archivos_qt::texto_de(_carpeta))))
-    messagebox::showerror(QStringLiteral("No se pudo abrir la carpeta"),
-                          QStringLiteral("Los combates están en:\n%1").arg(archivos_qt::texto_de(_carpeta)), this);
+    cajas::avisar_error(QStringLiteral("No se pudo abrir la carpeta"),
+                        QStringLiteral("Los combates están en:\n%1").arg(archivos_qt::texto_de(_carpeta)), this);
 }
 
 }  // namespace historial_qt

@@ -154,15 +154,15 @@ QString motivo(Rechazo rechazo, const QString& archivo) {
 
 bool elegir_columna(QWidget* parent, const std::vector<std::string>& cabecera, const QString& archivo,
                     ::importacion::Opciones& opciones) {
-  std::vector<::messagebox::Opcion> columnas;
+  std::vector<::cajas::Opcion> columnas;
   for (std::size_t i = 0; i < cabecera.size(); ++i)
     columnas.push_back({QString::number(i),
                         q(cabecera[i]).trimmed().isEmpty() ? QStringLiteral("(sin título)") : q(cabecera[i]),
-                        QStringLiteral("accion")});
+                        cajas::Papel::accion});
   columnas.push_back(
-      {QStringLiteral("sin_cabecera"), QStringLiteral("La primera fila ya es gente"), QStringLiteral("accion")});
-  columnas.push_back({QStringLiteral("cancelar"), QStringLiteral("Cancelar"), QStringLiteral("escape")});
-  const std::optional<QString> elegida = ::messagebox::elegir(
+      {QStringLiteral("sin_cabecera"), QStringLiteral("La primera fila ya es gente"), cajas::Papel::accion});
+  columnas.push_back({QStringLiteral("cancelar"), QStringLiteral("Cancelar"), cajas::Papel::escape});
+  const std::optional<QString> elegida = ::cajas::elegir(
       QStringLiteral("¿Dónde está el nombre?"),
       QStringLiteral("La primera fila de «%1» parece nombrar las columnas, pero ninguna es el nombre.\n\n¿Qué "
                      "columna tiene el nombre de cada persona?")

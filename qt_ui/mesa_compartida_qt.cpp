@@ -11,6 +11,7 @@
 
 #include "compartido/conexion.h"
 #include "core/combate.h"
+#include "core/errores.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/botones.h"
 #include "qt_ui/dialogos_qt.h"
@@ -109,7 +110,7 @@ QString PanelDeMesa::enviar(const combate::Combate& guardado, const Json& archiv
     enlace_->anotar(resultado);
   } catch (const std::exception& error) {
     return QStringLiteral("\n\nPero el resultado no se pudo guardar para el torneo compartido (%1): apúntalo a mano.")
-        .arg(q(app_qt::texto_del_error(error)));
+        .arg(q(errores::texto_de(error)));
   }
   en_la_mesa_.reset();
   combate_de_la_pelea_.clear();
@@ -148,10 +149,7 @@ void PanelDeMesa::_a_la_mesa(const compartido::Tomada& tomada) {
     return quien ? std::pair{quien->nombre, quien->club} : std::pair<std::string, std::string>{};
   };
   ventana_->empezar_pelea({nombre_y_club(tomada.pelea.rojo), nombre_y_club(tomada.pelea.azul)});
-  {
-    const auto cerrojo = ventana_->mesa->bloquear();
-    combate_de_la_pelea_ = ventana_->mesa->combate().identidad();
-  }
+  combate_de_la_pelea_ = ventana_->combate_en_la_mesa();
   en_la_mesa_ = tomada;
   ventana_->statusBar()->showMessage(
       QStringLiteral("Del torneo compartido: %1. Arranca el reloj cuando estén listos.").arg(como_se_lee(tomada.pelea)),
@@ -159,7 +157,7 @@ void PanelDeMesa::_a_la_mesa(const compartido::Tomada& tomada) {
 }
 
 void PanelDeMesa::_pintar(const compartido::Vista& vista) {
-  const auto conexion = compartido::de_ajustes(ventana_->ajustes);
+  const auto conexion = compartido::de_ajustes(ventana_->ajustes_en_vigor());
   luz->setStyleSheet(
       QStringLiteral("color: %1;").arg(QLatin1String(vista.con_servidor ? COLOR_CON_SERVIDOR : COLOR_SIN_SERVIDOR)));
   luz->setToolTip(vista.con_servidor ? QStringLiteral("El servidor del torneo responde.")

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "compartido/conexion.h"
+#include "core/errores.h"
 #include "qt_ui/app_qt.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/botones.h"
@@ -130,7 +131,7 @@ MesaDeResultados::MesaDeResultados(VentanaCombate* ventana) : QDialog(ventana), 
   setWindowFlag(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);
 
-  compartido::Conexion conexion = compartido::de_ajustes(ventana_->ajustes);
+  compartido::Conexion conexion = compartido::de_ajustes(ventana_->ajustes_en_vigor());
   // The desk is no mat: it claims nothing, and its outbox is a folder of its own that stays empty, so it never
   // sends this computer's own mat results under no mat's name.
   conexion.mesa.clear();
@@ -253,7 +254,7 @@ void MesaDeResultados::mirar() {
     estado->setText(
         QStringLiteral("Sin servidor (%1). Las mesas siguen puntuando y guardan sus resultados.").arg(q(vista.error)));
   else if (estado->text().startsWith(QStringLiteral("Sin ")))
-    estado->setText(q(compartido::como_se_lee(compartido::de_ajustes(ventana_->ajustes))));
+    estado->setText(q(compartido::como_se_lee(compartido::de_ajustes(ventana_->ajustes_en_vigor()))));
   boton_subir->setEnabled(vista.con_servidor && !subida_);
   _pintar_mesas(vista);
   if (vista.peleas.size() != vistas_.size() ||
@@ -349,11 +350,12 @@ void MesaDeResultados::devolver() {
   const bool responde = std::any_of(vista.mesas.begin(), vista.mesas.end(), [&](const compartido::MesaDelEvento& m) {
     return m.nombre == p.mesa && m.visto_hace <= SEGUNDOS_PARA_CALLADA;
   });
-  if (responde && !messagebox::askyesno(QStringLiteral("Devolver la pelea"),
-                                        QStringLiteral("La mesa «%1» sigue respondiendo: puede estar peleándola ahora. "
-                                                       "Si se la devuelves, su resultado no contará.\n\n¿Devolverla?")
-                                            .arg(q(p.mesa)),
-                                        this))
+  if (responde &&
+      !cajas::preguntar_si_no(QStringLiteral("Devolver la pelea"),
+                              QStringLiteral("La mesa «%1» sigue respondiendo: puede estar peleándola ahora. "
+                                             "Si se la devuelves, su resultado no contará.\n\n¿Devolverla?")
+                                  .arg(q(p.mesa)),
+                              this))
     return;
   enlace_->devolver(*numero);
   _decir(QStringLiteral("Pelea %1 devuelta: queda lista para otra mesa.").arg(*numero));
@@ -372,11 +374,11 @@ void MesaDeResultados::corregir(const std::string& ganador) {
 
 void MesaDeResultados::subir() {
   if (!enlace_ || subida_) return;
-  if (!ventana_->torneo) {
+  if (!ventana_->torneo_de_aqui()) {
     _decir(QStringLiteral("Esta computadora no tiene torneo: prepáralo antes en «Torneo…»."));
     return;
   }
-  subida_ = enlace_->pedir([t = *ventana_->torneo](compartido::Tienda& tienda) {
+  subida_ = enlace_->pedir([t = *ventana_->torneo_de_aqui()](compartido::Tienda& tienda) {
     tienda.subir_torneo(t);
     return Json(true);
   });
@@ -413,13 +415,13 @@ void MesaDeResultados::exportar() {
     }
     csv::guardar(*ruta, todas);
   } catch (const std::exception& error) {
-    messagebox::showerror(QStringLiteral("No se pudo exportar"), q(app_qt::texto_del_error(error)), this);
+    cajas::avisar_error(QStringLiteral("No se pudo exportar"), q(errores::texto_de(error)), this);
     return;
   }
-  messagebox::showinfo(QStringLiteral("Evento exportado"),
-                       QStringLiteral("Las peleas quedaron en:\n%1\n\nY los cuadros, a su lado:\n%2")
-                           .arg(archivos_qt::texto_de(*ruta), escritos.join(QStringLiteral("\n"))),
-                       this);
+  cajas::informar(QStringLiteral("Evento exportado"),
+                  QStringLiteral("Las peleas quedaron en:\n%1\n\nY los cuadros, a su lado:\n%2")
+                      .arg(archivos_qt::texto_de(*ruta), escritos.join(QStringLiteral("\n"))),
+                  this);
 }
 
 }  // namespace mesa_de_resultados_qt

@@ -10,12 +10,11 @@
 #include <QVBoxLayout>
 
 #include "compartido/conexion.h"
+#include "core/errores.h"
 #include "core/reglas.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/botones.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
-#include "qt_ui/mesa_compartida_qt.h"
 #include "records/ajustes.h"
 
 namespace opciones_qt {
@@ -48,13 +47,11 @@ QLineEdit* texto(const std::string& valor, const QString& ayuda, const char* nom
 
 }  // namespace
 
-DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _ventana(ventana) {
+DialogoOpciones::DialogoOpciones(const ajustes::Ajustes& guardados, const reglas::Reglas& en_vigor, QWidget* padre)
+    : QDialog(padre), guardados_(guardados) {
   setObjectName(QStringLiteral("dialogoOpciones"));
   setWindowTitle(QStringLiteral("Opciones"));
   setModal(true);
-
-  const reglas::Reglas en_vigor = _ventana->mesa->reglas();
-  const ajustes::Ajustes& guardados = _ventana->ajustes;
 
   _faltas =
       numero(ajustes::FALTAS_PARA_AMONESTACION, QStringLiteral(" faltas"),
@@ -96,7 +93,7 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   nota->setStyleSheet(QStringLiteral("color: %1;").arg(estilos::paleta(estilos::se_ve_oscuro()).tenue.name()));
 
   QPushButton* guardar = botones::con_nombre(QStringLiteral("Guardar"), "guardar");
-  connect(guardar, &QPushButton::clicked, this, &DialogoOpciones::_guardar);
+  connect(guardar, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(formulario);
@@ -105,32 +102,30 @@ DialogoOpciones::DialogoOpciones(VentanaCombate* ventana) : QDialog(ventana), _v
   caja->addLayout(botones::cancelar_y(this, guardar));
 }
 
-void DialogoOpciones::_guardar() {
-  ajustes::Ajustes& guardados = _ventana->ajustes;
-  const int faltas = _faltas->value();
-  _ventana->mesa->poner_faltas(faltas);
-  guardados.faltas_para_amonestacion = faltas;
+ajustes::Ajustes DialogoOpciones::elegidos() const {
+  ajustes::Ajustes elegidos = guardados_;
+  elegidos.faltas_para_amonestacion = _faltas->value();
+  elegidos.puntos_de_amonestacion = _puntos->value();
+  elegidos.segundos_de_descanso = _descanso->value();
+  elegidos.segundos_de_tiempo_medico = _medico->value();
+  elegidos.marcador_automatico = _marcador_automatico->isChecked();
+  elegidos.tema_oscuro = _tema_oscuro->isChecked();
+  elegidos.compartido_host = host->text().trimmed().toStdString();
+  elegidos.compartido_puerto = puerto->value();
+  elegidos.compartido_base = base->text().trimmed().toStdString();
+  elegidos.compartido_usuario = usuario->text().trimmed().toStdString();
+  elegidos.mesa = nombre_de_mesa->text().trimmed().toStdString();
+  return elegidos;
+}
 
-  const int puntos = _puntos->value();
-  _ventana->mesa->poner_puntos_de_amonestacion(puntos);
-  guardados.puntos_de_amonestacion = puntos;
+bool DialogoOpciones::clave_nueva() const { return !clave->text().isEmpty(); }
 
-  _ventana->mesa->poner_descanso(_descanso->value());
-  guardados.segundos_de_descanso = _descanso->value();
-  _ventana->mesa->poner_tiempo_medico(_medico->value());
-  guardados.segundos_de_tiempo_medico = _medico->value();
-
-  guardados.marcador_automatico = _marcador_automatico->isChecked();
-  guardados.tema_oscuro = _tema_oscuro->isChecked();
-  if (!_guardar_compartido()) return;
-  _ventana->_guardar_ajustes();
-
-  _ventana->_refrescar();
-  accept();
+void DialogoOpciones::accept() {
+  if (_guardar_clave()) QDialog::accept();
 }
 
 QGroupBox* DialogoOpciones::_armar_compartido() {
-  const ajustes::Ajustes& guardados = _ventana->ajustes;
+  const ajustes::Ajustes& guardados = guardados_;
   compartido = new QGroupBox(QStringLiteral("Torneo compartido"));
   compartido->setObjectName(QStringLiteral("compartido"));
   compartido->setToolTip(
@@ -162,26 +157,18 @@ QGroupBox* DialogoOpciones::_armar_compartido() {
   return compartido;
 }
 
-bool DialogoOpciones::_guardar_compartido() {
-  ajustes::Ajustes& guardados = _ventana->ajustes;
-  const ajustes::Ajustes antes = guardados;
-  guardados.compartido_host = host->text().trimmed().toStdString();
-  guardados.compartido_puerto = puerto->value();
-  guardados.compartido_base = base->text().trimmed().toStdString();
-  guardados.compartido_usuario = usuario->text().trimmed().toStdString();
-  guardados.mesa = nombre_de_mesa->text().trimmed().toStdString();
+bool DialogoOpciones::_guardar_clave() {
+  const ajustes::Ajustes elegidos = this->elegidos();
   // A password typed now replaces the kept one; none typed keeps it, unless the server went away.
-  if (!clave->text().isEmpty() || guardados.compartido_host.empty()) {
-    try {
-      compartido::guardar_clave(compartido::de_ajustes(guardados),
-                                guardados.compartido_host.empty() ? std::string() : clave->text().toStdString());
-    } catch (const std::exception& error) {
-      ::messagebox::showerror(QStringLiteral("No se guardó la contraseña"),
-                              QString::fromStdString(::app_qt::texto_del_error(error)), this);
-      return false;
-    }
+  if (clave->text().isEmpty() && !elegidos.compartido_host.empty()) return true;
+  try {
+    compartido::guardar_clave(compartido::de_ajustes(elegidos),
+                              elegidos.compartido_host.empty() ? std::string() : clave->text().toStdString());
+  } catch (const std::exception& error) {
+    ::cajas::avisar_error(QStringLiteral("No se guardó la contraseña"),
+                          QString::fromStdString(::errores::texto_de(error)), this);
+    return false;
   }
-  if (guardados != antes || !clave->text().isEmpty()) _ventana->mesa_compartida->conectar(guardados);
   return true;
 }
 

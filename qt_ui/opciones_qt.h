@@ -1,15 +1,18 @@
 #pragma once
-// The rule and screen settings: fouls per warning, what a warning is worth, the scoreboard going by
-// itself to a second screen, the theme, and «Torneo compartido» (the PostgreSQL server every mat shares and
-// this mat's name; no host keeps the tournament of the JSON files). The rules reach the running bout at once, and
-// «Guardar» writes the settings file; the password goes only into its owner-only file, never into the settings.
+// The rule and screen settings: fouls per warning, what a warning is worth, the rest, the medical time, the
+// scoreboard going by itself to a second screen, the theme, and «Torneo compartido» (the PostgreSQL server every
+// mat shares and this mat's name; no host keeps the tournament of the JSON files). The dialog edits a copy of the
+// settings and of the rules in force and hands back the settings chosen; whoever opened it puts them in force and
+// writes them. Only the password is written here, on «Guardar», into its owner-only file, never the settings.
 #include <QDialog>
+
+#include "core/reglas.h"
+#include "records/ajustes.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QSpinBox;
-class VentanaCombate;
 
 namespace opciones_qt {
 
@@ -20,13 +23,18 @@ class DialogoOpciones : public QDialog {
   Q_OBJECT
 
  public:
-  explicit DialogoOpciones(VentanaCombate* ventana);
+  // The fouls and points per warning shown are the bout's, `en_vigor`; the rest, the settings'.
+  DialogoOpciones(const ajustes::Ajustes& guardados, const reglas::Reglas& en_vigor, QWidget* padre = nullptr);
 
-  // Applies and stores every value, refreshes the main window and closes.
-  void _guardar();
+  // `guardados` with every value of the dialog; meant once it was accepted («Guardar» or Enter).
+  ajustes::Ajustes elegidos() const;
+  // A password was typed: the shared tournament connects again even with the same settings.
+  bool clave_nueva() const;
+  // Keeps the password first; the dialog stays open (after telling) when it could not.
+  void accept() override;
 
  private:
-  VentanaCombate* _ventana;
+  ajustes::Ajustes guardados_;
   QSpinBox* _faltas;
   QSpinBox* _puntos;
   QSpinBox* _descanso;
@@ -46,8 +54,8 @@ class DialogoOpciones : public QDialog {
 
  private:
   QGroupBox* _armar_compartido();
-  // Writes the shared tournament's settings and password; false (after telling) when the password was not kept.
-  bool _guardar_compartido();
+  // Writes (or, with no server, removes) the password file; false after telling when it could not.
+  bool _guardar_clave();
 };
 
 }  // namespace opciones_qt

@@ -16,7 +16,7 @@
 #include <exception>
 
 #include "core/combate.h"
-#include "qt_ui/app_qt.h"
+#include "core/errores.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
@@ -170,6 +170,7 @@ DialogoPersonas::DialogoPersonas(QWidget* parent, ::personas::Registro& el_regis
   connect(boton_corregir, &QPushButton::clicked, this, &DialogoPersonas::_corregir);
   abajo->addWidget(boton_corregir);
   boton_quitar = boton(QStringLiteral("Quitar de la lista"));
+  ::estilos::dar_papel(boton_quitar, ::estilos::DESTRUIR);
   connect(boton_quitar, &QPushButton::clicked, this, &DialogoPersonas::_quitar);
   abajo->addWidget(boton_quitar);
   abajo->addStretch();
@@ -256,14 +257,14 @@ void DialogoPersonas::_agregar() {
   if (forma.exec() != QDialog::Accepted) return;
   const DialogoDeAlguien::Datos datos = forma.datos();
   if (datos.nombre.empty()) {
-    ::messagebox::showinfo(QStringLiteral("Sin nombre"), QStringLiteral("Hay que escribir al menos el nombre."), this);
+    ::cajas::informar(QStringLiteral("Sin nombre"), QStringLiteral("Hay que escribir al menos el nombre."), this);
     return;
   }
   const ::personas::Alguien nuevo =
       registro.agregar(datos.nombre, datos.club, con_categoria ? datos.categoria : std::string());
   if (!nuevo) {
-    ::messagebox::showinfo(QStringLiteral("Ya estaba"),
-                           QStringLiteral("«%1» ya está en la lista con ese club.").arg(q(datos.nombre)), this);
+    ::cajas::informar(QStringLiteral("Ya estaba"),
+                      QStringLiteral("«%1» ya está en la lista con ese club.").arg(q(datos.nombre)), this);
     return;
   }
   _guardar();
@@ -283,8 +284,8 @@ void DialogoPersonas::_importar() {
     preparada = ::importacion::preparar(registro, *archivo, con_categoria, opciones);
   }
   if (preparada.rechazo) {
-    ::messagebox::showwarning(QStringLiteral("No se pudo importar"),
-                              ::importar_qt::motivo(*preparada.rechazo, nombre_del_archivo), this);
+    ::cajas::advertir(QStringLiteral("No se pudo importar"),
+                      ::importar_qt::motivo(*preparada.rechazo, nombre_del_archivo), this);
     return;
   }
   ::importar_qt::DialogoImportar vista(
@@ -305,15 +306,15 @@ void DialogoPersonas::_importar() {
 void DialogoPersonas::_corregir() {
   const ::personas::Alguien quien = elegido();
   if (!quien) {
-    ::messagebox::showinfo(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero a alguien de la lista."), this);
+    ::cajas::informar(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero a alguien de la lista."), this);
     return;
   }
   DialogoDeAlguien forma(this, quien, registro.categorias(), con_categoria);
   if (forma.exec() != QDialog::Accepted) return;
   const DialogoDeAlguien::Datos datos = forma.datos();
   if (!registro.cambiar(quien, datos.nombre, datos.club, con_categoria ? datos.categoria : quien->categoria)) {
-    ::messagebox::showinfo(QStringLiteral("Ya hay otro así"),
-                           QStringLiteral("Ya existe alguien con ese nombre y ese club."), this);
+    ::cajas::informar(QStringLiteral("Ya hay otro así"), QStringLiteral("Ya existe alguien con ese nombre y ese club."),
+                      this);
     return;
   }
   _guardar();
@@ -323,11 +324,11 @@ void DialogoPersonas::_corregir() {
 void DialogoPersonas::_quitar() {
   const ::personas::Alguien quien = elegido();
   if (!quien) return;
-  if (!::messagebox::askyesno(QStringLiteral("Quitar de la lista"),
-                              QStringLiteral("«%1» sale de la lista.\n\nLo que ya hizo NO se toca: los combates "
-                                             "guardan los nombres tal como estaban.")
-                                  .arg(q(quien->nombre)),
-                              this)) {
+  if (!::cajas::preguntar_si_no(QStringLiteral("Quitar de la lista"),
+                                QStringLiteral("«%1» sale de la lista.\n\nLo que ya hizo NO se toca: los combates "
+                                               "guardan los nombres tal como estaban.")
+                                    .arg(q(quien->nombre)),
+                                this)) {
     return;
   }
   registro.quitar(quien);
@@ -348,11 +349,11 @@ bool DialogoPersonas::_guardar() {
     registro.guardar();
     return true;
   } catch (const std::exception& error) {
-    ::messagebox::showerror(QStringLiteral("No se pudo guardar"),
-                            QStringLiteral("La lista no se pudo escribir en disco:\n%1\n\nSe puede seguir trabajando, "
-                                           "pero se perderá al cerrar.")
-                                .arg(q(::app_qt::texto_del_error(error))),
-                            this);
+    ::cajas::avisar_error(QStringLiteral("No se pudo guardar"),
+                          QStringLiteral("La lista no se pudo escribir en disco:\n%1\n\nSe puede seguir trabajando, "
+                                         "pero se perderá al cerrar.")
+                              .arg(q(::errores::texto_de(error))),
+                          this);
     return false;
   }
 }
@@ -361,23 +362,23 @@ bool DialogoPersonas::_guardar() {
 
 namespace {
 
-Accion a_la_esquina(VentanaCombate* ventana, const QString& texto, const QColor& color, const std::string& rincon) {
-  return {texto, color, [ventana, rincon](const ::personas::Persona& persona) {
-            ventana->poner_competidor(rincon, persona.nombre, persona.club);
-          }};
+Accion a_la_esquina(const PonerEnLaEsquina& poner, const QString& texto, const QColor& color,
+                    const std::string& rincon) {
+  return {texto, color, [poner, rincon](const ::personas::Persona& persona) { poner(rincon, persona); }};
 }
 
 }  // namespace
 
-std::unique_ptr<DialogoPersonas> abrir_contrincantes(VentanaCombate* ventana) {
+std::unique_ptr<DialogoPersonas> abrir_contrincantes(QWidget* padre, ::personas::Registro& competidores,
+                                                     const PonerEnLaEsquina& poner) {
   return std::make_unique<DialogoPersonas>(
-      ventana, ventana->competidores, QStringLiteral("Contrincantes"), true,
-      std::vector<Accion>{a_la_esquina(ventana, QStringLiteral("Poner en ROJO"), ::estilos::ROJO, ::combate::ROJO),
-                          a_la_esquina(ventana, QStringLiteral("Poner en AZUL"), ::estilos::AZUL, ::combate::AZUL)});
+      padre, competidores, QStringLiteral("Contrincantes"), true,
+      std::vector<Accion>{a_la_esquina(poner, QStringLiteral("Poner en ROJO"), ::estilos::ROJO, ::combate::ROJO),
+                          a_la_esquina(poner, QStringLiteral("Poner en AZUL"), ::estilos::AZUL, ::combate::AZUL)});
 }
 
-std::unique_ptr<DialogoPersonas> abrir_jueces(VentanaCombate* ventana) {
-  return std::make_unique<DialogoPersonas>(ventana, ventana->jueces, QStringLiteral("Jueces"), false);
+std::unique_ptr<DialogoPersonas> abrir_jueces(QWidget* padre, ::personas::Registro& jueces) {
+  return std::make_unique<DialogoPersonas>(padre, jueces, QStringLiteral("Jueces"), false);
 }
 
 }  // namespace personas_qt

@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class VentanaCombate;
 
 namespace personas_qt {
 
@@ -98,8 +97,11 @@ class DialogoPersonas : public QDialog {
 };
 
 // The competitors, with categories and the buttons that put the chosen one in the red or the blue corner.
-std::unique_ptr<DialogoPersonas> abrir_contrincantes(VentanaCombate* ventana);
+// `poner` takes the corner ("rojo" or "azul") and the one chosen.
+using PonerEnLaEsquina = std::function<void(const std::string& rincon, const ::personas::Persona& persona)>;
+std::unique_ptr<DialogoPersonas> abrir_contrincantes(QWidget* padre, ::personas::Registro& competidores,
+                                                     const PonerEnLaEsquina& poner);
 // The judges: no categories, no actions. A judge's corner comes with the tablet, never from here.
-std::unique_ptr<DialogoPersonas> abrir_jueces(VentanaCombate* ventana);
+std::unique_ptr<DialogoPersonas> abrir_jueces(QWidget* padre, ::personas::Registro& jueces);
 
 }  // namespace personas_qt

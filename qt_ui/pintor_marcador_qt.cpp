@@ -21,25 +21,42 @@ constexpr std::size_t ANTERIORES_GUARDADOS = 64;
 Pintor::Pintor(estilos::Paleta p) : p_(std::move(p)) {}
 
 const QImage& Pintor::fondo(const QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const Vista& vista) {
-  const qreal escala = pintor.device()->devicePixelRatioF();
   ClaveDelFondo clave{
-      tamano, escala, pintor.font(), vista.titulo, vista.escala_central, vista.encendido, estado.marcador,
+      tamano,
+      pintor.device()->devicePixelRatioF(),
+      pintor.font(),
+      vista.titulo,
+      vista.escala_central,
+      vista.encendido,
+      estado.marcador,
   };
   for (combate::Tanteo& rincon : clave.marcador.rincones) rincon.puntos = rincon.faltas = rincon.amonestaciones = 0;
   const auto guardado = std::find_if(fondos_.begin(), fondos_.end(), [&](const Fondo& f) { return f.clave == clave; });
   if (guardado != fondos_.end()) return guardado->imagen;
   ++fondos_hechos_;
-
-  // Opaque like a window's surface, so its text is rendered as it would be there.
-  QImage imagen(tamano * escala, QImage::Format_RGB32);
-  imagen.setDevicePixelRatio(escala);
-  QPainter suyo(&imagen);
-  suyo.setFont(pintor.font());
-  marcador::pintar(suyo, tamano, estado, p_, vista, FONDO);
-  suyo.end();
+  QImage imagen = pintar_fondo(clave);
   if (fondos_.size() == FONDOS_GUARDADOS) fondos_.erase(fondos_.begin());
   fondos_.push_back({std::move(clave), std::move(imagen)});
   return fondos_.back().imagen;
+}
+
+QImage Pintor::pintar_fondo(const ClaveDelFondo& clave) const {
+  // Only what the key holds reaches the picture: whatever else the layer read would show as blank here, never as
+  // a stale value of an earlier frame.
+  mesa::Instantanea solo_la_clave;
+  solo_la_clave.marcador = clave.marcador;
+  Vista vista;
+  vista.titulo = clave.titulo;
+  vista.escala_central = clave.escala_central;
+  vista.encendido = clave.encendido;
+  // Opaque like a window's surface, so its text is rendered as it would be there.
+  QImage imagen(clave.tamano * clave.escala_del_dispositivo, QImage::Format_RGB32);
+  imagen.setDevicePixelRatio(clave.escala_del_dispositivo);
+  QPainter suyo(&imagen);
+  suyo.setFont(clave.letra);
+  marcador::pintar(suyo, clave.tamano, solo_la_clave, p_, vista, FONDO);
+  suyo.end();
+  return imagen;
 }
 
 Pintor::Texto Pintor::hacer(const ClaveDelTexto& c) {

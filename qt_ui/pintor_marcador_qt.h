@@ -66,7 +66,9 @@ class Pintor {
     long long usado;
   };
 
+  // The background for this frame, kept by its key; a new one is painted from the key alone.
   const QImage& fondo(const QPainter& pintor, QSize tamano, const mesa::Instantanea& estado, const Vista& vista);
+  QImage pintar_fondo(const ClaveDelFondo& clave) const;
   void escribir(QPainter& pintor, const ClaveDelTexto& clave);
   void adelantar_texto(const ClaveDelTexto& clave);
   static Texto hacer(const ClaveDelTexto& clave);

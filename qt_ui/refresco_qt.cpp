@@ -69,11 +69,8 @@ void VentanaCombate::_refrescar() {
   const QString boton = reloj.corriendo      ? QStringLiteral("Parar")
                         : reloj.gastado <= 0 ? QStringLiteral("Arrancar")
                                              : QStringLiteral("Seguir");
-  if (boton_reloj->text() != boton) {
-    boton_reloj->setText(boton);
-    // The button's colour is chosen by its text, and matched only when it is polished.
-    ::estilos::repulir(boton_reloj);
-  }
+  if (boton_reloj->text() != boton) boton_reloj->setText(boton);
+  ::estilos::dar_papel(boton_reloj, reloj.corriendo ? ::estilos::PARAR_EL_RELOJ : ::estilos::CORRER_EL_RELOJ);
 
   poner_texto(etiqueta_asalto, QStringLiteral("%1 de %2").arg(estado.asalto).arg(estado.asaltos));
   boton_asalto->setEnabled(estado.asalto < estado.asaltos);

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/combate.h"
-#include "qt_ui/app_qt.h"
+#include "core/errores.h"
 #include "qt_ui/campo_de_nombre_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
@@ -212,6 +212,7 @@ DialogoTablets::DialogoTablets(std::shared_ptr<servidor::Servidor> servidor, QWi
   connect(cambiar, &QPushButton::clicked, this, &DialogoTablets::_cambiar_rincon);
   fila_botones->addWidget(cambiar);
   quitar = new QPushButton(QStringLiteral("Quitar esta tablet"));
+  ::estilos::dar_papel(quitar, ::estilos::DESTRUIR);
   connect(quitar, &QPushButton::clicked, this, &DialogoTablets::_dar_de_baja);
   fila_botones->addWidget(quitar);
   fila_botones->addStretch();
@@ -295,10 +296,10 @@ void DialogoTablets::_pintar_publico() {
 
 void DialogoTablets::_abrir_alta(const std::string& rincon) {
   if (!_servidor->encendido()) {
-    messagebox::showwarning(QStringLiteral("Sin mostrador"),
-                            QStringLiteral("El servicio de tablets está apagado. Enciéndelo con «Encender "
-                                           "conexión», aquí abajo, y vuelve a intentarlo."),
-                            this);
+    cajas::advertir(QStringLiteral("Sin mostrador"),
+                    QStringLiteral("El servicio de tablets está apagado. Enciéndelo con «Encender "
+                                   "conexión», aquí abajo, y vuelve a intentarlo."),
+                    this);
     return;
   }
   const std::vector<Json> ya = _servidor->jueces().por_rincon(rincon);
@@ -308,7 +309,8 @@ void DialogoTablets::_abrir_alta(const std::string& rincon) {
                               "«%1» está dada de alta en ese rincón. Si das de alta otra, la de antes "
                               "deja de anotar.\n\n¿Cambiarla?")
                               .arg(nombre.empty() ? QStringLiteral("sin nombre") : q(nombre));
-    if (!messagebox::askyesno(QStringLiteral("Ya hay una tablet del %1").arg(mayusculas(rincon)), texto, this, true)) {
+    if (!cajas::preguntar_si_no(QStringLiteral("Ya hay una tablet del %1").arg(mayusculas(rincon)), texto, this,
+                                cajas::PorOmision::si)) {
       return;
     }
   }
@@ -331,10 +333,10 @@ void DialogoTablets::_revisar() {
     _sin_alta();
     juez->setCurrentIndex(0);
     juez->clearEditText();
-    messagebox::showinfo(QStringLiteral("Tablet lista"),
-                         QStringLiteral("«%1» quedó dada de alta en el rincón %2.")
-                             .arg(q(json::texto(*nueva, "nombre")), mayusculas(jueces::rincon_de(*nueva))),
-                         this);
+    cajas::informar(QStringLiteral("Tablet lista"),
+                    QStringLiteral("«%1» quedó dada de alta en el rincón %2.")
+                        .arg(q(json::texto(*nueva, "nombre")), mayusculas(jueces::rincon_de(*nueva))),
+                    this);
     return;
   }
   if (!_servidor->alta_abierta() && !qr->pixmap().isNull()) _sin_alta();
@@ -401,7 +403,7 @@ std::optional<Json> DialogoTablets::_elegida() {
     if (!tablet) _pintar_lista();
   }
   if (!tablet) {
-    messagebox::showinfo(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero una tablet de la lista."), this);
+    cajas::informar(QStringLiteral("Sin elegir"), QStringLiteral("Elige primero una tablet de la lista."), this);
   }
   return tablet;
 }
@@ -410,11 +412,11 @@ void DialogoTablets::_cambiar_registro(const std::function<void()>& cambio) {
   try {
     cambio();
   } catch (const std::exception& error) {
-    messagebox::showerror(QStringLiteral("No se pudo guardar"),
-                          QStringLiteral("La lista de tablets no se pudo escribir en disco:\n%1\n\nSe puede seguir, "
-                                         "pero al cerrar el programa se pierde el cambio.")
-                              .arg(QString::fromStdString(app_qt::texto_del_error(error))),
-                          this);
+    cajas::avisar_error(QStringLiteral("No se pudo guardar"),
+                        QStringLiteral("La lista de tablets no se pudo escribir en disco:\n%1\n\nSe puede seguir, "
+                                       "pero al cerrar el programa se pierde el cambio.")
+                            .arg(QString::fromStdString(::errores::texto_de(error))),
+                        this);
   }
   _pintar_lista();
 }
@@ -437,7 +439,7 @@ void DialogoTablets::_cambiar_rincon() {
     break;
   }
   texto += QStringLiteral("\n\nLos golpes que ya anotaron se quedan como están.");
-  if (!messagebox::askyesno(QStringLiteral("Cambiar de rincón"), texto, this, true)) return;
+  if (!cajas::preguntar_si_no(QStringLiteral("Cambiar de rincón"), texto, this, cajas::PorOmision::si)) return;
   _cambiar_registro([&] { _servidor->jueces().asignar(token, otro); });
 }
 
@@ -448,6 +450,6 @@ void DialogoTablets::_dar_de_baja() {
                             "«%1» dejará de poder anotar. Para volver a usarla habrá que darla de alta "
                             "otra vez.")
                             .arg(q(json::texto(*tablet, "nombre")));
-  if (!messagebox::askyesno(QStringLiteral("Quitar la tablet"), texto, this)) return;
+  if (!cajas::preguntar_si_no(QStringLiteral("Quitar la tablet"), texto, this)) return;
   _cambiar_registro([&] { _servidor->jueces().olvidar(json::texto(*tablet, "token")); });
 }

@@ -133,7 +133,7 @@ void DialogoTardios::descartar() {
 
 void DialogoTardios::_decidir(const std::optional<std::string>& rehusado, const QString& titulo) {
   if (rehusado) {
-    ::messagebox::showwarning(titulo, q(*rehusado), this);
+    ::cajas::advertir(titulo, q(*rehusado), this);
     return;
   }
   emit decidido();
@@ -204,6 +204,6 @@ bool VentanaCombate::_guardar_con_tardios() {
   const QString cuantos = ::plural::cuantos(
       sin_decidir, "golpe llegó tarde y está sin decidir: si se guarda ahora, queda en el archivo sin contar.",
       "golpes llegaron tarde y están sin decidir: si se guarda ahora, quedan en el archivo sin contar.");
-  return ::messagebox::askyesno(QStringLiteral("Golpes que llegaron tarde"),
-                                cuantos + QStringLiteral("\n\n¿Guardar de todos modos?"), this);
+  return ::cajas::preguntar_si_no(QStringLiteral("Golpes que llegaron tarde"),
+                                  cuantos + QStringLiteral("\n\n¿Guardar de todos modos?"), this);
 }

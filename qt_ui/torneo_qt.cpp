@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/combate.h"
-#include "qt_ui/app_qt.h"
+#include "core/errores.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "qt_ui/estilos_qt.h"
@@ -229,8 +229,8 @@ std::vector<std::string> DialogoNuevoTorneo::elegidos() const {
 std::optional<::torneo::Torneo> DialogoNuevoTorneo::armar() {
   const std::vector<std::string> quienes = elegidos();
   if (quienes.size() < 2) {
-    ::messagebox::showinfo(QStringLiteral("Faltan competidores"), QStringLiteral("Hay que marcar por lo menos a dos."),
-                           parentWidget());
+    ::cajas::informar(QStringLiteral("Faltan competidores"), QStringLiteral("Hay que marcar por lo menos a dos."),
+                      parentWidget());
     return std::nullopt;
   }
   // A person is a name and a club: two of one name stay two in the tournament.
@@ -318,7 +318,7 @@ void TarjetaDePelea::_linea_de_abajo(QVBoxLayout* caja, const ::torneo::Pelea& p
 
 // ---------------------------------------------------------------- tournament
 
-DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _ventana(ventana) {
+DialogoTorneo::DialogoTorneo(Enlace& enlace, QWidget* padre) : QDialog(padre), enlace_(enlace) {
   setObjectName(QStringLiteral("dialogoTorneo"));
   setWindowTitle(QStringLiteral("Torneo"));
   setModal(true);
@@ -405,7 +405,7 @@ DialogoTorneo::DialogoTorneo(VentanaCombate* ventana) : QDialog(ventana), _venta
   ::estilos::caber(this, ANCHO, ALTO);
 }
 
-const ::torneo::Torneo* DialogoTorneo::torneo() const { return _ventana->torneo ? &*_ventana->torneo : nullptr; }
+const ::torneo::Torneo* DialogoTorneo::torneo() const { return enlace_.torneo_en_curso(); }
 
 bool DialogoTorneo::es_por_puntos() const {
   const ::torneo::Torneo* actual = torneo();
@@ -515,57 +515,58 @@ void DialogoTorneo::_exportar(const QString& que, const QString& extension,
   try {
     escribir(*destino);
   } catch (const std::exception& error) {
-    ::messagebox::showerror(
-        QStringLiteral("No se pudo exportar"),
-        QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::app_qt::texto_del_error(error))), this);
+    ::cajas::avisar_error(QStringLiteral("No se pudo exportar"),
+                          QStringLiteral("El archivo no se pudo escribir:\n%1").arg(q(::errores::texto_de(error))),
+                          this);
     return;
   }
-  ::messagebox::showinfo(QStringLiteral("Exportado"),
-                         QStringLiteral("Escrito en:\n%1").arg(::archivos_qt::texto_de(*destino)), this);
+  ::cajas::informar(QStringLiteral("Exportado"),
+                    QStringLiteral("Escrito en:\n%1").arg(::archivos_qt::texto_de(*destino)), this);
 }
 
 void DialogoTorneo::gana(const ::torneo::Pelea& pelea, const std::string& rincon) {
-  if (!_ventana->torneo) return;
-  if (_ventana->torneo->poner_ganador(pelea.id, rincon)) _ventana->guardar_torneo();
+  ::torneo::Torneo* actual = enlace_.torneo_en_curso();
+  if (actual == nullptr) return;
+  if (actual->poner_ganador(pelea.id, rincon)) enlace_.guardar_torneo();
   pintar();
 }
 
 void DialogoTorneo::deshacer(const ::torneo::Pelea& pelea) {
-  if (!_ventana->torneo) return;
-  const ::torneo::Torneo& actual = *_ventana->torneo;
-  const std::vector<long long> rondas = actual.rondas_armadas();
+  ::torneo::Torneo* actual = enlace_.torneo_en_curso();
+  if (actual == nullptr) return;
+  const std::vector<long long> rondas = actual->rondas_armadas();
   const bool hay_despues = !rondas.empty() && rondas.back() > pelea.ronda;
-  if (actual.tipo() == ::torneo::ELIMINACION && hay_despues &&
-      !::messagebox::askyesno(QStringLiteral("Deshacer el resultado"),
-                              QStringLiteral("Las rondas de después se armaron con este ganador, así que se van a "
-                                             "borrar y habrá que volver a pelearlas.\n\n¿Seguir?"),
-                              this)) {
+  if (actual->tipo() == ::torneo::ELIMINACION && hay_despues &&
+      !::cajas::preguntar_si_no(QStringLiteral("Deshacer el resultado"),
+                                QStringLiteral("Las rondas de después se armaron con este ganador, así que se van a "
+                                               "borrar y habrá que volver a pelearlas.\n\n¿Seguir?"),
+                                this)) {
     return;
   }
-  if (_ventana->torneo->quitar_ganador(pelea.id)) _ventana->guardar_torneo();
+  if (actual->quitar_ganador(pelea.id)) enlace_.guardar_torneo();
   pintar();
 }
 
 void DialogoTorneo::pelear(const ::torneo::Pelea& pelea) {
   // Closed first, so the main window's question about an unsaved bout is asked over the main window.
   accept();
-  _ventana->pelear_del_torneo(pelea);
+  enlace_.pelear_del_torneo(pelea);
 }
 
 void DialogoTorneo::_nuevo() {
   const ::torneo::Torneo* actual = torneo();
   if (actual != nullptr && !actual->terminado() &&
-      !::messagebox::askyesno(QStringLiteral("Torneo nuevo"),
-                              QStringLiteral("El torneo de ahora no ha terminado. Se va a guardar una copia y se "
-                                             "empezará otro.\n\n¿Seguir?"),
-                              this)) {
+      !::cajas::preguntar_si_no(QStringLiteral("Torneo nuevo"),
+                                QStringLiteral("El torneo de ahora no ha terminado. Se va a guardar una copia y se "
+                                               "empezará otro.\n\n¿Seguir?"),
+                                this)) {
     return;
   }
-  DialogoNuevoTorneo nuevo(this, _ventana->competidores);
+  DialogoNuevoTorneo nuevo(this, enlace_.contrincantes());
   if (nuevo.exec() != QDialog::Accepted) return;
   std::optional<::torneo::Torneo> armado = nuevo.armar();
   if (!armado) return;
-  _ventana->poner_torneo(std::move(*armado));
+  enlace_.poner_torneo(std::move(*armado));
   pintar();
 }
 

@@ -27,7 +27,6 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QVBoxLayout;
-class VentanaCombate;
 
 namespace torneo_qt {
 
@@ -92,11 +91,27 @@ class TarjetaDePelea : public QFrame {
   long long _id;
 };
 
+// What the tournament dialog works on: the current tournament and the table it sends fights to, kept by
+// whoever opens the dialog (the main window).
+class Enlace {
+ public:
+  virtual ~Enlace() = default;
+  // The current tournament, or nullptr; changed in place and written with `guardar_torneo`.
+  virtual ::torneo::Torneo* torneo_en_curso() = 0;
+  virtual const ::personas::Registro& contrincantes() const = 0;
+  // Absent with no tournament or when the write failed (it stays in memory).
+  virtual std::optional<std::filesystem::path> guardar_torneo() = 0;
+  // Archives the replaced tournament when it has fights.
+  virtual ::torneo::Torneo& poner_torneo(::torneo::Torneo nuevo) = 0;
+  // Puts a ready, undecided fight on the table as a fresh bout; absent when nothing was done.
+  virtual std::optional<::torneo::Pelea> pelear_del_torneo(const std::optional<::torneo::Pelea>& pelea) = 0;
+};
+
 class DialogoTorneo : public QDialog {
   Q_OBJECT
 
  public:
-  explicit DialogoTorneo(VentanaCombate* ventana);
+  DialogoTorneo(Enlace& enlace, QWidget* padre);
 
   // A result set by hand: "rojo", "azul" or "empate", without points.
   void gana(const ::torneo::Pelea& pelea, const std::string& rincon);
@@ -108,7 +123,7 @@ class DialogoTorneo : public QDialog {
   void _nuevo();
   void pintar();
 
-  // The main window's current tournament, or nullptr.
+  // The current tournament, or nullptr.
   const ::torneo::Torneo* torneo() const;
   bool es_por_puntos() const;
 
@@ -134,7 +149,7 @@ class DialogoTorneo : public QDialog {
   void _pintar_tabla();
   void _pintar_siguiente();
 
-  VentanaCombate* _ventana;
+  Enlace& enlace_;
 };
 
 }  // namespace torneo_qt

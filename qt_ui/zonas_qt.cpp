@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/errores.h"
 #include "core/zonas.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/dialogos_qt.h"
 #include "records/rutas.h"
 
@@ -306,10 +306,10 @@ void DialogoZonas::_cambiar_falta(bool es_falta) {
 }
 
 void DialogoZonas::_restaurar() {
-  if (!messagebox::askyesno(QStringLiteral("Restaurar"),
-                            QStringLiteral("Todas las zonas vuelven a lo que valían de fábrica: cabeza 3, tronco 2, "
-                                           "pierna 1.\n\n¿Seguir?"),
-                            this)) {
+  if (!cajas::preguntar_si_no(QStringLiteral("Restaurar"),
+                              QStringLiteral("Todas las zonas vuelven a lo que valían de fábrica: cabeza 3, tronco 2, "
+                                             "pierna 1.\n\n¿Seguir?"),
+                              this)) {
     return;
   }
   tabla_ = zonas::Tabla();
@@ -320,11 +320,11 @@ void DialogoZonas::_guardar() {
   try {
     zonas::guardar(tabla_, rutas::ZONAS_PATH());
   } catch (const std::exception& error) {
-    messagebox::showerror(QStringLiteral("No se pudo guardar"),
-                          QStringLiteral("Los valores no se pudieron escribir en disco:\n%1\n\nSe puede seguir, pero "
-                                         "al cerrar el programa se pierden.")
-                              .arg(QString::fromStdString(app_qt::texto_del_error(error))),
-                          this);
+    cajas::avisar_error(QStringLiteral("No se pudo guardar"),
+                        QStringLiteral("Los valores no se pudieron escribir en disco:\n%1\n\nSe puede seguir, pero "
+                                       "al cerrar el programa se pierden.")
+                            .arg(QString::fromStdString(::errores::texto_de(error))),
+                        this);
   }
   accept();
 }

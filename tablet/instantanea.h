@@ -1,6 +1,7 @@
 #pragma once
-// The table at one instant, typed: what every screen paints from. Tablets receive it as JSON
-// (`a_dict`, or its text `a_texto`), always whole, with its members in this order.
+// The table at one instant, typed: what every screen paints from. Tablets receive it as JSON text
+// (`a_texto`), always whole, with its members in this order; `a_dict` is that text read back, so both forms
+// come from the one list of members that writes the text.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct ResumenDeGolpe {
   double cuando = 0.0;
 
   // {id, rincon, zona, nombre, puntos, falta, cuando}
+  std::string a_texto() const;
   Json a_dict() const;
   bool operator==(const ResumenDeGolpe&) const = default;
 };
@@ -46,9 +48,8 @@ struct Instantanea {
 
   // {tipo, version, marcador, asalto, asaltos, faltas_para_amonestacion, reloj, cambios, se_puede_marcar, zonas,
   // ganador, golpes[, ultimo][, mi_ultimo], pausa, combate}: the pause null when there is none
-  Json a_dict() const;
-  // json::compacto(a_dict()), written without building the Json.
   std::string a_texto() const;
+  Json a_dict() const;
   bool operator==(const Instantanea&) const = default;
 };
 

@@ -5,20 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
-#include <system_error>
 
 #include "core/archivo_json.h"
 #include "core/tiempo.h"
 #include "records/largo_de_nombre.h"
 #include "records/rutas.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 namespace jueces {
 namespace {
@@ -28,24 +19,6 @@ void preparar_sodium() {
   std::call_once(una_vez, [] {
     if (sodium_init() < 0) throw std::runtime_error("no se pudo iniciar la fuente de azar segura");
   });
-}
-
-// The registry holds device credentials: its temporary file is created readable by the owner
-// only, and the atomic writer keeps the mode of the file it finds. On Windows the program
-// folder's default access (its user only) serves.
-void crear_privado(const std::filesystem::path& ruta) {
-#ifndef _WIN32
-  const int fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), ruta.string());
-  if (::fchmod(fd, 0600) != 0) {
-    const int error = errno;
-    ::close(fd);
-    throw std::system_error(error, std::generic_category(), ruta.string());
-  }
-  ::close(fd);
-#else
-  (void)ruta;
-#endif
 }
 
 const char* const FORMATO_DE_FECHA = "%Y-%m-%d %H:%M:%S";
@@ -155,10 +128,8 @@ void Jueces::guardar() const {
   std::lock_guard<std::mutex> escritura(cerrojo_de_escritura_);
   const Json datos = {{"version", VERSION_PROTOCOLO}, {"tablets", lista()}};
   if (ruta_.has_parent_path()) rutas::asegurar(ruta_.parent_path());
-  std::filesystem::path temporal = ruta_;
-  temporal += ".tmp";
-  crear_privado(temporal);
-  archivo_json::escribir(ruta_, datos);
+  // It holds device credentials.
+  archivo_json::escribir(ruta_, datos, archivo_json::Acceso::privado);
 }
 
 template <class Condicion>

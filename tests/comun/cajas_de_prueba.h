@@ -4,6 +4,7 @@
 // box otherwise.
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -26,7 +27,7 @@ struct Caja {
 class Operador {
  public:
   Operador() {
-    messagebox::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
+    cajas::poner_contestador([this](QMessageBox& caja) -> QAbstractButton* {
       const QAbstractButton* si = caja.button(QMessageBox::Yes);
       cajas.push_back({caja.windowTitle(), caja.text(), caja.icon(), caja.standardButton(caja.defaultButton()),
                        caja.textFormat(), si != nullptr && si->property("papel").toString() == "destruir"});
@@ -36,13 +37,13 @@ class Operador {
       return respuesta(caja);
     });
   }
-  ~Operador() { messagebox::poner_contestador({}); }
+  ~Operador() { cajas::poner_contestador({}); }
   Operador(const Operador&) = delete;
   Operador& operator=(const Operador&) = delete;
 
   // The next box gets a click on the button with this text.
   void pulsara(const QString& texto) {
-    respuestas_.push_back([texto](QMessageBox& caja) { return messagebox::boton(caja, texto); });
+    respuestas_.push_back([texto](QMessageBox& caja) { return cajas::boton(caja, texto); });
   }
   // The next box gets a click on that button; NoButton closes it without a click, as cerrara() does.
   void pulsara(QMessageBox::StandardButton cual) {

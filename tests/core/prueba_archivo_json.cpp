@@ -207,3 +207,53 @@ TEST_F(Apartar, UnArchivoQueNoSePuedeLeerSeApartaEntero) {
 }
 
 }  // namespace
+
+// ---- Who may read a written file -------------------------------------------------------------------
+
+struct CasoDeAcceso {
+  const char* nombre;
+  archivo_json::Acceso acceso;
+  unsigned modo_del_temporal_viejo;  // a staging file a cut write left behind, 0 for none
+  unsigned modo_esperado;
+};
+
+class AccesoAlEscribir : public ::testing::TestWithParam<CasoDeAcceso> {};
+
+// Under the widest umask, a private file is its owner's alone whatever staging file it finds, and a common one
+// is left as the folder's defaults make it.
+TEST_P(AccesoAlEscribir, ElModoEsElPedido) {
+  prueba::CarpetaTemporal carpeta;
+  const fs::path ruta = carpeta / "datos.json";
+  prueba::poner_bytes(ruta, "{}");
+  ::chmod(ruta.c_str(), 0644);
+  if (GetParam().modo_del_temporal_viejo != 0) {
+    prueba::poner_bytes(carpeta / "datos.json.tmp", "viejo");
+    ::chmod((carpeta / "datos.json.tmp").c_str(), GetParam().modo_del_temporal_viejo);
+  }
+  const mode_t antes = ::umask(0);
+  archivo_json::escribir(ruta, Json{{"clave", "secreta"}}, GetParam().acceso);
+  ::umask(antes);
+  EXPECT_EQ(modo_de(ruta), GetParam().modo_esperado);
+  EXPECT_EQ(archivo_json::leer(ruta), (Json{{"clave", "secreta"}}));
+  EXPECT_FALSE(fs::exists(carpeta / "datos.json.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modos, AccesoAlEscribir,
+    ::testing::Values(CasoDeAcceso{"privado", archivo_json::Acceso::privado, 0, 0600},
+                      CasoDeAcceso{"privado_sobre_un_temporal_abierto", archivo_json::Acceso::privado, 0666, 0600},
+                      CasoDeAcceso{"comun", archivo_json::Acceso::comun, 0, 0666},
+                      CasoDeAcceso{"comun_sobre_un_temporal", archivo_json::Acceso::comun, 0640, 0640}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// A private file is never written through a link planted where its staging file goes.
+TEST(AccesoAlEscribir, ElPrivadoNoSigueUnEnlace) {
+  prueba::CarpetaTemporal carpeta;
+  const fs::path ajeno = carpeta / "ajeno";
+  prueba::poner_bytes(ajeno, "de otro");
+  fs::create_symlink(ajeno, carpeta / "datos.json.tmp");
+  EXPECT_THROW(archivo_json::escribir(carpeta / "datos.json", Json::object(), archivo_json::Acceso::privado),
+               std::system_error);
+  EXPECT_EQ(prueba::bytes_de(ajeno), "de otro");
+  EXPECT_FALSE(fs::exists(carpeta / "datos.json"));
+}

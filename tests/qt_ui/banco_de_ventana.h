@@ -10,13 +10,13 @@
 
 #include "core/combate.h"
 #include "core/reloj.h"
-#include "qt_ui/app_qt.h"
 #include "records/ajustes.h"
 #include "records/rutas.h"
 #include "tablet/jueces.h"
 #include "tablet/mesa.h"
 #include "tablet/servidor.h"
 #include "tests/comun/cajas_de_prueba.h"
+#include "tests/qt_ui/ventana_de_prueba.h"
 
 namespace banco {
 
@@ -36,7 +36,7 @@ struct Banco {
   double ahora = 1000.0;
   std::shared_ptr<mesa::Mesa> mesa;
   cajas::Operador operador;
-  std::unique_ptr<VentanaCombate> ventana;
+  std::unique_ptr<VentanaDePrueba> ventana;
 
   explicit Banco(const Json& cambios = Json::object(), long long segundos = 120, long long asaltos = 1) {
     armar(cambios, segundos, asaltos, std::nullopt);
@@ -69,7 +69,7 @@ struct Banco {
           std::make_shared<jueces::Jueces>(std::move(*tablets), rutas::TABLETS_PATH(), [this] { return ahora; });
       servicio = std::make_shared<servidor::Servidor>(mesa, std::move(registro), 0, "127.0.0.1");
     }
-    ventana = std::make_unique<VentanaCombate>(mesa, servicio, ajustes_de_prueba(cambios));
+    ventana = std::make_unique<VentanaDePrueba>(mesa, servicio, ajustes_de_prueba(cambios));
     // The test refreshes by hand, at the moments it chooses.
     ventana->_reloj->stop();
   }

@@ -141,7 +141,7 @@ void PruebaApp::sin_nada_se_construye_sola() {
     std::ofstream(carpeta.path().toStdString() + "/competidores.json")
         << R"({"gente": [{"nombre": "Ana", "club": "Tigres", "categoria": ""}]})";
   }
-  VentanaCombate ventana;
+  VentanaDePrueba ventana;
   const Json estado = ventana.mesa->estado();
   QCOMPARE(estado["asaltos"].get<int>(), 3);
   QCOMPARE(estado["reloj"]["duracion"].get<int>(), 90);
@@ -167,7 +167,7 @@ void PruebaApp::archivos_danados_se_apartan() {
   };
   for (const auto& [nombre, bytes] : danados) std::ofstream(rutas::BASE_DIR() / nombre) << bytes;
   cajas::Operador operador;
-  VentanaCombate ventana(nullptr, nullptr, banco::ajustes_de_prueba());
+  VentanaDePrueba ventana(nullptr, nullptr, banco::ajustes_de_prueba());
   QVERIFY(operador.cajas.empty());
   QCOMPARE(ventana.statusBar()->currentMessage(),
            QStringLiteral("Archivos dañados, guardados aparte: zonas.json → zonas.dañado.json, tablets.json → "
@@ -192,7 +192,7 @@ void PruebaApp::carpeta_que_no_se_puede_crear() {
   rutas::usar_carpeta(archivo / "datos");
   const QString razon = QStringLiteral(": %1 es un archivo, no una carpeta").arg(QString::fromStdString(archivo));
   cajas::Operador operador;
-  VentanaCombate ventana(nullptr, nullptr, banco::ajustes_de_prueba());
+  VentanaDePrueba ventana(nullptr, nullptr, banco::ajustes_de_prueba());
   QCOMPARE(operador.titulos(), QStringList{"Los datos no se podrán guardar"});
   QCOMPARE(operador.cajas[0].icono, QMessageBox::Warning);
   const QString inicio =
@@ -647,7 +647,7 @@ void PruebaApp::el_programa_entero() {
   QTimer::singleShot(0, [&] {
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
       if (qobject_cast<VentanaCombate*>(ventana) == nullptr) continue;
-      const auto* buscador = static_cast<VentanaCombate*>(ventana)->buscador_actualizaciones;
+      const auto* buscador = ventana->findChild<actualizacion_qt::BuscadorDeActualizaciones*>();
       visto = QStringLiteral("%1|%2|%3|%4|%5")
                   .arg(ventana->windowTitle())
                   .arg(ventana->isMaximized())
@@ -707,7 +707,7 @@ void PruebaApp::ajustes_al_abrir() {
   escrito["puerto"] = 0;
   escrito["marcador_automatico"] = false;
   std::ofstream(rutas::AJUSTES_PATH()) << escrito.dump(2);
-  VentanaCombate ventana;
+  VentanaDePrueba ventana;
   QCOMPARE(ventana.mesa->estado()["reloj"]["duracion"].get<int>(), segundos);
   QCOMPARE(ventana.segundos->value(), segundos);
   QCOMPARE(ventana.servidor->marcador_publico(), publico);
@@ -765,7 +765,7 @@ void PruebaApp::matar_y_volver_a_abrir() {
   otra_vez.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(DECIR_EL_DESCANSO), carpeta.path()});
   QVERIFY(otra_vez.waitForFinished(30000));
   QCOMPARE(otra_vez.exitCode(), 0);
-  QCOMPARE(otra_vez.readAllStandardOutput(), QByteArray("45 45\n"));
+  QCOMPARE(otra_vez.readAllStandardOutput(), QByteArray("45\n"));
 }
 
 void PruebaApp::con_dos_pantallas() {
@@ -807,6 +807,17 @@ void PruebaDosPantallas::no_sale_si_los_ajustes_no_quieren() {
   QVERIFY(!b.ventana->pantalla);
 }
 
+// «Reglas y pantalla…» opened from the window's menu, as the operator would, with `hacer` run on the dialog (which
+// closes it).
+void en_las_opciones(QMainWindow& ventana, const std::function<void(opciones_qt::DialogoOpciones&)>& hacer) {
+  QTimer::singleShot(0, [hacer] {
+    if (auto* dialogo = qobject_cast<opciones_qt::DialogoOpciones*>(QApplication::activeModalWidget())) hacer(*dialogo);
+  });
+  for (QAction* accion : ventana.findChildren<QAction*>()) {
+    if (accion->text() == QStringLiteral("Reglas y pantalla…")) accion->trigger();
+  }
+}
+
 // The program's own entry over `carpeta`, with `hacer` run on its window once the event loop has started.
 int programa_en(const char* carpeta, const std::function<void(VentanaCombate&)>& hacer, char* nombre) {
   rutas::usar_carpeta(carpeta);
@@ -814,7 +825,8 @@ int programa_en(const char* carpeta, const std::function<void(VentanaCombate&)>&
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
       auto* la_ventana = qobject_cast<VentanaCombate*>(ventana);
       if (la_ventana == nullptr) continue;
-      la_ventana->buscador_actualizaciones->detener();  // nothing leaves the computer
+      // Nothing leaves the computer.
+      la_ventana->findChild<actualizacion_qt::BuscadorDeActualizaciones*>()->detener();
       hacer(*la_ventana);
     }
   });
@@ -828,9 +840,10 @@ int main(int argc, char** argv) {
     return programa_en(
         argv[2],
         [](VentanaCombate& ventana) {
-          auto* dialogo = new opciones_qt::DialogoOpciones(&ventana);
-          hijo<QSpinBox>(*dialogo, "descanso")->setValue(45);
-          hijo<QPushButton>(*dialogo, "guardar")->click();
+          en_las_opciones(ventana, [](opciones_qt::DialogoOpciones& dialogo) {
+            hijo<QSpinBox>(dialogo, "descanso")->setValue(45);
+            hijo<QPushButton>(dialogo, "guardar")->click();
+          });
           std::printf("cambiado\n");
           std::fflush(stdout);
           // Should the test be gone, the program does not stay behind for ever.
@@ -842,9 +855,12 @@ int main(int argc, char** argv) {
     return programa_en(
         argv[2],
         [](VentanaCombate& ventana) {
-          opciones_qt::DialogoOpciones dialogo(&ventana);
-          std::printf("%d %d\n", ventana.ajustes.segundos_de_descanso, hijo<QSpinBox>(dialogo, "descanso")->value());
-          std::fflush(stdout);
+          // The dialog shows the window's settings.
+          en_las_opciones(ventana, [](opciones_qt::DialogoOpciones& dialogo) {
+            std::printf("%d\n", hijo<QSpinBox>(dialogo, "descanso")->value());
+            std::fflush(stdout);
+            dialogo.reject();
+          });
           ventana.close();
         },
         argv[0]);

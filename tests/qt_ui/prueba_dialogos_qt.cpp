@@ -55,15 +55,15 @@ Vista* contestar(Gesto gesto) {
   return vista;
 }
 
-const std::vector<messagebox::Opcion> NUEVO = {{"guardar", "Guardar y empezar otro", "aceptar"},
-                                               {"tirar", "Empezar otro sin guardar", "destruir"},
-                                               {"nada", "Seguir con este", "escape"}};
-const std::vector<messagebox::Opcion> SIGUIENTE = {{"guardar", "Guardar y seguir", "aceptar"},
-                                                   {"tirar", "Seguir sin guardar", "destruir"},
-                                                   {"nada", "No empezar", "escape"}};
-const std::vector<messagebox::Opcion> SALIR = {{"guardar", "Guardar y salir", "aceptar"},
-                                               {"salir", "Salir sin guardar", "destruir"},
-                                               {"nada", "No salir", "escape"}};
+const std::vector<cajas::Opcion> NUEVO = {{"guardar", "Guardar y empezar otro", cajas::Papel::aceptar},
+                                          {"tirar", "Empezar otro sin guardar", cajas::Papel::destruir},
+                                          {"nada", "Seguir con este", cajas::Papel::escape}};
+const std::vector<cajas::Opcion> SIGUIENTE = {{"guardar", "Guardar y seguir", cajas::Papel::aceptar},
+                                              {"tirar", "Seguir sin guardar", cajas::Papel::destruir},
+                                              {"nada", "No empezar", cajas::Papel::escape}};
+const std::vector<cajas::Opcion> SALIR = {{"guardar", "Guardar y salir", cajas::Papel::aceptar},
+                                          {"salir", "Salir sin guardar", cajas::Papel::destruir},
+                                          {"nada", "No salir", cajas::Papel::escape}};
 
 // Pixels of one colour, as a picture loaded from disk would leave them.
 int pixeles_de(const QImage& imagen, QColor color) {
@@ -92,7 +92,7 @@ class PruebaDialogos : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&ventana_));
   }
 
-  void cleanup() { messagebox::poner_contestador({}); }
+  void cleanup() { cajas::poner_contestador({}); }
 
   void texto_plano_data() {
     QTest::addColumn<int>("cual");
@@ -120,22 +120,22 @@ class PruebaDialogos : public QObject {
     const QString titulo = QStringLiteral("Tablet lista");
     switch (cual) {
       case 0:
-        messagebox::showinfo(titulo, texto, &ventana_);
+        cajas::informar(titulo, texto, &ventana_);
         break;
       case 1:
-        messagebox::showerror(titulo, texto, &ventana_);
+        cajas::avisar_error(titulo, texto, &ventana_);
         break;
       case 2:
-        messagebox::showwarning(titulo, texto, &ventana_);
+        cajas::advertir(titulo, texto, &ventana_);
         break;
       case 3:
-        messagebox::askyesno(titulo, texto, &ventana_, true);
+        cajas::preguntar_si_no(titulo, texto, &ventana_, cajas::PorOmision::si);
         break;
       case 4:
-        messagebox::preguntar(titulo, texto, QStringLiteral("Sí"), QStringLiteral("No"), &ventana_);
+        cajas::confirmar(titulo, texto, QStringLiteral("Sí"), QStringLiteral("No"), &ventana_);
         break;
       default:
-        messagebox::elegir(titulo, texto, SALIR, &ventana_);
+        cajas::elegir(titulo, texto, SALIR, &ventana_);
     }
     QCOMPARE(vista->titulo, titulo);
     QCOMPARE(vista->texto, texto);
@@ -165,7 +165,7 @@ class PruebaDialogos : public QObject {
     const auto& opciones = cual == 0 ? NUEVO : cual == 1 ? SIGUIENTE : SALIR;
     std::unique_ptr<Vista> vista(contestar(gesto));
     const auto elegida =
-        messagebox::elegir(titulo, QStringLiteral("El combate tiene 5 golpes anotados."), opciones, &ventana_);
+        cajas::elegir(titulo, QStringLiteral("El combate tiene 5 golpes anotados."), opciones, &ventana_);
     QCOMPARE(elegida, std::optional<QString>(clave));
     QCOMPARE(vista->titulo, titulo);
     QCOMPARE(vista->icono, QMessageBox::Question);
@@ -175,7 +175,7 @@ class PruebaDialogos : public QObject {
     QCOMPARE(vista->de_escape, opciones[2].texto);
   }
 
-  void askyesno_data() {
+  void preguntar_si_no_data() {
     QTest::addColumn<bool>("si_por_omision");
     QTest::addColumn<Gesto>("gesto");
     QTest::addColumn<bool>("respuesta");
@@ -187,12 +187,13 @@ class PruebaDialogos : public QObject {
     QTest::newRow("si_por_omision_cerrar") << true << Gesto::Cerrar << false;
   }
 
-  void askyesno() {
+  void preguntar_si_no() {
     QFETCH(bool, si_por_omision);
     QFETCH(Gesto, gesto);
     QFETCH(bool, respuesta);
     std::unique_ptr<Vista> vista(contestar(gesto));
-    QCOMPARE(messagebox::askyesno(QStringLiteral("Quitar"), QStringLiteral("¿Seguro?"), &ventana_, si_por_omision),
+    QCOMPARE(cajas::preguntar_si_no(QStringLiteral("Quitar"), QStringLiteral("¿Seguro?"), &ventana_,
+                                    si_por_omision ? cajas::PorOmision::si : cajas::PorOmision::no),
              respuesta);
     QCOMPARE(vista->icono, QMessageBox::Question);
     QCOMPARE(vista->botones.size(), 2);
@@ -219,9 +220,9 @@ class PruebaDialogos : public QObject {
     QFETCH(Gesto, gesto);
     QFETCH(bool, respuesta);
     std::unique_ptr<Vista> vista(contestar(gesto));
-    const bool dijo =
-        si.isEmpty() ? messagebox::preguntar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"))
-                     : messagebox::preguntar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"), si, no, &ventana_);
+    const bool dijo = si.isEmpty()
+                          ? cajas::confirmar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"))
+                          : cajas::confirmar(QStringLiteral("Cambiar"), QStringLiteral("¿Cambiar?"), si, no, &ventana_);
     QCOMPARE(dijo, respuesta);
     const QString texto_si = si.isEmpty() ? QStringLiteral("Sí") : si;
     const QString texto_no = no.isEmpty() ? QStringLiteral("No") : no;
@@ -248,9 +249,9 @@ class PruebaDialogos : public QObject {
     std::unique_ptr<Vista> vista(contestar(gesto));
     const QString titulo = QStringLiteral("No se pudo guardar");
     const QString texto = QStringLiteral("Disco lleno");
-    if (cual == 0) messagebox::showinfo(titulo, texto, &ventana_);
-    if (cual == 1) messagebox::showerror(titulo, texto, &ventana_);
-    if (cual == 2) messagebox::showwarning(titulo, texto);
+    if (cual == 0) cajas::informar(titulo, texto, &ventana_);
+    if (cual == 1) cajas::avisar_error(titulo, texto, &ventana_);
+    if (cual == 2) cajas::advertir(titulo, texto);
     QCOMPARE(static_cast<int>(vista->icono), icono);
     QCOMPARE(vista->titulo, titulo);
     QCOMPARE(vista->texto, texto);
@@ -260,32 +261,31 @@ class PruebaDialogos : public QObject {
   // The stand-in answers without the box ever being shown, with the box built exactly as for the operator.
   void contestador_de_pruebas() {
     QStringList vistas;
-    messagebox::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
+    cajas::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
       vistas << caja.windowTitle();
       if (caja.isVisible() || caja.parentWidget() != &ventana_) return nullptr;
-      return messagebox::boton(caja, QStringLiteral("Empezar otro sin guardar"));
+      return cajas::boton(caja, QStringLiteral("Empezar otro sin guardar"));
     });
-    QCOMPARE(messagebox::elegir(QStringLiteral("Combate nuevo"), QString(), NUEVO, &ventana_),
+    QCOMPARE(cajas::elegir(QStringLiteral("Combate nuevo"), QString(), NUEVO, &ventana_),
              std::optional<QString>(QStringLiteral("tirar")));
     QCOMPARE(vistas, QStringList{QStringLiteral("Combate nuevo")});
 
-    messagebox::poner_contestador([](QMessageBox& caja) { return caja.button(QMessageBox::Yes); });
-    QVERIFY(messagebox::askyesno(QStringLiteral("Quitar"), QString()));
-    messagebox::poner_contestador([](QMessageBox&) -> QAbstractButton* { return nullptr; });
-    QVERIFY(!messagebox::askyesno(QStringLiteral("Quitar"), QString(), nullptr, true));
-    QVERIFY(!messagebox::preguntar(QStringLiteral("Cambiar"), QString()));
-    QCOMPARE(messagebox::elegir(QStringLiteral("Salir"), QString(), SALIR),
-             std::optional<QString>(QStringLiteral("nada")));
+    cajas::poner_contestador([](QMessageBox& caja) { return caja.button(QMessageBox::Yes); });
+    QVERIFY(cajas::preguntar_si_no(QStringLiteral("Quitar"), QString()));
+    cajas::poner_contestador([](QMessageBox&) -> QAbstractButton* { return nullptr; });
+    QVERIFY(!cajas::preguntar_si_no(QStringLiteral("Quitar"), QString(), nullptr, cajas::PorOmision::si));
+    QVERIFY(!cajas::confirmar(QStringLiteral("Cambiar"), QString()));
+    QCOMPARE(cajas::elegir(QStringLiteral("Salir"), QString(), SALIR), std::optional<QString>(QStringLiteral("nada")));
   }
 
   // Without an option of the escape role, a box ended without a click chooses nothing.
   void elegir_sin_escape() {
-    messagebox::poner_contestador([](QMessageBox&) -> QAbstractButton* { return nullptr; });
-    const std::vector<messagebox::Opcion> opciones = {{"a", "Uno", "aceptar"}, {"b", "Otro", "otra_cosa"}};
-    QCOMPARE(messagebox::elegir(QStringLiteral("Elegir"), QString(), opciones), std::nullopt);
-    messagebox::poner_contestador([](QMessageBox& caja) { return messagebox::boton(caja, QStringLiteral("Otro")); });
-    QCOMPARE(messagebox::elegir(QStringLiteral("Elegir"), QString(), opciones),
-             std::optional<QString>(QStringLiteral("b")));
+    cajas::poner_contestador([](QMessageBox&) -> QAbstractButton* { return nullptr; });
+    const std::vector<cajas::Opcion> opciones = {{"a", "Uno", cajas::Papel::aceptar},
+                                                 {"b", "Otro", cajas::Papel::accion}};
+    QCOMPARE(cajas::elegir(QStringLiteral("Elegir"), QString(), opciones), std::nullopt);
+    cajas::poner_contestador([](QMessageBox& caja) { return cajas::boton(caja, QStringLiteral("Otro")); });
+    QCOMPARE(cajas::elegir(QStringLiteral("Elegir"), QString(), opciones), std::optional<QString>(QStringLiteral("b")));
   }
 };
 

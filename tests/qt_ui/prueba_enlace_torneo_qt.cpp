@@ -127,7 +127,7 @@ void PruebaEnlaceTorneo::el_torneo_se_lee_al_arrancar() {
   } else {
     std::ofstream(rutas::TORNEO_PATH()) << contenido.toStdString();
   }
-  VentanaCombate otra(b.mesa, nullptr, banco::ajustes_de_prueba());
+  VentanaDePrueba otra(b.mesa, nullptr, banco::ajustes_de_prueba());
   QCOMPARE(otra.ruta_del_torneo, rutas::TORNEO_PATH());
   QCOMPARE(otra.carpeta_de_torneos, rutas::TORNEOS_DIR());
   QCOMPARE(otra.torneo.has_value(), hay_torneo);

@@ -52,9 +52,9 @@ struct BotonVisto {
 };
 
 // Opens a choice box over the real stylesheet, notes its buttons as painted and closes it.
-std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<messagebox::Opcion>& opciones) {
+std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<cajas::Opcion>& opciones) {
   std::vector<BotonVisto> vistos;
-  messagebox::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
+  cajas::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
     caja.show();
     if (!QTest::qWaitForWindowExposed(&caja)) return nullptr;
     for (QAbstractButton* b : caja.buttons()) {
@@ -63,9 +63,8 @@ std::vector<BotonVisto> botones_de(const QString& titulo, const std::vector<mess
     }
     return nullptr;
   });
-  messagebox::elegir(titulo, QStringLiteral("El combate de ahora tiene 3 golpes anotados y no está guardado."),
-                     opciones);
-  messagebox::poner_contestador({});
+  cajas::elegir(titulo, QStringLiteral("El combate de ahora tiene 3 golpes anotados y no está guardado."), opciones);
+  cajas::poner_contestador({});
   return vistos;
 }
 
@@ -86,49 +85,39 @@ class PruebaEstilos : public QObject {
  private slots:
   void init() { qputenv("TMPDIR", QFile::encodeName(tmp_.path())); }
 
-  void colores_por_texto_data() {
-    QTest::addColumn<QString>("nombre");
+  void colores_por_papel_data() {
+    QTest::addColumn<QString>("papel");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QColor>("fondo");
     const estilos::Paleta p = estilos::paleta(true);
-    QTest::newRow("reloj_arrancar") << "boton_reloj"
-                                    << "Arrancar" << QColor(estilos::CORRER);
-    QTest::newRow("reloj_seguir") << "boton_reloj"
-                                  << "Seguir" << QColor(estilos::CORRER);
-    QTest::newRow("reloj_parar") << "boton_reloj"
-                                 << "Parar" << QColor(estilos::PARAR);
-    // The clock's colours are the clock button's alone, whatever another button says.
-    QTest::newRow("seguir_sin_guardar") << ""
-                                        << "Seguir sin guardar" << p.alto;
-    QTest::newRow("seguir_con_este") << ""
-                                     << "Seguir con este" << p.alto;
-    QTest::newRow("seguir_sin_nombre") << ""
-                                       << "Seguir" << p.alto;
-    QTest::newRow("arrancar_sin_nombre") << ""
-                                         << "Arrancar" << p.alto;
-    QTest::newRow("parar_sin_nombre") << ""
-                                      << "Parar" << p.alto;
-    QTest::newRow("reiniciar") << ""
-                               << "Reiniciar" << QColor(estilos::PELIGRO);
-    QTest::newRow("quitar_el_elegido") << ""
-                                       << "Quitar el elegido" << QColor(estilos::PELIGRO);
-    QTest::newRow("quitar_el_ultimo") << ""
-                                      << "Quitar el último" << QColor(estilos::PELIGRO);
-    QTest::newRow("palabra_dentro_de_otra") << ""
-                                            << "Quitarlo" << p.alto;
-    QTest::newRow("otro_boton") << ""
-                                << "Guardar" << p.alto;
+    QTest::newRow("correr") << estilos::CORRER_EL_RELOJ << "Arrancar" << QColor(estilos::CORRER);
+    QTest::newRow("correr, seguir") << estilos::CORRER_EL_RELOJ << "Seguir" << QColor(estilos::CORRER);
+    QTest::newRow("parar") << estilos::PARAR_EL_RELOJ << "Parar" << QColor(estilos::PARAR);
+    QTest::newRow("destruir") << estilos::DESTRUIR << "Reiniciar" << QColor(estilos::PELIGRO);
+    QTest::newRow("destruir, otro texto") << estilos::DESTRUIR << "Quitar el último" << QColor(estilos::PELIGRO);
+    // The text chooses nothing: the same words without a role, or under another one, are not coloured by them.
+    QTest::newRow("arrancar sin papel") << ""
+                                        << "Arrancar" << p.alto;
+    QTest::newRow("parar sin papel") << ""
+                                     << "Parar" << p.alto;
+    QTest::newRow("reiniciar sin papel") << ""
+                                         << "Reiniciar" << p.alto;
+    QTest::newRow("quitar sin papel") << ""
+                                      << "Quitar el elegido" << p.alto;
+    QTest::newRow("parar que corre") << estilos::CORRER_EL_RELOJ << "Parar" << QColor(estilos::CORRER);
+    QTest::newRow("papel desconocido") << "otro"
+                                       << "Guardar" << p.alto;
   }
 
-  // The clock button's colour follows its text; any other button's, whole words of its text.
-  void colores_por_texto() {
-    QFETCH(QString, nombre);
+  // A button's colour follows its role, whatever its text says.
+  void colores_por_papel() {
+    QFETCH(QString, papel);
     QFETCH(QString, texto);
     QFETCH(QColor, fondo);
     QWidget ventana;
     ventana.setStyleSheet(estilos::hoja(true));
     QPushButton boton(texto, &ventana);
-    boton.setObjectName(nombre);
+    if (!papel.isEmpty()) estilos::dar_papel(&boton, papel.toLatin1().constData());
     boton.resize(200, 40);
     QCOMPARE(fondo_del_boton(boton), rgb(fondo));
   }
@@ -162,9 +151,9 @@ class PruebaEstilos : public QObject {
     for (const bool oscuro : {true, false}) {
       const estilos::Paleta p = estilos::paleta(oscuro);
       qApp->setStyleSheet(estilos::hoja(oscuro));
-      const auto vistos = botones_de(titulo, {{QStringLiteral("guardar"), guardar, QStringLiteral("aceptar")},
-                                              {QStringLiteral("tirar"), tirar, QStringLiteral("destruir")},
-                                              {QStringLiteral("nada"), nada, QStringLiteral("escape")}});
+      const auto vistos = botones_de(titulo, {{QStringLiteral("guardar"), guardar, cajas::Papel::aceptar},
+                                              {QStringLiteral("tirar"), tirar, cajas::Papel::destruir},
+                                              {QStringLiteral("nada"), nada, cajas::Papel::escape}});
       qApp->setStyleSheet(QString());
       QCOMPARE(vistos.size(), std::size_t{3});
       const std::map<QString, std::pair<QRgb, QRgb>> esperado = {
@@ -190,6 +179,7 @@ class PruebaEstilos : public QObject {
       QPushButton comun(QStringLiteral("Cancelar"), &ventana);
       QPushButton elegido(QStringLiteral("Guardar"), &ventana);
       QPushButton peligro(QStringLiteral("Quitar esta tablet"), &ventana);
+      estilos::dar_papel(&peligro, estilos::DESTRUIR);
       elegido.setDefault(true);
       peligro.setDefault(true);
       for (QPushButton* b : {&comun, &elegido, &peligro}) b->resize(b->sizeHint());
@@ -233,37 +223,27 @@ class PruebaEstilos : public QObject {
   }
 
   void deshabilitado_data() {
-    QTest::addColumn<QString>("nombre");
-    QTest::addColumn<QString>("texto");
-    QTest::newRow("arrancar") << "boton_reloj"
-                              << "Arrancar";
-    QTest::newRow("seguir") << "boton_reloj"
-                            << "Seguir";
-    QTest::newRow("parar") << "boton_reloj"
-                           << "Parar";
-    QTest::newRow("reiniciar") << ""
-                               << "Reiniciar";
-    QTest::newRow("quitar_de_la_lista") << ""
-                                        << "Quitar de la lista";
-    QTest::newRow("otro_boton") << ""
-                                << "Guardar";
+    QTest::addColumn<QString>("papel");
+    QTest::newRow("correr") << estilos::CORRER_EL_RELOJ;
+    QTest::newRow("parar") << estilos::PARAR_EL_RELOJ;
+    QTest::newRow("destruir") << estilos::DESTRUIR;
+    QTest::newRow("sin papel") << "";
   }
 
-  // A disabled button looks disabled whatever its text: the colour a word gives is for a button that can be
+  // A disabled button looks disabled whatever its role: the colour a role gives is for a button that can be
   // pressed. Enabled again, it takes that colour back.
   void deshabilitado() {
-    QFETCH(QString, nombre);
-    QFETCH(QString, texto);
+    QFETCH(QString, papel);
     for (const bool oscuro : {true, false}) {
       const estilos::Paleta p = estilos::paleta(oscuro);
       QWidget ventana;
       ventana.setStyleSheet(estilos::hoja(oscuro));
-      QPushButton boton(texto, &ventana);
-      boton.setObjectName(nombre);
-      boton.resize(200, 40);
-      QPushButton igual(texto, &ventana);
-      igual.setObjectName(nombre);
-      igual.resize(200, 40);
+      QPushButton boton(QStringLiteral("Botón"), &ventana);
+      QPushButton igual(QStringLiteral("Botón"), &ventana);
+      for (QPushButton* b : {&boton, &igual}) {
+        if (!papel.isEmpty()) estilos::dar_papel(b, papel.toLatin1().constData());
+        b->resize(200, 40);
+      }
       const QRgb habilitado = fondo_del_boton(igual);
       boton.setEnabled(false);
       QCOMPARE(fondo_del_boton(boton), rgb(p.panel));
@@ -273,18 +253,18 @@ class PruebaEstilos : public QObject {
     }
   }
 
-  // A changed text takes its colour only once the button is re-polished.
-  void repulir_sigue_al_texto() {
+  // A changed role takes its colour at once.
+  void el_color_sigue_al_papel() {
     QWidget ventana;
     ventana.setStyleSheet(estilos::hoja(true));
     QPushButton boton(QStringLiteral("Arrancar"), &ventana);
-    boton.setObjectName(QStringLiteral("boton_reloj"));
+    estilos::dar_papel(&boton, estilos::CORRER_EL_RELOJ);
     boton.resize(200, 40);
     QCOMPARE(fondo_del_boton(boton), rgb(estilos::CORRER));
-    boton.setText(QStringLiteral("Parar"));
-    QCOMPARE(fondo_del_boton(boton), rgb(estilos::CORRER));
-    estilos::repulir(&boton);
+    estilos::dar_papel(&boton, estilos::PARAR_EL_RELOJ);
     QCOMPARE(fondo_del_boton(boton), rgb(estilos::PARAR));
+    estilos::dar_papel(&boton, estilos::CORRER_EL_RELOJ);
+    QCOMPARE(fondo_del_boton(boton), rgb(estilos::CORRER));
   }
 
   void boton_de_actualizacion() {

@@ -33,12 +33,12 @@ QStringList textos(const QList<QAbstractButton*>& botones) {
 // The buttons of the box that `abrir` puts up, answered at once with no click.
 QStringList botones_de(const std::function<void()>& abrir) {
   QStringList vistos;
-  messagebox::poner_contestador([&vistos](QMessageBox& caja) -> QAbstractButton* {
+  cajas::poner_contestador([&vistos](QMessageBox& caja) -> QAbstractButton* {
     vistos = textos(caja.buttons());
     return nullptr;
   });
   abrir();
-  messagebox::poner_contestador({});
+  cajas::poner_contestador({});
   return vistos;
 }
 
@@ -83,14 +83,15 @@ class PruebaIdioma : public QObject {
     const QString t = QStringLiteral("Título");
     const QString m = QStringLiteral("Mensaje");
     QStringList vistos;
-    if (tipo == "showinfo") vistos = botones_de([&] { messagebox::showinfo(t, m); });
-    if (tipo == "showerror") vistos = botones_de([&] { messagebox::showerror(t, m); });
-    if (tipo == "showwarning") vistos = botones_de([&] { messagebox::showwarning(t, m); });
-    if (tipo == "askyesno") vistos = botones_de([&] { messagebox::askyesno(t, m); });
-    if (tipo == "preguntar") vistos = botones_de([&] { messagebox::preguntar(t, m); });
+    if (tipo == "showinfo") vistos = botones_de([&] { cajas::informar(t, m); });
+    if (tipo == "showerror") vistos = botones_de([&] { cajas::avisar_error(t, m); });
+    if (tipo == "showwarning") vistos = botones_de([&] { cajas::advertir(t, m); });
+    if (tipo == "askyesno") vistos = botones_de([&] { cajas::preguntar_si_no(t, m); });
+    if (tipo == "preguntar") vistos = botones_de([&] { cajas::confirmar(t, m); });
     if (tipo == "elegir") {
       vistos = botones_de([&] {
-        messagebox::elegir(t, m, {{"guardar", "Guardar y salir", "aceptar"}, {"nada", "No salir", "escape"}});
+        cajas::elegir(
+            t, m, {{"guardar", "Guardar y salir", cajas::Papel::aceptar}, {"nada", "No salir", cajas::Papel::escape}});
       });
     }
     if (tipo == "formulario") {

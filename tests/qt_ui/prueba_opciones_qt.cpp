@@ -1,6 +1,7 @@
-// The options dialog over a real main window and table: rules that reach the running bout at once (a
-// warning can disappear), the settings written at «Guardar», values clamped to their boxes,
-// cancelling in every way, and the note in the colours of the theme on screen.
+// The options dialog over a real main window and table: what it shows of the settings and of the rules in force,
+// values clamped to their boxes, and what it hands back; put in force by the window, rules that reach the
+// running bout at once (a warning can disappear) and the settings written at «Guardar»; cancelling in every way
+// from the window's menu; the note in the colours of the theme on screen.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +58,22 @@ Json sin_las_del_dialogo(const ajustes::Ajustes& de) {
   return ajustes;
 }
 
+// The dialog as the window opens it: its settings and the bout's rules.
+struct Abierto {
+  banco::Banco& banco;
+  DialogoOpciones dialogo;
+  explicit Abierto(banco::Banco& b) : banco(b), dialogo(b.ventana->ajustes, b.mesa->reglas(), b.ventana.get()) {}
+  // What the window does once the dialog is closed: accepted, its settings are put in force.
+  void cerrado() {
+    if (dialogo.result() == QDialog::Accepted)
+      banco.ventana->_poner_opciones(dialogo.elegidos(), dialogo.clave_nueva());
+  }
+  void guardar() {
+    hijo<QPushButton>(dialogo, "guardar")->click();
+    cerrado();
+  }
+};
+
 }  // namespace
 
 class PruebaOpciones : public QObject {
@@ -96,11 +113,12 @@ class PruebaOpciones : public QObject {
     QCOMPARE(cuenta(*banco.mesa).puntos_de_azul, azul_antes);
     const long long cambios_antes = banco.mesa->cambios();
 
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     QCOMPARE(hijo<QSpinBox>(dialogo, "faltas")->value(), faltas_al_abrir);
     hijo<QSpinBox>(dialogo, "faltas")->setValue(faltas_nuevas);
     hijo<QSpinBox>(dialogo, "puntos")->setValue(puntos_nuevos);
-    hijo<QPushButton>(dialogo, "guardar")->click();
+    abierto.guardar();
 
     const Cuenta despues = cuenta(*banco.mesa);
     QCOMPARE(despues.faltas_por_amonestacion, faltas_nuevas);
@@ -118,7 +136,8 @@ class PruebaOpciones : public QObject {
     banco::Banco banco;
     const ajustes::Ajustes antes = banco.ventana->ajustes;
     const QString hoja = qApp->styleSheet();
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     auto* automatico = hijo<QCheckBox>(dialogo, "marcador_automatico");
     auto* oscuro = hijo<QCheckBox>(dialogo, "tema_oscuro");
     QVERIFY(!automatico->isChecked());  // the bench turns it off
@@ -127,7 +146,7 @@ class PruebaOpciones : public QObject {
     hijo<QSpinBox>(dialogo, "puntos")->setValue(2);
     automatico->setChecked(true);
     oscuro->setChecked(false);
-    hijo<QPushButton>(dialogo, "guardar")->click();
+    abierto.guardar();
 
     const ajustes::Ajustes& ajustes = banco.ventana->ajustes;
     QCOMPARE(ajustes.faltas_para_amonestacion, 4);
@@ -147,7 +166,8 @@ class PruebaOpciones : public QObject {
     banco::Banco banco;
     QVERIFY(!banco.ventana->mesa_compartida->isVisibleTo(banco.ventana.get()));
     {
-      DialogoOpciones dialogo(banco.ventana.get());
+      Abierto abierto(banco);
+      DialogoOpciones& dialogo = abierto.dialogo;
       QCOMPARE(hijo<QLineEdit>(dialogo, "host")->text(), QString());
       QCOMPARE(hijo<QLineEdit>(dialogo, "clave")->echoMode(), QLineEdit::Password);
       hijo<QLineEdit>(dialogo, "host")->setText(QStringLiteral(" 127.0.0.1 "));
@@ -156,7 +176,7 @@ class PruebaOpciones : public QObject {
       hijo<QLineEdit>(dialogo, "usuario")->setText(QStringLiteral("mesas"));
       hijo<QLineEdit>(dialogo, "clave")->setText(QStringLiteral("s3cr:eta"));
       hijo<QLineEdit>(dialogo, "nombre_de_mesa")->setText(QStringLiteral("Mesa 3"));
-      hijo<QPushButton>(dialogo, "guardar")->click();
+      abierto.guardar();
     }
     const ajustes::Ajustes& ajustes = banco.ventana->ajustes;
     QCOMPARE(ajustes.compartido_host, std::string("127.0.0.1"));
@@ -171,11 +191,12 @@ class PruebaOpciones : public QObject {
     QVERIFY(banco.ventana->mesa_compartida->isVisibleTo(banco.ventana.get()));
     QVERIFY(banco.ventana->mesa_compartida->enlace());
     {
-      DialogoOpciones dialogo(banco.ventana.get());
+      Abierto abierto(banco);
+      DialogoOpciones& dialogo = abierto.dialogo;
       QCOMPARE(hijo<QLineEdit>(dialogo, "clave")->text(), QString());
       QVERIFY(hijo<QLineEdit>(dialogo, "clave")->placeholderText().startsWith(QStringLiteral("Guardada")));
       hijo<QLineEdit>(dialogo, "host")->clear();
-      hijo<QPushButton>(dialogo, "guardar")->click();
+      abierto.guardar();
     }
     QVERIFY(!std::filesystem::exists(clave));
     QVERIFY(!banco.ventana->mesa_compartida->isVisibleTo(banco.ventana.get()));
@@ -184,7 +205,8 @@ class PruebaOpciones : public QObject {
 
   void enter_guarda() {
     banco::Banco banco;
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     dialogo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
     auto* faltas = hijo<QSpinBox>(dialogo, "faltas");
@@ -192,6 +214,7 @@ class PruebaOpciones : public QObject {
     faltas->setValue(5);
     QTest::keyClick(faltas, Qt::Key_Return);
     QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+    abierto.cerrado();
     QCOMPARE(cuenta(*banco.mesa).faltas_por_amonestacion, 5);
   }
 
@@ -208,21 +231,27 @@ class PruebaOpciones : public QObject {
     marcar(*banco.mesa, combate::ROJO, "salir", 3);
     const Json antes = ajustes::a_dict(banco.ventana->ajustes);
     const long long cambios = banco.mesa->cambios();
-    DialogoOpciones dialogo(banco.ventana.get());
-    dialogo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
-    hijo<QSpinBox>(dialogo, "faltas")->setValue(5);
-    hijo<QSpinBox>(dialogo, "puntos")->setValue(4);
-    hijo<QCheckBox>(dialogo, "marcador_automatico")->setChecked(true);
-    hijo<QCheckBox>(dialogo, "tema_oscuro")->setChecked(false);
-    hijo<QSpinBox>(dialogo, "descanso")->setValue(0);
-    hijo<QSpinBox>(dialogo, "medico")->setValue(30);
-    if (como == "cancelar") hijo<QPushButton>(dialogo, "cancelar")->click();
-    if (como == "escape") QTest::keyClick(&dialogo, Qt::Key_Escape);
-    if (como == "cerrar") dialogo.close();
+    int resultado = -1;
+    bool abierto = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialogo = qobject_cast<DialogoOpciones*>(QApplication::activeModalWidget());
+      if (!dialogo) return;
+      abierto = true;
+      hijo<QSpinBox>(*dialogo, "faltas")->setValue(5);
+      hijo<QSpinBox>(*dialogo, "puntos")->setValue(4);
+      hijo<QCheckBox>(*dialogo, "marcador_automatico")->setChecked(true);
+      hijo<QCheckBox>(*dialogo, "tema_oscuro")->setChecked(false);
+      hijo<QSpinBox>(*dialogo, "descanso")->setValue(0);
+      hijo<QSpinBox>(*dialogo, "medico")->setValue(30);
+      if (como == "cancelar") hijo<QPushButton>(*dialogo, "cancelar")->click();
+      if (como == "escape") QTest::keyClick(dialogo, Qt::Key_Escape);
+      if (como == "cerrar") dialogo->close();
+      if (!dialogo->isVisible()) resultado = dialogo->result();
+    });
+    banco.ventana->accion_opciones->trigger();
 
-    QVERIFY(!dialogo.isVisible());
-    QCOMPARE(dialogo.result(), int(QDialog::Rejected));
+    QVERIFY(abierto);
+    QCOMPARE(resultado, int(QDialog::Rejected));
     QCOMPARE(js(ajustes::a_dict(banco.ventana->ajustes)), js(antes));
     QVERIFY(!std::filesystem::exists(banco.ventana->ruta_de_ajustes));
     QCOMPARE(banco.mesa->cambios(), cambios);
@@ -252,7 +281,8 @@ class PruebaOpciones : public QObject {
     banco::Banco banco;  // the settings keep 3 fouls and 1 point
     banco.mesa->poner_faltas(faltas_del_combate);
     banco.mesa->poner_puntos_de_amonestacion(puntos_en_curso);
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     auto* faltas = hijo<QSpinBox>(dialogo, "faltas");
     auto* puntos = hijo<QSpinBox>(dialogo, "puntos");
     QCOMPARE(faltas->minimum(), reglas::FALTAS_MINIMAS);
@@ -264,7 +294,7 @@ class PruebaOpciones : public QObject {
     QCOMPARE(faltas->text(), QStringLiteral("%1 faltas").arg(faltas_mostradas));
     QCOMPARE(puntos->text(), QStringLiteral("%1 pts").arg(puntos_mostrados));
 
-    hijo<QPushButton>(dialogo, "guardar")->click();
+    abierto.guardar();
     QCOMPARE(cuenta(*banco.mesa).faltas_por_amonestacion, faltas_mostradas);
     QCOMPARE(banco.mesa->reglas().puntos_de_amonestacion, puntos_mostrados);
     QCOMPARE(banco.ventana->ajustes.faltas_para_amonestacion, faltas_mostradas);
@@ -275,7 +305,8 @@ class PruebaOpciones : public QObject {
   // pause of the running bout once saved.
   void descanso_y_tiempo_medico() {
     banco::Banco banco(Json{{"segundos_de_descanso", 30}, {"segundos_de_tiempo_medico", 900}}, 120, 3);
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     auto* descanso = hijo<QSpinBox>(dialogo, "descanso");
     auto* medico = hijo<QSpinBox>(dialogo, "medico");
     QCOMPARE(descanso->value(), 30);
@@ -285,7 +316,7 @@ class PruebaOpciones : public QObject {
     descanso->setValue(0);
     QCOMPARE(descanso->text(), QStringLiteral("Sin descanso"));
     medico->setValue(45);
-    hijo<QPushButton>(dialogo, "guardar")->click();
+    abierto.guardar();
 
     QCOMPARE(banco.ventana->ajustes.segundos_de_descanso, 0);
     QCOMPARE(banco.ventana->ajustes.segundos_de_tiempo_medico, 45);
@@ -312,7 +343,8 @@ class PruebaOpciones : public QObject {
     QFETCH(bool, ajuste_oscuro);
     qApp->setStyleSheet(estilos::hoja(hoja_oscura));
     banco::Banco banco(Json{{"tema_oscuro", ajuste_oscuro}});
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     dialogo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
     auto* nota = hijo<QLabel>(dialogo, "nota");
@@ -347,7 +379,8 @@ class PruebaOpciones : public QObject {
 
   void titulo_nombre_y_botones() {
     banco::Banco banco;
-    DialogoOpciones dialogo(banco.ventana.get());
+    Abierto abierto(banco);
+    DialogoOpciones& dialogo = abierto.dialogo;
     QCOMPARE(dialogo.windowTitle(), QStringLiteral("Opciones"));
     QCOMPARE(dialogo.objectName(), QStringLiteral("dialogoOpciones"));
     QVERIFY(dialogo.isModal());

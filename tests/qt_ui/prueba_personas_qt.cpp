@@ -708,17 +708,21 @@ void PruebaPersonas::a_la_esquina_de_la_ventana() {
   const std::size_t otro = 1 - lado;
   const QString nombre_del_otro = b.ventana->nombres[otro]->text();
 
-  const auto d = personas_qt::abrir_contrincantes(b.ventana.get());
-  QCOMPARE(d->windowTitle(), QStringLiteral("Contrincantes"));
-  QCOMPARE(d->parent(), b.ventana.get());
-  QVERIFY(d->filtro != nullptr);
-  QCOMPARE(&d->registro, &b.ventana->competidores);
-  QCOMPARE(d->botones_de_accion[static_cast<std::size_t>(boton)]->text(),
-           boton == 0 ? QStringLiteral("Poner en ROJO") : QStringLiteral("Poner en AZUL"));
-  d->tabla->setCurrentCell(fila_de(*d, "Ana Pérez"), 0);
-  d->botones_de_accion[static_cast<std::size_t>(boton)]->click();
+  int resultado = -1;
+  cuando_se_abra<DialogoPersonas>([&](DialogoPersonas* d) {
+    QCOMPARE(d->windowTitle(), QStringLiteral("Contrincantes"));
+    QCOMPARE(d->parent(), b.ventana.get());
+    QVERIFY(d->filtro != nullptr);
+    QCOMPARE(&d->registro, &b.ventana->competidores);
+    QCOMPARE(d->botones_de_accion[static_cast<std::size_t>(boton)]->text(),
+             boton == 0 ? QStringLiteral("Poner en ROJO") : QStringLiteral("Poner en AZUL"));
+    d->tabla->setCurrentCell(fila_de(*d, "Ana Pérez"), 0);
+    d->botones_de_accion[static_cast<std::size_t>(boton)]->click();
+    resultado = d->result();
+  });
+  b.ventana->accion_competidores->trigger();
 
-  QCOMPARE(d->result(), static_cast<int>(QDialog::Accepted));
+  QCOMPARE(resultado, static_cast<int>(QDialog::Accepted));
   QCOMPARE(b.ventana->nombres[lado]->text(), QStringLiteral("Ana Pérez"));
   QCOMPARE(b.ventana->clubes[lado]->text(), QStringLiteral("Club Tigres"));
   QCOMPARE(b.ventana->nombres[otro]->text(), nombre_del_otro);
@@ -730,9 +734,11 @@ void PruebaPersonas::a_la_esquina_de_la_ventana() {
   }
 
   // Someone without a club empties the club the corner had.
-  const auto otra_vez = personas_qt::abrir_contrincantes(b.ventana.get());
-  otra_vez->tabla->setCurrentCell(fila_de(*otra_vez, "Luis Gómez"), 0);
-  otra_vez->botones_de_accion[static_cast<std::size_t>(boton)]->click();
+  cuando_se_abra<DialogoPersonas>([&](DialogoPersonas* d) {
+    d->tabla->setCurrentCell(fila_de(*d, "Luis Gómez"), 0);
+    d->botones_de_accion[static_cast<std::size_t>(boton)]->click();
+  });
+  b.ventana->accion_competidores->trigger();
   QCOMPARE(b.ventana->nombres[lado]->text(), QStringLiteral("Luis Gómez"));
   QCOMPARE(b.ventana->clubes[lado]->text(), QString());
 }

@@ -383,7 +383,7 @@ void PruebaRefresco::la_eleccion_sigue_a_su_golpe() {
 namespace {
 
 // Every cell of the list as shown, with its look, the count under it and the columns' widths.
-QStringList lista_vista(VentanaCombate& ventana) {
+QStringList lista_vista(VentanaDePrueba& ventana) {
   QStringList vista;
   QTableWidget* tabla = ventana.tabla;
   for (int f = 0; f < tabla->rowCount(); ++f) {
@@ -445,7 +445,7 @@ void PruebaRefresco::la_lista_de_a_poco_es_la_de_una_vez() {
   for (const Paso& paso : pasos) {
     paso.hacer();
     b.ventana->_refrescar();
-    VentanaCombate recien_abierta(b.mesa, b.ventana->servidor, ::ajustes::Carga{b.ventana->ajustes, {}, {}});
+    VentanaDePrueba recien_abierta(b.mesa, b.ventana->servidor, ::ajustes::Carga{b.ventana->ajustes, {}, {}});
     const QStringList vista = lista_vista(*b.ventana), de_una_vez = lista_vista(recien_abierta);
     QVERIFY2(vista == de_una_vez,
              qPrintable(QStringLiteral("%1:\n%2\nen vez de\n%3")
@@ -483,7 +483,7 @@ QColor color_de_la_luz(QLabel* luz) {
 
 void PruebaRefresco::luces_y_aviso_de_las_tablets() {
   Banco b(Banco::TabletsConSuReloj{});
-  VentanaCombate& v = *b.ventana;
+  VentanaDePrueba& v = *b.ventana;
   // Each light sits right after its corner's label in "Quién pelea".
   auto* fila = qobject_cast<QHBoxLayout*>(v.nombres[0]->parentWidget()->layout());
   QVERIFY(fila != nullptr);
@@ -567,7 +567,7 @@ void PruebaRefresco::una_tablet_sin_noticias_desde_el_arranque() {
   const QString marca = mostrado::con_marcado();
   Banco b(Banco::TabletsConSuReloj{}, {Json{{"nombre", ""}, {"token", "t-de-antes"}, {"rincon", "rojo"}},
                                        Json{{"nombre", marca.toStdString()}, {"token", "t-otra"}, {"rincon", "azul"}}});
-  VentanaCombate& v = *b.ventana;
+  VentanaDePrueba& v = *b.ventana;
   v._refrescar();
   QCOMPARE(color_de_la_luz(v.luces[0]), ::estilos::ROJO_CLARO);
   QCOMPARE(mostrado::de_la_ayuda(v.luces[0]->toolTip()), QStringLiteral("Tablet del ROJO · sin noticias"));

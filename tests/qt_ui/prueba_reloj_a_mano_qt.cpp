@@ -129,7 +129,7 @@ void PruebaRelojAMano::con_una_caja_de_mensaje() {
   QVERIFY(QTest::qWaitForWindowExposed(b.ventana.get()));
   bool probado = false;
   // The box as the operator sees it, shown for real instead of answered at once.
-  messagebox::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
+  cajas::poner_contestador([&](QMessageBox& caja) -> QAbstractButton* {
     caja.show();
     if (!QTest::qWaitForWindowExposed(&caja)) return nullptr;
     probar_con(b, &caja);
@@ -137,7 +137,7 @@ void PruebaRelojAMano::con_una_caja_de_mensaje() {
     return caja.button(QMessageBox::Ok);
   });
   // Any of the program's notices will do: they all go through the one module of the boxes.
-  messagebox::showinfo(QStringLiteral("Combate guardado"), QStringLiteral("Se guardó el combate."), b.ventana.get());
+  cajas::informar(QStringLiteral("Combate guardado"), QStringLiteral("Se guardó el combate."), b.ventana.get());
   QVERIFY(probado);
 }
 

@@ -266,7 +266,7 @@ class PruebaSonidoGrabado : public QObject {
     rutas::usar_carpeta(carpeta.path().toStdString());
     auto mesa =
         std::make_shared<mesa::Mesa>(combate::Combate(std::nullopt, std::nullopt, 1), reloj::Cronometro(SEGUNDOS));
-    VentanaCombate ventana(mesa, nullptr, banco::ajustes_de_prueba({{"segundos_por_asalto", SEGUNDOS}}));
+    VentanaDePrueba ventana(mesa, nullptr, banco::ajustes_de_prueba({{"segundos_por_asalto", SEGUNDOS}}));
     QVERIFY(!ventana.sonidos->muda());
     QVERIFY2(!ventana.aviso_de_sonido->isVisibleTo(&ventana), "a sound device: no notice of silence");
     ventana.boton_reloj->click();

@@ -791,7 +791,7 @@ void PruebaTablets::nombres_del_registro() {
 
 void PruebaTablets::desde_la_ventana() {
   banco::Banco b;
-  VentanaCombate& ventana = *b.ventana;
+  VentanaDePrueba& ventana = *b.ventana;
   QVERIFY(!ventana.servidor->encendido());
   QCOMPARE(ventana.accion_tablets->text(), QStringLiteral("Tablets…"));
   QCOMPARE(ventana.barra->actions().first(), ventana.accion_tablets);

@@ -172,7 +172,7 @@ class PruebaTorneo : public QObject {
 
 void PruebaTorneo::sin_torneo() {
   Banco b;
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   QCOMPARE(dialogo.objectName(), QStringLiteral("dialogoTorneo"));
   QCOMPARE(dialogo.windowTitle(), QStringLiteral("Torneo"));
   QCOMPARE(dialogo.titulo->text(), QStringLiteral("No hay ningún torneo armado."));
@@ -209,7 +209,7 @@ void PruebaTorneo::columnas_segun_se_decide() {
   QFETCH(QString, campeon);
   Banco b;
   poner(b, torneo::ELIMINACION, primeros(cuantos), "Juvenil");
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   for (const QStringList& etapa : etapas) {
     QCOMPARE(cabeceras(dialogo), etapa);
     QVERIFY(!dialogo.titulo->text().contains(QStringLiteral("GANA")));
@@ -234,7 +234,7 @@ void PruebaTorneo::columnas_segun_se_decide() {
 void PruebaTorneo::tarjetas_de_un_cuadro_de_cinco() {
   Banco b;
   poner(b, torneo::ELIMINACION, primeros(5));
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   const QList<TarjetaDePelea*> cuartos = tarjetas(dialogo);
   QCOMPARE(cuartos.size(), 4);
   for (int i = 0; i < 3; ++i) {
@@ -265,7 +265,7 @@ void PruebaTorneo::columnas_a_la_medida() {
   poner(b, torneo::ELIMINACION, {"María José Fernández de la Fuente", "Lucía Ramírez", "Sofía Castro", "Eva"});
   b.ventana->torneo->poner_ganador(1, "rojo");
   b.ventana->torneo->poner_ganador(2, "azul");
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   dialogo.resize(torneo_qt::ANCHO, torneo_qt::ALTO);
   dialogo.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
@@ -305,7 +305,7 @@ void PruebaTorneo::por_tipo() {
   QFETCH(QStringList, botones_de_una_abierta);
   Banco b;
   poner(b, tipo.toStdString(), primeros(4));
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   QCOMPARE(dialogo.pestanas->isTabVisible(1), hay_tabla);
   QCOMPARE(dialogo.pestanas->tabText(1), QStringLiteral("Tabla"));
   QCOMPARE(dialogo.tabla->rowCount(), hay_tabla ? 4 : 0);
@@ -321,7 +321,7 @@ void PruebaTorneo::tabla_de_puntos() {
   // Vuelta 1: Ana vs Dora, Berta vs Carla; vuelta 2: Ana vs Carla, Dora vs Berta.
   poner(b, torneo::PUNTUACION, primeros(4));
   {
-    DialogoTorneo dialogo(b.ventana.get());
+    DialogoTorneo dialogo(*b.ventana, b.ventana.get());
     boton(tarjeta(dialogo, 1), "gano", "rojo")->click();
     boton(tarjeta(dialogo, 2), "empate")->click();
     QCOMPARE(etiquetas(tarjeta(dialogo, 2)), (QStringList{"Berta", "Carla", "Empate"}));
@@ -332,7 +332,7 @@ void PruebaTorneo::tabla_de_puntos() {
   b.mesa->registrar("azul", "pecho", "juez");
   QVERIFY(b.ventana->_guardar_combate());
 
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   QCOMPARE(dialogo.tabla->columnCount(), 8);
   QStringList cabecera;
   for (int columna = 0; columna < 8; ++columna) cabecera << dialogo.tabla->horizontalHeaderItem(columna)->text();
@@ -351,7 +351,7 @@ void PruebaTorneo::por_definir() {
       R"({"nombre": "Copa", "participantes": ["Ana", "Berta"], "rondas": 2,
           "peleas": [{"id": 1, "ronda": 1, "rojo": "Ana", "azul": "Berta", "ganador": "rojo"},
                      {"id": 2, "ronda": 2, "rojo": null, "azul": null}]})")));
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   QCOMPARE(etiquetas(tarjeta(dialogo, 2)), QStringList{"Por definir"});
   QVERIFY(botones(tarjeta(dialogo, 2)).isEmpty());
   QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Nada pendiente en esta ronda."));
@@ -374,7 +374,7 @@ void PruebaTorneo::nombres_con_marcado() {
   torneo::Torneo nuevo(marca.toStdString(), torneo::ELIMINACION, "", quienes);
   nuevo.armar();
   b.ventana->poner_torneo(nuevo);
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   QVERIFY(dialogo.titulo->text().startsWith(marca));
   QVERIFY(etiquetas(tarjeta(dialogo, donde + 1)).join(' ').contains(marca));
   if (donde == 1) QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Ahora: %1 vs Carla").arg(marca));
@@ -408,7 +408,7 @@ void PruebaTorneo::deshacer() {
   for (long long id : {1LL, 2LL, 3LL}) b.ventana->torneo->poner_ganador(id, "rojo");
   b.ventana->guardar_torneo();
   const torneo::Torneo antes = *b.ventana->torneo;
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   if (respuesta != QMessageBox::NoButton) b.operador.pulsara(QMessageBox::StandardButton(respuesta));
 
   boton(tarjeta(dialogo, cual), "deshacer")->click();
@@ -449,7 +449,7 @@ void PruebaTorneo::pelear_cierra_el_dialogo() {
     b.ventana->_refrescar();
   }
   if (!respuesta.isEmpty()) b.operador.pulsara(respuesta);
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   dialogo.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
   QTest::mouseClick(boton(tarjeta(dialogo, 2), "pelear"), Qt::LeftButton);
@@ -463,7 +463,7 @@ void PruebaTorneo::pelear_el_siguiente() {
   Banco b;
   poner(b, torneo::PUNTUACION, primeros(3));
   b.ventana->torneo->poner_ganador(1, "azul");
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   dialogo.show();
   QCOMPARE(dialogo.siguiente->text(), QStringLiteral("Ahora: Ana vs Carla"));
   QTest::mouseClick(dialogo.boton_siguiente, Qt::LeftButton);
@@ -702,7 +702,7 @@ void PruebaTorneo::torneo_nuevo() {
     if (en_el_dialogo == "uno") dejar_marcado_solo(dialogo, 1);
     dialogo.accept();
   });
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   dialogo._nuevo();
 
   QCOMPARE(se_abrio, !en_el_dialogo.isEmpty());
@@ -770,7 +770,7 @@ QAction* accion(DialogoTorneo& dialogo, const QString& texto) {
 
 void PruebaTorneo::exportar_segun_el_tipo() {
   Banco b;
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   QCOMPARE(dialogo.boton_exportar->text(), QStringLiteral("Exportar…"));
   QVERIFY(!dialogo.boton_exportar->isEnabled());
   poner(b, torneo::ELIMINACION, primeros(4));
@@ -792,7 +792,7 @@ void PruebaTorneo::exportar_el_cuadro_en_pdf() {
   elector::Operador archivos;
   const std::filesystem::path destino = b.ruta("cuadro.pdf");
   archivos.elegira(destino);
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   accion(dialogo, QStringLiteral("Cuadro en PDF…"))->trigger();
   QCOMPARE(archivos.pedidos[0].propuesto, QStringLiteral("Copa cuadro.pdf"));
   QCOMPARE(b.operador.titulos(), QStringList{"Exportado"});
@@ -883,7 +883,7 @@ void PruebaTorneo::exportar_la_tabla_en_pdf() {
   elector::Operador archivos;
   const std::filesystem::path destino = b.ruta("tabla.pdf");
   archivos.elegira(destino);
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   accion(dialogo, QStringLiteral("Tabla en PDF…"))->trigger();
   QCOMPARE(archivos.pedidos[0].propuesto, QStringLiteral("Copa tabla.pdf"));
   const PdfLeido leido = leer_pdf(destino);
@@ -902,7 +902,7 @@ void PruebaTorneo::exportar_en_csv() {
   elector::Operador archivos;
   archivos.elegira(b.ruta("combates.csv"));
   archivos.elegira(b.ruta("tabla.csv"));
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   accion(dialogo, QStringLiteral("Combates en CSV…"))->trigger();
   accion(dialogo, QStringLiteral("Tabla en CSV…"))->trigger();
   QCOMPARE(archivos.pedidos[0].propuesto, QStringLiteral("Copa combates.csv"));
@@ -923,7 +923,7 @@ void PruebaTorneo::exportar_sin_poder() {
   poner(b, torneo::ELIMINACION, primeros(2));
   elector::Operador archivos;
   archivos.elegira(b.ruta("no hay tal carpeta") + "/cuadro.pdf");
-  DialogoTorneo dialogo(b.ventana.get());
+  DialogoTorneo dialogo(*b.ventana, b.ventana.get());
   accion(dialogo, QStringLiteral("Cuadro en PDF…"))->trigger();
   QCOMPARE(b.operador.titulos(), QStringList{"No se pudo exportar"});
   QVERIFY(b.operador.cajas[0].texto.startsWith(QStringLiteral("El archivo no se pudo escribir:\n")));

@@ -586,7 +586,7 @@ void PruebaZonas::desde_la_ventana_data() {
 void PruebaZonas::desde_la_ventana() {
   QFETCH(bool, guarda);
   banco::Banco b;
-  VentanaCombate& ventana = *b.ventana;
+  VentanaDePrueba& ventana = *b.ventana;
   QVERIFY(ventana.menu_opciones->actions().contains(ventana.accion_zonas));
   QCOMPARE(ventana.accion_zonas->text(), QStringLiteral("Zonas y puntos…"));
   ventana._refrescar();

@@ -388,7 +388,7 @@ struct Foto {
 
 class BytesDelEstado : public ::testing::TestWithParam<Foto> {};
 
-// Written through the Json or straight as text, the bytes are the same.
+// The text is the recorded one, byte for byte, and read back it is written again the same.
 TEST_P(BytesDelEstado, SonLosDeSiempre) {
   const std::string grabado = leido(std::filesystem::path(DATOS) / "mesa" / GetParam().archivo);
   mesa::Instantanea foto = GetParam().tomar();
@@ -422,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // What the recorded bouts do not hold: texts to escape or not UTF-8, a pause with and without a
-// corner, numbers with and without decimals, negative or huge.
+// corner, numbers with and without decimals, negative or huge. The text reads back as JSON whose every odd
+// value is what the JSON library makes of it, and is written again as the same bytes.
 TEST(TextoDelEstado, EsElDelJsonTambienConValoresRaros) {
   mesa::Instantanea foto = MesaAMediaPelea().mesa->instantanea("juez-a");
   const std::string RAROS[] = {"",
@@ -448,7 +449,32 @@ TEST(TextoDelEstado, EsElDelJsonTambienConValoresRaros) {
     foto.pausa = pausa::Lectura{"medico", i % 3 ? std::optional<std::string>("azul") : std::nullopt,
                                 NUMEROS[(i + 1) % std::size(NUMEROS)], RAROS[(i + 5) % std::size(RAROS)], i % 2 == 0};
     if (i % 6 == 5) foto.pausa.reset();
-    EXPECT_EQ(foto.a_texto(), json::compacto(foto.a_dict()));
+    const std::string texto = foto.a_texto();
+    const Json leido = Json::parse(texto);
+    EXPECT_EQ(json::compacto(leido), texto);
+    const auto igual = [](const Json& dicho, const Json& valor) {
+      EXPECT_EQ(json::compacto(dicho), json::compacto(valor));
+    };
+    igual(leido["marcador"]["rojo"]["nombre"], foto.marcador.rincones[0].nombre);
+    igual(leido["marcador"]["azul"]["nombre"], foto.marcador.rincones[1].nombre);
+    igual(leido["marcador"]["rojo"]["club"], foto.marcador.rincones[0].club);
+    igual(leido["marcador"]["azul"]["club"], foto.marcador.rincones[1].club);
+    igual(leido["reloj"]["texto"], foto.reloj.texto);
+    igual(leido["reloj"]["queda"], foto.reloj.queda);
+    igual(leido["reloj"]["gastado"], foto.reloj.gastado);
+    igual(leido["ganador"], foto.ganador ? Json(*foto.ganador) : Json(nullptr));
+    igual(leido["zonas"], foto.zonas);
+    igual(leido["ultimo"]["nombre"], foto.ultimo->nombre);
+    igual(leido["ultimo"]["cuando"], foto.ultimo->cuando);
+    EXPECT_EQ(leido.contains("mi_ultimo"), foto.mi_ultimo.has_value());
+    if (foto.pausa) {
+      igual(leido["pausa"]["rincon"], foto.pausa->rincon ? Json(*foto.pausa->rincon) : Json(nullptr));
+      igual(leido["pausa"]["queda"], foto.pausa->queda);
+      igual(leido["pausa"]["texto"], foto.pausa->texto);
+      igual(leido["pausa"]["agotado"], foto.pausa->agotado);
+    } else {
+      EXPECT_TRUE(leido["pausa"].is_null());
+    }
   }
 }
 
