@@ -94,10 +94,10 @@ class Proceso {
     }
   }
 
-  // The answer to one command line.
-  Json orden(const std::string& linea_de_orden) {
+  // The answer to one command line, waited for up to `plazo`.
+  Json orden(const std::string& linea_de_orden, std::chrono::milliseconds plazo = 5s) {
     escribir(linea_de_orden);
-    const auto respuesta = linea();
+    const auto respuesta = linea(plazo);
     if (!respuesta) return Json("sin respuesta");
     return Json::parse(*respuesta);
   }
@@ -285,7 +285,9 @@ TEST(MesaSinPantalla, UnNombreDeCincoMegasNoViajaEnCadaRespuesta) {
   const std::string token = registrar_tablet(mesa, puerto, "rojo", "Ana");
   const std::string enorme(5'000'000, 'n');
   const Json nombrado =
-      mesa.orden(Json{{"op", "nombrar"}, {"rincon", "rojo"}, {"nombre", "Ana " + enorme}, {"club", enorme}}.dump());
+      // Reading ten megabytes of a line takes its time under the sanitizers.
+      mesa.orden(Json{{"op", "nombrar"}, {"rincon", "rojo"}, {"nombre", "Ana " + enorme}, {"club", enorme}}.dump(),
+                 60s);
   ASSERT_TRUE(nombrado.is_object()) << nombrado;
   const Json& rojo = nombrado["estado"]["marcador"]["rojo"];
   EXPECT_EQ(rojo["nombre"], "Ana " + std::string(76, 'n'));
