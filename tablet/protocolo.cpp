@@ -7,7 +7,6 @@
 #include <exception>
 #include <system_error>
 
-#include "core/escrito_json.h"
 #include "core/tiempo.h"
 #include "core/zonas.h"
 #include "records/largo_de_nombre.h"
@@ -144,24 +143,12 @@ Respuesta en_video(const Cabeceras& pedidas) {
   return respuesta;
 }
 
-// {"ok":true, ...} and {"error":"…", ...}: an answer's first member; the caller adds the rest and closes it.
-json::Escrito bien() {
-  json::Escrito e;
-  e.abrir().miembro("ok").logico(true);
-  return e;
-}
+// {"ok":true, ...} and {"error":"…", ...}: an answer's first member; the caller adds the rest.
+Json bien() { return Json{{"ok", true}}; }
 
-json::Escrito con_error(const char* texto) {
-  json::Escrito e;
-  e.abrir().miembro("error").cadena(texto);
-  return e;
-}
+Json con_error(const char* texto) { return Json{{"error", texto}}; }
 
-std::string solo_error(const char* texto) {
-  json::Escrito e = con_error(texto);
-  e.cerrar();
-  return e.tomar();
-}
+std::string solo_error(const char* texto) { return json::compacto(con_error(texto)); }
 
 Respuesta fallo(unsigned estado, const char* error) { return en_texto_json(estado, solo_error(error)); }
 
@@ -363,34 +350,30 @@ ConEstado Servidor::Estado::golpe(const jueces::Dispositivo& tablet, const Json&
   }
   // A late mark is answered so every time it comes again: the page must not keep it.
   if (llegada == mesa::Llegada::tarde || (repetido && !*repetido)) {
-    json::Escrito e = con_error(TARDE);
-    e.miembro("tarde").logico(true);
-    e.cerrar();
-    return {410, e.tomar(), mesa->instantanea(token)};
+    Json e = con_error(TARDE);
+    e["tarde"] = true;
+    return {410, json::compacto(e), mesa->instantanea(token)};
   }
   if (repetido) {
-    json::Escrito e = bien();
-    e.miembro("repetido").logico(true);
-    e.miembro("golpe").entero(**repetido);
-    e.cerrar();
-    return {200, e.tomar(), mesa->instantanea(token)};
+    Json e = bien();
+    e["repetido"] = true;
+    e["golpe"] = **repetido;
+    return {200, json::compacto(e), mesa->instantanea(token)};
   }
   if (llegada == mesa::Llegada::espera) {
     mesa::Instantanea foto = mesa->instantanea(token);
-    json::Escrito e = con_error(por_que_espera(foto));
-    e.miembro("sin_empezar").logico(true);
-    e.cerrar();
-    return {409, e.tomar(), std::move(foto)};
+    Json e = con_error(por_que_espera(foto));
+    e["sin_empezar"] = true;
+    return {409, json::compacto(e), std::move(foto)};
   }
   if (!marcado) return {400, solo_error(SIN_RINCON), std::nullopt};
-  json::Escrito e = bien();
-  e.miembro("golpe").entero(marcado->id);
-  e.miembro("zona").cadena(marcado->zona);
-  e.miembro("nombre").cadena(combate::nombre_de(marcado->zona));
-  e.miembro("puntos").entero(marcado->puntos);
-  e.miembro("falta").logico(marcado->falta);
-  e.cerrar();
-  return {200, e.tomar(), mesa->instantanea(token)};
+  Json e = bien();
+  e["golpe"] = marcado->id;
+  e["zona"] = marcado->zona;
+  e["nombre"] = combate::nombre_de(marcado->zona);
+  e["puntos"] = marcado->puntos;
+  e["falta"] = marcado->falta;
+  return {200, json::compacto(e), mesa->instantanea(token)};
 }
 
 ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet, const Json& datos) {
@@ -408,15 +391,14 @@ ConEstado Servidor::Estado::quitar(const jueces::Dispositivo& tablet, const Json
     }
     if (id) quitado = mesa->anular_de(tablet.token, *id);
   }
-  json::Escrito e = bien();
+  Json e = bien();
   if (quitado) {
-    e.miembro("quitado").entero(quitado->id);
-    e.miembro("zona").cadena(quitado->zona);
+    e["quitado"] = quitado->id;
+    e["zona"] = quitado->zona;
   } else {
-    e.miembro("nada").logico(true);
+    e["nada"] = true;
   }
-  e.cerrar();
-  return {200, e.tomar(), mesa->instantanea(tablet.token)};
+  return {200, json::compacto(e), mesa->instantanea(tablet.token)};
 }
 
 std::string Servidor::Estado::pagina() { return pagina_servida()->html(); }
