@@ -214,11 +214,9 @@ class VentanaCombate : public QMainWindow, public ::torneo_qt::Enlace {
   // A fresh bout on the table with these corners, red first: each a name and a club (the registry's club when
   // empty).
   void empezar_pelea(const std::array<std::pair<std::string, std::string>, 2>& rincones);
-  // What the mat's strip and the results desk read of the window: the settings in force, the bout now on the
-  // table (its identity) and this computer's own tournament.
+  // What the mat's strip reads of the window: the settings in force and the bout now on the table (its identity).
   const ::ajustes::Ajustes& ajustes_en_vigor() const { return ajustes; }
   std::string combate_en_la_mesa() const;
-  const std::optional<::torneo::Torneo>& torneo_de_aqui() const { return torneo; }
   // «Mesa de resultados…»: the shared tournament's desk, a window of its own; the open one is raised.
   void _abrir_mesa_de_resultados();
 

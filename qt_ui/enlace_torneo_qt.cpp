@@ -134,7 +134,9 @@ void VentanaCombate::_abrir_torneo() {
 }
 
 void VentanaCombate::_abrir_mesa_de_resultados() {
-  if (!mesa_de_resultados) mesa_de_resultados = new ::mesa_de_resultados_qt::MesaDeResultados(this);
+  if (!mesa_de_resultados)
+    mesa_de_resultados = new ::mesa_de_resultados_qt::MesaDeResultados(
+        ajustes, [this]() -> const std::optional<::torneo::Torneo>& { return torneo; }, this);
   mesa_de_resultados->show();
   mesa_de_resultados->raise();
   mesa_de_resultados->activateWindow();

@@ -16,7 +16,6 @@
 
 #include "compartido/conexion.h"
 #include "core/errores.h"
-#include "qt_ui/app_qt.h"
 #include "qt_ui/archivos_qt.h"
 #include "qt_ui/botones.h"
 #include "qt_ui/dialogos_qt.h"
@@ -125,13 +124,15 @@ QString estado_legible(const std::string& estado) {
   return QStringLiteral("Terminada");
 }
 
-MesaDeResultados::MesaDeResultados(VentanaCombate* ventana) : QDialog(ventana), ventana_(ventana) {
+MesaDeResultados::MesaDeResultados(const ajustes::Ajustes& ajustes,
+                                   std::function<const std::optional<torneo::Torneo>&()> torneo_de_aqui, QWidget* padre)
+    : QDialog(padre), ajustes_(ajustes), torneo_de_aqui_(std::move(torneo_de_aqui)) {
   setObjectName(QStringLiteral("dialogoMesaDeResultados"));
   setWindowTitle(QStringLiteral("Mesa de resultados"));
   setWindowFlag(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);
 
-  compartido::Conexion conexion = compartido::de_ajustes(ventana_->ajustes_en_vigor());
+  compartido::Conexion conexion = compartido::de_ajustes(ajustes_);
   // The desk is no mat: it claims nothing, and its outbox is a folder of its own that stays empty, so it never
   // sends this computer's own mat results under no mat's name.
   conexion.mesa.clear();
@@ -254,7 +255,7 @@ void MesaDeResultados::mirar() {
     estado->setText(
         QStringLiteral("Sin servidor (%1). Las mesas siguen puntuando y guardan sus resultados.").arg(q(vista.error)));
   else if (estado->text().startsWith(QStringLiteral("Sin ")))
-    estado->setText(q(compartido::como_se_lee(compartido::de_ajustes(ventana_->ajustes_en_vigor()))));
+    estado->setText(q(compartido::como_se_lee(compartido::de_ajustes(ajustes_))));
   boton_subir->setEnabled(vista.con_servidor && !subida_);
   _pintar_mesas(vista);
   if (vista.peleas.size() != vistas_.size() ||
@@ -374,11 +375,11 @@ void MesaDeResultados::corregir(const std::string& ganador) {
 
 void MesaDeResultados::subir() {
   if (!enlace_ || subida_) return;
-  if (!ventana_->torneo_de_aqui()) {
+  if (!torneo_de_aqui_()) {
     _decir(QStringLiteral("Esta computadora no tiene torneo: prepáralo antes en «Torneo…»."));
     return;
   }
-  subida_ = enlace_->pedir([t = *ventana_->torneo_de_aqui()](compartido::Tienda& tienda) {
+  subida_ = enlace_->pedir([t = *torneo_de_aqui_()](compartido::Tienda& tienda) {
     tienda.subir_torneo(t);
     return Json(true);
   });

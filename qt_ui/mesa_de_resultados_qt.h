@@ -5,6 +5,7 @@
 // result (the store refuses when a fight it fed has started), sends this computer's tournament to the store
 // and exports the whole event. It reads through a link of its own, on its thread: the window never waits.
 #include <QDialog>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "compartido/enlace.h"
+#include "records/ajustes.h"
 #include "records/torneo.h"
 
 class QLabel;
@@ -19,7 +21,6 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
-class VentanaCombate;
 
 namespace mesa_de_resultados_qt {
 
@@ -41,7 +42,10 @@ class MesaDeResultados : public QDialog {
   Q_OBJECT
 
  public:
-  explicit MesaDeResultados(VentanaCombate* ventana);
+  // `ajustes`: the shared tournament's connection; `torneo_de_aqui`: this computer's own tournament, read
+  // when «Subir el torneo de esta computadora» is pressed.
+  MesaDeResultados(const ajustes::Ajustes& ajustes,
+                   std::function<const std::optional<torneo::Torneo>&()> torneo_de_aqui, QWidget* padre);
   ~MesaDeResultados() override;
 
   // Reads the snapshot and paints what changed; the timer calls it.
@@ -76,7 +80,8 @@ class MesaDeResultados : public QDialog {
   void _pedir_torneos();
   void _decir(const QString& texto);
 
-  VentanaCombate* ventana_;
+  ajustes::Ajustes ajustes_;
+  std::function<const std::optional<torneo::Torneo>&()> torneo_de_aqui_;
   std::unique_ptr<compartido::Enlace> enlace_;
   QTimer* reloj_ = nullptr;
   long long cambios_ = -1;
