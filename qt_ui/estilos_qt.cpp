@@ -198,7 +198,11 @@ void caber(QWidget* ventana, int ancho, int alto) {
   ventana->resize(cabida({ancho, alto}, pantalla->availableGeometry()));
 }
 
-bool se_ve_oscuro() { return qApp->styleSheet() != hoja(false); }
+bool se_ve_oscuro() {
+  // Made once: the light sheet is the same all the run, and making it looks for the arrows' images on disk.
+  static const QString clara = hoja(false);
+  return qApp->styleSheet() != clara;
+}
 
 void dar_papel(QWidget* widget, const char* papel) {
   if (widget->property(PAPEL).toString() == QLatin1String(papel)) return;

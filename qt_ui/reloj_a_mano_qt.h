@@ -2,6 +2,7 @@
 // The round clock at hand from anywhere in the program: one key that starts and stops it whatever window or
 // field has the keyboard, dialogs and message boxes included, and a small clock that stands beside any open
 // dialog so the running time is never out of sight.
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,8 +16,8 @@ class QLabel;
 
 namespace reloj_a_mano_qt {
 
-// The key the help and the clock button's tooltip name (teclas::DEL_RELOJ).
-inline constexpr Qt::Key TECLA = Qt::Key_F5;
+// The key the help and the clock button's tooltip name, read from its one name.
+inline const Qt::Key TECLA = QKeySequence(QLatin1String(teclas::DEL_RELOJ))[0].key();
 
 // Installed on the application, it sees the key before any widget does: no text field can take it and no
 // modal dialog can block it. An autorepeat of a held key is no second press.
